@@ -1,0 +1,64 @@
+#pragma once
+// What the engine asks a backend to draw in one frame: a flat list of commands in painter's
+// order (world first, then the UI canvas). All coordinates are window pixels, y downward.
+// The engine never draws itself; a backend (SDL, a browser, the headless one) replays this list.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+// A sprite (or, with an empty name, a solid rectangle) drawn into `dest`, rotated by
+// `angleDegrees` counter-clockwise about the centre of `dest`.
+struct ImageDraw {
+  std::string sprite;      // asset name in assets/sprites/ without extension; empty = solid colour
+  Rect dest;               // pixels
+  float angleDegrees = 0;  // counter-clockwise on screen
+  Color color;             // tint, alpha included (group alpha already applied)
+  bool flipX = false;
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1;    // 0..1, used when fill != None
+  int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top
+  bool fillClockwise = true;
+};
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+// A rich-text label laid out inside `box` (wrapped at its width when `wrap`).
+struct TextDraw {
+  std::string text;  // may hold <b>, <color=#rrggbb[aa]>, <size=n> tags
+  Rect box;          // pixels
+  float fontSize = 32;  // pixels
+  Color color;
+  TextAlign align = TextAlign::Center;
+  bool wrap = true;
+  bool bold = false;
+};
+
+enum class ShapeKind { Circle, RoundedRect, Line };
+
+// Simple shapes for effects. Circle: centre = dest centre, radius = dest.w / 2.
+// RoundedRect: dest with corner `radius`. Line: from (dest.x, dest.y) to (dest.x + dest.w,
+// dest.y + dest.h), `thickness` pixels wide.
+struct ShapeDraw {
+  ShapeKind kind = ShapeKind::Circle;
+  Rect dest;
+  Color color;
+  float radius = 0;
+  float thickness = 1;
+};
+
+using DrawCommand = std::variant<ImageDraw, TextDraw, ShapeDraw>;
+
+struct DrawList {
+  Color clearColor{0.1f, 0.1f, 0.15f, 1};
+  std::vector<DrawCommand> commands;
+  void clear() { commands.clear(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// The narrow interface a backend implements: window and events, drawing of a DrawList,
+// sound, real time. The desktop backend (platform/sdl) implements it on SDL2; the headless
+// backend (platform/headless) implements it with no window and no sound, for tests.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/platform/draw_list.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One raw input event from the backend. Positions are window pixels, y downward (the same
+// pixels the game reads as the screen size).
+struct InputEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Quit, Resized };
+  Kind kind = Kind::TouchDown;
+  int touchId = 0;
+  Vec2 position;
+  std::string key;      // key name as SDL_GetKeyName gives it: "A", "Delete", "Left", "Space"...
+  bool uiIgnores = false;  // a synthetic touch (arrow keys) that must never click the UI
+};
+
+// Audio output. Clip names are asset names in assets/sounds/ without the extension.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Plays a clip; returns a voice id (0 when nothing plays, e.g. no device or unknown clip).
+  virtual int play(const std::string& clip, float volume, bool loop) = 0;
+  virtual void stop(int voice) = 0;
+  virtual bool isPlaying(int voice) = 0;
+  virtual void setVoiceVolume(int voice, float volume) = 0;
+  virtual void setListenerVolume(float volume) = 0;  // 0..1, scales every voice
+  virtual bool hasDevice() const = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Window size in pixels (a headless backend reports its virtual window).
+  virtual Vec2 screenSize() const = 0;
+  // Appends the events that arrived since the last call. Returns false when there were none.
+  virtual bool pollEvent(InputEvent& out) = 0;
+  // Draws a frame and shows it.
+  virtual void render(const DrawList& list) = 0;
+  // Writes a PNG of the last rendered frame; false (and a log line) when it cannot.
+  virtual bool saveScreenshot(const std::string& path) = 0;
+  virtual AudioBackend& audio() = 0;
+  // Seconds since some fixed point, monotonic.
+  virtual double realTime() const = 0;
+  virtual void sleepFor(double seconds) = 0;
+  // True when frames should be drawn at all (a headless run without a screenshot draws nothing).
+  virtual bool drawsFrames() const = 0;
+};
+
+}  // namespace engine

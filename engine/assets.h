@@ -1,0 +1,16 @@
+#pragma once
+// Where the game's data lives. The root defaults to the source tree's assets/ folder (set at
+// build time) and can be changed, e.g. by tests that ship their own small assets.
+
+#include <string>
+
+namespace engine::assets {
+
+const std::string& root();
+void setRoot(const std::string& dir);
+// Path of a file under the root, e.g. path("sprites/coin.svg").
+std::string path(const std::string& relative);
+// Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+std::string fontDir();
+
+}  // namespace engine::assets

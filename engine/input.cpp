@@ -1,0 +1,210 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isTouchEvent(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove ||
+         kind == InputEvent::Kind::TouchUp;
+}
+
+// A touch that began or ended this frame keeps that phase for the whole frame.
+bool changedThisFrame(TouchPhase phase) {
+  return phase == TouchPhase::Began || phase == TouchPhase::Ended ||
+         phase == TouchPhase::Canceled;
+}
+
+}  // namespace
+
+void Input::queue(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::Quit) {
+    m_quitRequested = true;
+    return;
+  }
+  if (event.kind == InputEvent::Kind::Resized) return;
+  m_queue.push_back(event);
+}
+
+void Input::beginFrame() {
+  endLastFrame();
+  std::vector<InputEvent> events;
+  events.swap(m_queue);
+  // Events that must wait keep their order and stay ahead of anything queued later.
+  for (const InputEvent& e : events) {
+    if (!apply(e)) m_queue.push_back(e);
+  }
+  if (m_cancelPending) cancelTouches(m_queue);
+  m_cancelPending = false;
+}
+
+void Input::endLastFrame() {
+  std::erase_if(m_touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : m_touches) t.phase = TouchPhase::Stationary;
+  std::erase_if(m_keys, [](const KeyState& k) { return !k.held; });
+  for (KeyState& k : m_keys) k.down = k.up = false;
+}
+
+bool Input::apply(const InputEvent& event) {
+  return isTouchEvent(event.kind) ? applyTouch(event) : applyKey(event);
+}
+
+bool Input::applyTouch(const InputEvent& e) {
+  Touch* touch = findTouch(e.touchId);
+  if (touch && changedThisFrame(touch->phase)) return false;
+  switch (e.kind) {
+    case InputEvent::Kind::TouchDown:
+      if (!touch) {
+        m_touches.push_back(Touch{e.touchId, e.position, TouchPhase::Began, e.uiIgnores});
+      } else {  // a second down without an up in between: the finger is still held
+        touch->position = e.position;
+        touch->phase = TouchPhase::Moved;
+      }
+      return true;
+    case InputEvent::Kind::TouchMove:
+      if (touch) {
+        touch->position = e.position;
+        touch->phase = TouchPhase::Moved;
+      }
+      return true;  // a move of an unknown finger (e.g. a canceled one) is dropped
+    case InputEvent::Kind::TouchUp:
+      if (touch) {
+        touch->position = e.position;
+        touch->phase = TouchPhase::Ended;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool Input::applyKey(const InputEvent& e) {
+  const std::string name = lowerCase(e.key);
+  KeyState* key = findKey(name);
+  if (key && (key->down || key->up)) return false;
+  if (e.kind == InputEvent::Kind::KeyDown) {
+    if (!key) m_keys.push_back(KeyState{name, true, true, false});
+    // A down for a key already held is the keyboard's auto-repeat: not a new press.
+  } else if (e.kind == InputEvent::Kind::KeyUp && key) {
+    key->held = false;
+    key->up = true;
+  }
+  return true;
+}
+
+void Input::cancelTouches(std::vector<InputEvent>& pending) {
+  for (Touch& t : m_touches) {
+    if (t.phase == TouchPhase::Ended) continue;
+    t.phase = TouchPhase::Canceled;
+    // The canceled finger's own remaining events go with it, up to its release; a later
+    // down of the same id is a new touch and stays.
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const InputEvent& e) {
+      return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.fingerId;
+    });
+    const auto end = it == pending.end() ? it : it + 1;
+    pending.erase(std::remove_if(pending.begin(), end,
+                                 [&](const InputEvent& e) {
+                                   return isTouchEvent(e.kind) && e.touchId == t.fingerId;
+                                 }),
+                  end);
+  }
+}
+
+const Touch& Input::getTouch(int index) const {
+  static const Touch kNoTouch;
+  if (index < 0 || index >= touchCount()) return kNoTouch;
+  return m_touches[static_cast<size_t>(index)];
+}
+
+bool Input::anyTouchBeganThisFrame() const {
+  return std::any_of(m_touches.begin(), m_touches.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Began; });
+}
+
+bool Input::getKeyDown(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->down;
+}
+
+bool Input::getKey(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->held;
+}
+
+bool Input::getKeyUp(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->up;
+}
+
+void Input::injectTap(Vec2 position, int fingerId) {
+  injectTouchDown(fingerId, position);
+  injectTouchUp(fingerId, position);
+}
+
+void Input::injectTouchDown(int fingerId, Vec2 position, bool uiIgnores) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::TouchDown;
+  e.touchId = fingerId;
+  e.position = position;
+  e.uiIgnores = uiIgnores;
+  queue(e);
+}
+
+void Input::injectTouchMove(int fingerId, Vec2 position) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::TouchMove;
+  e.touchId = fingerId;
+  e.position = position;
+  queue(e);
+}
+
+void Input::injectTouchUp(int fingerId, Vec2 position) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::TouchUp;
+  e.touchId = fingerId;
+  e.position = position;
+  queue(e);
+}
+
+void Input::injectKey(const std::string& name) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  e.key = name;
+  queue(e);
+  e.kind = InputEvent::Kind::KeyUp;
+  queue(e);
+}
+
+void Input::reset() { *this = Input(); }
+
+Touch* Input::findTouch(int fingerId) {
+  for (Touch& t : m_touches)
+    if (t.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+Input::KeyState* Input::findKey(const std::string& lowerName) {
+  for (KeyState& k : m_keys)
+    if (k.name == lowerName) return &k;
+  return nullptr;
+}
+
+const Input::KeyState* Input::findKey(const std::string& lowerName) const {
+  return const_cast<Input*>(this)->findKey(lowerName);
+}
+
+Input& input() {
+  static Input instance;
+  return instance;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The saved-progress store: int values under string keys.
+//
+// Writes stay in memory until save(). FilePrefs keeps them in a JSON file of key -> integer
+// (a player or a test can read it) and saves atomically: a crash or a power cut at any moment
+// leaves either the old file or the new one, never half of one. A corrupt or unreadable file
+// is moved aside (kept, never overwritten), logged, and the store starts from defaults.
+//
+// Thread-safe: a store may be read and written from an advert callback's thread.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+class Prefs {
+ public:
+  using Values = std::map<std::string, int>;
+
+  virtual ~Prefs() = default;
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  int getInt(const std::string& key) const;  // 0 when absent
+  void setInt(const std::string& key, int value);
+  bool hasKey(const std::string& key) const;
+  void deleteAll();  // in memory, like every write: save() makes it permanent
+
+  // Makes every write so far permanent. Returns false, after one log line, when it cannot;
+  // the values then stay in memory, still unsaved.
+  bool save();
+  bool hasUnsavedChanges() const;
+
+  // Where the game keeps its progress: $XDG_DATA_HOME/updraft/prefs.json, else
+  // ~/.local/share/updraft/prefs.json. The directories are created on the first save.
+  static std::string defaultPath();
+
+ protected:
+  explicit Prefs(Values initial = {});
+  // Writes `values` wherever this store keeps them; false (and a log line) on failure.
+  virtual bool store(const Values& values) = 0;
+
+ private:
+  mutable std::mutex m_mutex;
+  Values m_values;
+  bool m_unsaved = false;
+};
+
+// Keeps values in memory only; save() just marks them saved. For tests and the default store.
+class MemoryPrefs final : public Prefs {
+ public:
+  explicit MemoryPrefs(Values initial = {}) : Prefs(std::move(initial)) {}
+
+ private:
+  bool store(const Values&) override { return true; }
+};
+
+// Keeps values in a JSON file, read once on construction.
+class FilePrefs final : public Prefs {
+ public:
+  explicit FilePrefs(std::string path);
+  const std::string& path() const { return m_path; }
+
+ private:
+  bool store(const Values& values) override;
+  std::string m_path;
+};
+
+// The game's store, called from everywhere. Until setPrefs is called it is a MemoryPrefs, so
+// tests never touch the disk. setPrefs(nullptr) goes back to a fresh MemoryPrefs. Call
+// setPrefs at start-up (or in a test), never while another thread uses prefs().
+Prefs& prefs();
+void setPrefs(std::unique_ptr<Prefs> store);
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine* currentEngine() { return g_engine; }
+
+Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
+    : platform_(std::move(platform)), options_(options) {
+  g_engine = this;
+  setWorld(&world_);
+  Time::reset();
+  input().reset();
+  tweens().killAll();
+  Physics2D::reset();
+}
+
+Engine::~Engine() {
+  world_.clear();
+  tweens().killAll();
+  Physics2D::reset();
+  if (g_engine == this) g_engine = nullptr;
+  setWorld(nullptr);
+}
+
+bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
+
+void Engine::runFrame() {
+  const double start = platform_->realTime();
+  double dt = 1.0 / std::max(1, Time::targetFrameRate());
+  if (!options_.fixedFrameTime && lastFrameStart_ >= 0) dt = start - lastFrameStart_;
+  lastFrameStart_ = start;
+
+  // 1. Clocks and input.
+  Time::advance(dt);
+  world_.sequences().beginFrame(Time::frameCount(), Time::time(), Time::realtimeSinceStartup());
+  InputEvent ev;
+  while (platform_->pollEvent(ev)) {
+    bool swallowed = false;
+    for (auto& f : inputFilters)
+      if (f(ev)) {
+        swallowed = true;
+        break;
+      }
+    if (!swallowed) input().queue(ev);
+  }
+  input().beginFrame();
+  for (auto& h : beforeUpdate) h();
+
+  // 2. Physics, 3. update.
+  Physics2D::step(Time::deltaTime());
+  world_.startAndUpdate();
+
+  // 4. Timed sequences, tweens.
+  world_.sequences().resumeTimed();
+  tweens().update(Time::deltaTime());
+
+  // 5. Late update and drawing.
+  world_.lateUpdate();
+  if (platform_->drawsFrames()) {
+    const Vec2 screen = platform_->screenSize();
+    collectDrawList(world_, screen, drawList_);
+    for (auto& o : overlays) o(drawList_, screen);
+    platform_->render(drawList_);
+  }
+
+  // 6. End of frame.
+  world_.endOfFrame();
+
+  const double workMs = (platform_->realTime() - start) * 1000.0;
+  ++stats_.frames;
+  stats_.frameMsSum += workMs;
+  stats_.frameMsMax = std::max(stats_.frameMsMax, workMs);
+}
+
+void Engine::run(uint64_t maxFrames) {
+  while (!quitRequested() && (maxFrames == 0 || stats_.frames < maxFrames)) {
+    const double start = platform_->realTime();
+    runFrame();
+    if (options_.pace) {
+      const double frame = 1.0 / std::max(1, Time::targetFrameRate());
+      const double left = start + frame - platform_->realTime();
+      if (left > 0) platform_->sleepFor(left);
+    }
+  }
+  shutdown();
+}
+
+void Engine::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  world_.applicationQuit();
+  prefs().save();
+}
+
+}  // namespace engine

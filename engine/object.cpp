@@ -1,0 +1,172 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+Vec2 rotate(Vec2 v, float degrees) {
+  const float r = degrees * kPi / 180.0f;
+  const float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  life_.end();
+  for (auto& c : components_) c->life_.end();
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!registered_) return;
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  if (active && parentActive)
+    world_.activateTree(this);
+  else if (!active && parentActive)
+    world_.deactivateTree(this);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  activeInHierarchy_ = parentActive && activeSelf_;
+  for (auto* c : children_) c->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::markMoved() { ++moveVersion_; }
+
+uint64_t GameObject::transformVersion() const {
+  uint64_t v = 0;
+  for (const GameObject* o = this; o; o = o->parent_) v += o->moveVersion_;
+  return v;
+}
+
+Vec3 GameObject::transformPoint(Vec3 local) const {
+  Vec3 p = local;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    Vec2 xy = rotate({p.x * o->localScale_.x, p.y * o->localScale_.y}, o->localRotation_);
+    p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
+  }
+  return p;
+}
+
+Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
+  // Undo the chain from the root down to this object.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
+  Vec3 p = world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameObject* o = *it;
+    Vec2 xy = rotate({p.x - o->localPosition_.x, p.y - o->localPosition_.y}, -o->localRotation_);
+    const float sx = o->localScale_.x == 0 ? 0 : xy.x / o->localScale_.x;
+    const float sy = o->localScale_.y == 0 ? 0 : xy.y / o->localScale_.y;
+    p = Vec3{sx, sy, p.z - o->localPosition_.z};
+  }
+  return p;
+}
+
+Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+void GameObject::setPosition(Vec3 world) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+}
+
+float GameObject::rotation() const {
+  float r = 0;
+  for (const GameObject* o = this; o; o = o->parent_) r += o->localRotation_;
+  return r;
+}
+
+void GameObject::setRotation(float worldDegrees) {
+  setLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
+}
+
+Vec2 GameObject::lossyScale() const {
+  Vec2 s{1, 1};
+  for (const GameObject* o = this; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
+  return s;
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  const Vec3 wp = position();
+  const float wr = rotation();
+  const Vec2 ws = lossyScale();
+  const bool wasActive = activeInHierarchy_;
+  if (parent_) parent_->removeChild(this);
+  parent_ = parent;
+  if (parent)
+    parent->children_.push_back(this);
+  if (registered_) world_.attach(this, parent);
+  if (keepWorld) {
+    setPosition(wp);
+    setRotation(wr);
+    const Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
+    localScale_ = {ps.x == 0 ? 0 : ws.x / ps.x, ps.y == 0 ? 0 : ws.y / ps.y};
+  }
+  markMoved();
+  if (!registered_) return;
+  const bool nowActive = (parent ? parent->activeInHierarchy_ : true) && activeSelf_;
+  if (nowActive && !wasActive) world_.activateTree(this);
+  if (!nowActive && wasActive) world_.deactivateTree(this);
+}
+
+void GameObject::removeChild(GameObject* c) {
+  children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (auto* c : cur->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+Behaviour* GameObject::addComponent(std::unique_ptr<Behaviour> b) {
+  Behaviour* raw = b.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(b));
+  if (registered_) world_.behaviourAdded(raw);
+  return raw;
+}
+
+void Behaviour::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  gameObject_->world().setBehaviourEnabled(this, e);
+}
+
+SequenceHandle Behaviour::startSequence(Sequence seq) { return startSequenceOn(*gameObject_, std::move(seq)); }
+
+SequenceHandle Behaviour::startSequenceOn(GameObject& owner, Sequence seq) {
+  // An inactive object cannot run sequences: the call does nothing.
+  if (!owner.activeInHierarchy() || owner.isDestroyed()) return {};
+  return owner.world().sequences().start(owner, std::move(seq));
+}
+
+void Behaviour::stopAllSequences() { gameObject_->world().sequences().stopOwnedBy(*gameObject_); }
+
+}  // namespace engine

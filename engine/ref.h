@@ -1,0 +1,50 @@
+#pragma once
+// Weak references between objects. A Ref reads as empty once its target is destroyed, so a
+// stale reference (e.g. a singleton left over from an unloaded scene) can never dangle.
+
+#include <memory>
+
+namespace engine {
+
+// Anything that can be referenced weakly carries a lifetime token that dies with it.
+class Lifetime {
+ public:
+  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+  std::weak_ptr<const void> token() const { return token_; }
+  void end() { token_.reset(); }
+  bool alive() const { return token_ != nullptr; }
+
+ private:
+  std::shared_ptr<char> token_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : ptr_(target) {
+    if (target) life_ = target->lifetime();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+  T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<const void> life_;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/registry.h"
+
+namespace engine {
+
+ComponentRegistry& registry() {
+  static ComponentRegistry r;
+  return r;
+}
+
+std::unique_ptr<Behaviour> ComponentRegistry::create(const std::string& typeName, const nlohmann::json& j,
+                                                     LoadContext& ctx, const std::string& where) const {
+  auto it = entries_.find(typeName);
+  if (it == entries_.end()) throw LoadError(where + ": unknown component type");
+  auto b = it->second.create();
+  it->second.apply(*b, j, ctx, where);
+  return b;
+}
+
+std::string ComponentRegistry::typeNameOf(const Behaviour& b) const {
+  for (auto& [name, e] : entries_)
+    if (e.type == std::type_index(typeid(b))) return name;
+  return {};
+}
+
+nlohmann::json ComponentRegistry::dumpFields(Behaviour& b) const {
+  const std::string name = typeNameOf(b);
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return nlohmann::json::object();
+  return it->second.dump(b);
+}
+
+nlohmann::json dumpObject(GameObject& obj) {
+  nlohmann::json j;
+  j["name"] = obj.name();
+  j["tag"] = obj.tag();
+  j["active"] = obj.activeSelf();
+  const Vec3 p = obj.localPosition();
+  j["position"] = {p.x, p.y, p.z};
+  j["rotation"] = obj.localRotation();
+  for (auto& c : obj.components()) {
+    nlohmann::json cj = registry().dumpFields(*c);
+    cj["type"] = registry().typeNameOf(*c);
+    j["components"].push_back(cj);
+  }
+  for (GameObject* ch : obj.children()) j["children"].push_back(dumpObject(*ch));
+  return j;
+}
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/assert.h"
+#include "engine/log.h"
+#include "engine/scene_loader.h"
+#include "engine/time.h"
+
+namespace engine {
+namespace {
+World* g_world = nullptr;
+
+// Pre-order list of a subtree, taken before calls that may change the hierarchy.
+void collect(GameObject* o, std::vector<GameObject*>& out) {
+  out.push_back(o);
+  for (auto* c : o->children()) collect(c, out);
+}
+}  // namespace
+
+World& world() {
+  UPDRAFT_ASSERT(g_world, "no World is set (the engine or a test fixture sets one)");
+  return *g_world;
+}
+void setWorld(World* w) { g_world = w; }
+
+World::World() = default;
+
+World::~World() {
+  clear();
+  if (g_world == this) g_world = nullptr;
+}
+
+GameObject* World::createObject(std::string name, GameObject* parent) {
+  std::vector<std::unique_ptr<GameObject>> staged;
+  staged.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject* obj = staged.back().get();
+  adopt(std::move(staged), {obj}, parent);
+  return obj;
+}
+
+void World::adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& newRoots,
+                  GameObject* parent) {
+  for (auto& up : staged) {
+    GameObject* o = up.get();
+    o->registered_ = true;
+    o->slot_ = objects_.size();
+    objects_.push_back(std::move(up));
+    for (auto& c : o->components_) {
+      c->slot_ = behaviours_.size();
+      behaviours_.push_back(c.get());
+    }
+  }
+  for (GameObject* r : newRoots) {
+    r->parent_ = parent;
+    if (parent)
+      parent->children_.push_back(r);
+    else
+      roots_.push_back(r);
+  }
+  for (GameObject* r : newRoots) {
+    const bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    if (parentActive && r->activeSelf_)
+      activateTree(r);
+    else
+      r->refreshActive(false);
+  }
+}
+
+void World::attach(GameObject* obj, GameObject* parent) {
+  auto it = std::find(roots_.begin(), roots_.end(), obj);
+  if (parent && it != roots_.end()) roots_.erase(it);
+  if (!parent && it == roots_.end()) roots_.push_back(obj);
+}
+
+void World::behaviourAdded(Behaviour* b) {
+  b->slot_ = behaviours_.size();
+  behaviours_.push_back(b);
+  GameObject& o = b->gameObject();
+  if (!o.activeInHierarchy_) return;
+  b->awoken_ = true;
+  b->awake();
+  if (b->enabled_ && o.activeInHierarchy_ && !b->enableNotified_) {
+    b->enableNotified_ = true;
+    b->onEnable();
+  }
+}
+
+void World::activateTree(GameObject* obj) {
+  obj->refreshActive(obj->parent_ ? obj->parent_->activeInHierarchy_ : true);
+  std::vector<GameObject*> order;
+  collect(obj, order);
+  // Awake and onEnable, behaviour by behaviour; any call may deactivate or destroy objects,
+  // so each object's state is checked again before each call.
+  for (GameObject* o : order) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Behaviour* b = o->components_[i].get();
+      if (!o->activeInHierarchy_) break;
+      if (!b->awoken_) {
+        b->awoken_ = true;
+        o->awoken_ = true;
+        b->awake();
+      }
+      if (b->enabled_ && o->activeInHierarchy_ && !b->enableNotified_) {
+        b->enableNotified_ = true;
+        b->onEnable();
+      }
+    }
+  }
+}
+
+void World::deactivateTree(GameObject* obj) {
+  std::vector<GameObject*> order;
+  collect(obj, order);
+  std::vector<bool> wasActive;
+  wasActive.reserve(order.size());
+  for (GameObject* o : order) wasActive.push_back(o->activeInHierarchy_);
+  obj->refreshActive(obj->parent_ ? obj->parent_->activeInHierarchy_ : true);
+  for (size_t k = 0; k < order.size(); ++k) {
+    GameObject* o = order[k];
+    if (!wasActive[k] || o->activeInHierarchy_) continue;
+    sequences_.stopOwnedBy(*o);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Behaviour* b = o->components_[i].get();
+      if (b->enableNotified_) {
+        b->enableNotified_ = false;
+        b->onDisable();
+      }
+    }
+  }
+}
+
+void World::setBehaviourEnabled(Behaviour* b, bool enabled) {
+  GameObject& o = b->gameObject();
+  if (!o.registered_ || !o.activeInHierarchy_) return;
+  if (enabled && !b->enableNotified_) {
+    if (!b->awoken_) {
+      b->awoken_ = true;
+      b->awake();
+    }
+    b->enableNotified_ = true;
+    b->onEnable();
+  } else if (!enabled && b->enableNotified_) {
+    b->enableNotified_ = false;
+    b->onDisable();
+  }
+}
+
+void World::destroy(GameObject* obj) {
+  if (!obj || obj->destroyRequested_) return;
+  std::vector<GameObject*> order;
+  collect(obj, order);
+  for (GameObject* o : order) o->destroyRequested_ = true;
+  pendingDestroy_.push_back(Ref<GameObject>(obj));
+}
+
+void World::destroy(GameObject* obj, float seconds) {
+  if (!obj) return;
+  timedDestroy_.push_back({Ref<GameObject>(obj), Time::time() + seconds});
+}
+
+void World::dontDestroyOnLoad(GameObject* obj) {
+  if (obj) obj->root()->persistent_ = true;
+}
+
+void World::destroyNow(GameObject* obj) {
+  std::vector<GameObject*> order;
+  collect(obj, order);
+  // Disable first (as if deactivated), then onDestroy, then free bottom-up.
+  for (GameObject* o : order) {
+    sequences_.stopOwnedBy(*o);
+    for (auto& c : o->components_)
+      if (c->enableNotified_) {
+        c->enableNotified_ = false;
+        c->onDisable();
+      }
+  }
+  for (GameObject* o : order)
+    for (auto& c : o->components_)
+      if (c->awoken_) c->onDestroy();
+  if (obj->parent_)
+    obj->parent_->removeChild(obj);
+  else
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* o = *it;
+    for (auto& c : o->components_) behaviours_[c->slot_] = nullptr;
+    const size_t slot = o->slot_;
+    // Swap-remove keeps destruction O(1) per object; the list's order carries no meaning.
+    if (slot != objects_.size() - 1) {
+      std::swap(objects_[slot], objects_.back());
+      objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+  }
+}
+
+void World::destroyPending() {
+  // Destruction may request more destruction (onDestroy of a behaviour): loop until quiet.
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& ref : batch)
+      if (GameObject* o = ref.get()) destroyNow(o);  // empty when freed with its parent
+  }
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+}
+
+void World::startAndUpdate() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->started_ && b->isActiveAndEnabled()) {
+      b->started_ = true;
+      b->start();
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+  }
+}
+
+void World::lateUpdate() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+  }
+}
+
+void World::endOfFrame() {
+  sequences_.resumeEndOfFrame();
+  if (!timedDestroy_.empty()) {
+    const double now = Time::time();
+    std::vector<TimedDestroy> keep;
+    for (auto& t : timedDestroy_) {
+      if (!t.obj) continue;
+      if (t.at <= now)
+        destroy(t.obj.get());
+      else
+        keep.push_back(t);
+    }
+    timedDestroy_ = std::move(keep);
+  }
+  destroyPending();
+  if (!pendingScene_.empty()) {
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    replaceScene(name);
+  }
+}
+
+void World::loadScene(const std::string& name) { pendingScene_ = name; }
+
+bool World::loadSceneNow(const std::string& name) {
+  pendingScene_.clear();
+  return replaceScene(name);
+}
+
+bool World::replaceScene(const std::string& name) {
+  SceneLoader loader(*this);
+  auto staged = loader.loadScene(name);
+  if (!staged) {
+    log::info(loader.error());
+    return false;
+  }
+  // The old scene goes first: its behaviours see onDisable/onDestroy, its sequences end.
+  std::vector<GameObject*> old;
+  for (GameObject* r : roots_)
+    if (!r->persistent_) old.push_back(r);
+  for (GameObject* r : old) destroyNow(r);
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+  sceneName_ = name;
+  adopt(std::move(staged->objects), staged->roots, nullptr);
+  if (onSceneLoaded) onSceneLoaded(name);
+  return true;
+}
+
+GameObject* World::findObject(std::string_view path) const {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* r : roots_)
+    if (r->name() == head) {
+      if (slash == std::string_view::npos) return r;
+      if (GameObject* f = r->find(path.substr(slash + 1))) return f;
+    }
+  return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+void World::applicationQuit() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = behaviours_[i]) b->onApplicationQuit();
+}
+
+void World::clear() {
+  sequences_.stopAll();
+  std::vector<GameObject*> all = roots_;
+  for (GameObject* r : all) destroyNow(r);
+  pendingDestroy_.clear();
+  timedDestroy_.clear();
+  behaviours_.clear();
+  objects_.clear();
+  roots_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// Lifecycle and frame order of objects and behaviours.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/registry.h"
+#include "engine/scene_loader.h"
+#include "support/test_world.h"
+
+using engine::GameObject;
+using engine::Ref;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every lifecycle call with its object's name.
+struct Recorder : engine::Behaviour {
+  void awake() override { g_calls.push_back(gameObject().name() + ".awake"); }
+  void onEnable() override { g_calls.push_back(gameObject().name() + ".onEnable"); }
+  void start() override { g_calls.push_back(gameObject().name() + ".start"); }
+  void update() override { g_calls.push_back(gameObject().name() + ".update"); }
+  void lateUpdate() override { g_calls.push_back(gameObject().name() + ".lateUpdate"); }
+  void onDisable() override { g_calls.push_back(gameObject().name() + ".onDisable"); }
+  void onDestroy() override { g_calls.push_back(gameObject().name() + ".onDestroy"); }
+};
+
+struct Spawner : engine::Behaviour {
+  int updates = 0;
+  void update() override {
+    if (++updates == 1) world().createObject("child")->addComponent<Recorder>();
+  }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  TestWorld tw;
+};
+
+TEST_F(WorldTest, AwakeAndEnableRunInsideCreationStartBeforeFirstUpdate) {
+  GameObject* o = tw.world().createObject("a");
+  o->addComponent<Recorder>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+  tw.world().createObject("spawner")->addComponent<Spawner>();
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.awake", "child.onEnable"}));
+  tw.step();
+  EXPECT_EQ(g_calls[2], "child.start");
+  EXPECT_EQ(g_calls[3], "child.update");
+}
+
+TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
+  GameObject* o = tw.world().createObject("a");
+  o->addComponent<Recorder>();
+  Ref<GameObject> ref(o);
+  Ref<Recorder> rec(o->getComponent<Recorder>());
+  tw.step();
+  g_calls.clear();
+  tw.world().destroy(o);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(rec);
+}
+
+TEST_F(WorldTest, DeactivationCascadesToChildrenAndReactivationEnablesAgain) {
+  GameObject* parent = tw.world().createObject("p");
+  GameObject* child = tw.world().createObject("c", parent);
+  parent->addComponent<Recorder>();
+  child->addComponent<Recorder>();
+  g_calls.clear();
+  parent->setActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.onDisable", "c.onDisable"}));
+  g_calls.clear();
+  tw.step();
+  EXPECT_TRUE(g_calls.empty());  // inactive objects get no update
+  parent->setActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.onEnable", "c.onEnable"}));
+}
+
+TEST_F(WorldTest, InactiveObjectAwakesWhenFirstActivated) {
+  GameObject* o = tw.world().createObject("a");
+  o->setActive(false);
+  o->addComponent<Recorder>();
+  EXPECT_TRUE(g_calls.empty());
+  o->setActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+}
+
+TEST_F(WorldTest, DestroyingParentAndChildInOneFrameIsSafe) {
+  GameObject* parent = tw.world().createObject("p");
+  GameObject* child = tw.world().createObject("c", parent);
+  tw.world().destroy(child);
+  tw.world().destroy(parent);
+  tw.step();
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+}
+
+TEST_F(WorldTest, WorldTransformFollowsParents) {
+  GameObject* parent = tw.world().createObject("p");
+  parent->setLocalPosition({1, 2, 0});
+  parent->setLocalRotation(90);
+  GameObject* child = tw.world().createObject("c", parent);
+  child->setLocalPosition({1, 0, 0});
+  const engine::Vec3 p = child->position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 3, 1e-5);
+  child->setPosition({5, 5, 0});
+  EXPECT_NEAR(child->position().x, 5, 1e-5);
+  EXPECT_NEAR(child->position().y, 5, 1e-5);
+}
+
+}  // namespace

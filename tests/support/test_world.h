@@ -1,0 +1,50 @@
+#pragma once
+// Runs the real engine headless for a test: fixed frame time, injected input, in-memory
+// saved progress, seeded random draws, quiet log.
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+namespace testing_support {
+
+class TestWorld {
+ public:
+  explicit TestWorld(engine::Vec2 screen = {540, 960}) {
+    engine::log::setQuiet(true);
+    auto p = std::make_unique<engine::HeadlessPlatform>(screen);
+    platform_ = p.get();
+    engine_ = std::make_unique<engine::Engine>(std::move(p), engine::EngineOptions{true, false});
+    engine::setPrefs(std::make_unique<engine::MemoryPrefs>());
+    engine::random::seed(1);
+  }
+  ~TestWorld() { engine_.reset(); }
+
+  engine::Engine& engine() { return *engine_; }
+  engine::World& world() { return engine_->world(); }
+  engine::HeadlessPlatform& platform() { return *platform_; }
+  engine::Input& input() { return engine::input(); }
+
+  void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine_->runFrame();
+  }
+  // Steps until `seconds` of real time have passed (at the fixed frame time).
+  void stepSeconds(double seconds) {
+    const double until = engine::Time::realtimeSinceStartup() + seconds - 1e-9;
+    while (engine::Time::realtimeSinceStartup() < until) step();
+  }
+  void tap(engine::Vec2 pixel) { engine::input().injectTap(pixel); }
+
+ private:
+  engine::HeadlessPlatform* platform_ = nullptr;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support

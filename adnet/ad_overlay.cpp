@@ -1,0 +1,335 @@
+#include "adnet/ad_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace adnet {
+namespace {
+
+using engine::Color;
+using engine::DrawList;
+using engine::Rect;
+using engine::ShapeDraw;
+using engine::ShapeKind;
+using engine::TextAlign;
+using engine::TextDraw;
+using engine::Vec2;
+
+constexpr double kPopInSeconds = 0.18;
+constexpr int kRingDots = 30;
+constexpr Color kSafeGreen{0.18f, 0.74f, 0.36f, 1};
+
+// The card is laid out on the UI's 1080×1920 reference and scaled to fit the window, so it
+// keeps its proportions on a phone, a tall desktop window or a landscape one.
+struct CardLayout {
+  float k = 1;  // reference pixels → window pixels
+  Rect card, close, closeHit, badge, emblem, title, body, button, bar, footer, hint;
+};
+
+Rect inflate(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+CardLayout layoutCard(Vec2 screen) {
+  CardLayout l;
+  const float k = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+  l.k = k;
+  const float w = 900 * k, h = 1300 * k;
+  const float x = (screen.x - w) / 2, y = std::max(0.0f, (screen.y - h) / 2 - 40 * k);
+  l.card = {x, y, w, h};
+  const float d = 112 * k;
+  l.close = {x + w - 36 * k - d, y + 36 * k, d, d};
+  l.closeHit = inflate(l.close, 28 * k);
+  l.badge = {x + 44 * k, y + 56 * k, 120 * k, 72 * k};
+  const float e = 360 * k;
+  l.emblem = {x + (w - e) / 2, y + 200 * k, e, e};
+  l.title = {x + 60 * k, y + 640 * k, w - 120 * k, 130 * k};
+  l.body = {x + 70 * k, y + 780 * k, w - 140 * k, 170 * k};
+  l.button = {x + (w - 600 * k) / 2, y + 990 * k, 600 * k, 130 * k};
+  l.bar = {x + 80 * k, y + 1190 * k, w - 160 * k, 28 * k};
+  l.footer = {x, y + h - 100 * k, w, 70 * k};
+  l.hint = {x, y + h + 24 * k, w, 90 * k};
+  return l;
+}
+
+// Scales a rectangle about `centre`: the card pops in from slightly smaller.
+Rect scaleAbout(Rect r, Vec2 centre, float s) {
+  return {centre.x + (r.x - centre.x) * s, centre.y + (r.y - centre.y) * s, r.w * s, r.h * s};
+}
+
+Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+// Draw calls for one card, with the pop-in scale and fade applied to everything.
+class CardPainter {
+ public:
+  CardPainter(DrawList& list, const CardLayout& layout, float scale, float alpha)
+      : m_list(list),
+        m_centre{layout.card.x + layout.card.w / 2, layout.card.y + layout.card.h / 2},
+        m_scale(scale),
+        m_alpha(alpha) {}
+
+  void solid(Rect r, Color c) const {
+    engine::ImageDraw d;
+    d.dest = r;
+    d.color = withAlpha(c, m_alpha);
+    m_list.commands.emplace_back(d);
+  }
+  void rounded(Rect r, float radius, Color c) const {
+    ShapeDraw s;
+    s.kind = ShapeKind::RoundedRect;
+    s.dest = place(r);
+    s.radius = radius * m_scale;
+    s.color = withAlpha(c, m_alpha);
+    m_list.commands.emplace_back(s);
+  }
+  void circle(Vec2 centre, float radius, Color c) const {
+    ShapeDraw s;
+    s.kind = ShapeKind::Circle;
+    s.dest = place({centre.x - radius, centre.y - radius, radius * 2, radius * 2});
+    s.color = withAlpha(c, m_alpha);
+    m_list.commands.emplace_back(s);
+  }
+  void line(Vec2 from, Vec2 to, float thickness, Color c) const {
+    ShapeDraw s;
+    s.kind = ShapeKind::Line;
+    s.dest = place({from.x, from.y, to.x - from.x, to.y - from.y});
+    s.thickness = thickness * m_scale;
+    s.color = withAlpha(c, m_alpha);
+    m_list.commands.emplace_back(s);
+  }
+  void text(const std::string& t, Rect box, float size, Color c, bool bold,
+            TextAlign align = TextAlign::Center) const {
+    TextDraw d;
+    d.text = t;
+    d.box = place(box);
+    d.fontSize = size * m_scale;
+    d.color = withAlpha(c, m_alpha);
+    d.bold = bold;
+    d.align = align;
+    m_list.commands.emplace_back(d);
+  }
+
+ private:
+  Rect place(Rect r) const { return scaleAbout(r, m_centre, m_scale); }
+
+  DrawList& m_list;
+  Vec2 m_centre;
+  float m_scale, m_alpha;
+};
+
+Vec2 centreOf(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+void drawCloseButton(const CardPainter& p, const CardLayout& l, bool safe) {
+  const Vec2 c = centreOf(l.close);
+  const float r = l.close.w / 2;
+  p.circle(c, r + 4 * l.k, withAlpha({1, 1, 1, 1}, 0.9f));
+  p.circle(c, r, safe ? kSafeGreen : Color{0.1f, 0.1f, 0.14f, 0.85f});
+  const float a = r * 0.38f;
+  const Color white{1, 1, 1, 1};
+  p.line({c.x - a, c.y - a}, {c.x + a, c.y + a}, 10 * l.k, white);
+  p.line({c.x - a, c.y + a}, {c.x + a, c.y - a}, 10 * l.k, white);
+  if (safe) {
+    const Rect label{l.close.x - 380 * l.k, l.close.y, 360 * l.k, l.close.h};
+    p.text("Safe to close", label, 42 * l.k, white, true, TextAlign::Right);
+  }
+}
+
+// The emblem: a bright disc with the card's glyph, ringed by dots. On a rewarded card the
+// dots light up one by one as the reward comes closer, a countdown ring.
+void drawEmblem(const CardPainter& p, const CardLayout& l, const HouseAdCard& look,
+                float ringProgress) {
+  const Vec2 c = centreOf(l.emblem);
+  const float r = l.emblem.w / 2;
+  p.circle(c, r + 10 * l.k, withAlpha(darker(look.background, 0.7f), 0.6f));
+  p.circle(c, r, look.accent);
+  p.circle({c.x - r * 0.35f, c.y - r * 0.38f}, r * 0.22f, withAlpha({1, 1, 1, 1}, 0.35f));
+  p.text(look.icon, l.emblem, 200 * l.k, darker(look.background, 0.55f), true);
+  const int lit = static_cast<int>(std::floor(ringProgress * kRingDots + 1e-6f));
+  const float ring = r + 56 * l.k, dot = 11 * l.k;
+  for (int i = 0; i < kRingDots; ++i) {
+    // Clockwise from the top, like a clock hand.
+    const float angle = 2 * engine::kPi * static_cast<float>(i) / kRingDots;
+    const Vec2 at{c.x + ring * std::sin(angle), c.y - ring * std::cos(angle)};
+    p.circle(at, dot, i < lit ? look.accent : withAlpha(look.textColor, 0.28f));
+  }
+}
+
+void drawRewardProgress(const CardPainter& p, const CardLayout& l, const HouseAdCard& look,
+                        double secondsLeft, bool earned, float progress) {
+  const Color pill = earned ? kSafeGreen : Color{0, 0, 0, 0.3f};
+  const Rect badge{l.badge.x, l.badge.y, 400 * l.k, l.badge.h};
+  p.rounded(badge, badge.h / 2, pill);
+  const std::string label =
+      earned ? std::string("Reward earned!")
+             : "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft - 1e-9)));
+  p.text(label, badge, 40 * l.k, look.textColor, true);
+  p.rounded(l.bar, l.bar.h / 2, withAlpha(look.textColor, 0.25f));
+  Rect fill = l.bar;
+  fill.w = std::max(fill.h, fill.w * progress);
+  p.rounded(fill, fill.h / 2, earned ? kSafeGreen : look.accent);
+  const std::string hint = earned ? "Your reward is ready. Tap \u00d7 to collect it."
+                                  : "Closing now forfeits the reward";
+  p.text(hint, l.hint, 40 * l.k, withAlpha({1, 1, 1, 1}, 0.9f), false);
+}
+
+void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& look) {
+  const float radius = 64 * l.k;
+  p.rounded({l.card.x, l.card.y + 18 * l.k, l.card.w, l.card.h}, radius, {0, 0, 0, 0.45f});
+  p.rounded(l.card, radius, look.background);
+  p.rounded({l.card.x, l.card.y, l.card.w, l.card.h * 0.45f}, radius,
+            withAlpha({1, 1, 1, 1}, 0.08f));
+  p.text(look.title, l.title, 88 * l.k, look.textColor, true);
+  p.text(look.body, l.body, 48 * l.k, look.textColor, false);
+  p.rounded({l.button.x, l.button.y + 10 * l.k, l.button.w, l.button.h}, l.button.h / 2,
+            darker(look.accent, 0.6f));
+  p.rounded(l.button, l.button.h / 2, look.accent);
+  p.text(look.button, l.button, 52 * l.k, darker(look.background, 0.45f), true);
+}
+
+}  // namespace
+
+bool AdOverlay::showInterstitial(const HouseAdCard& look, CardHandlers handlers,
+                                 std::function<bool()> alive) {
+  Card card;
+  card.look = look;
+  card.handlers = std::move(handlers);
+  card.alive = std::move(alive);
+  return show(std::move(card));
+}
+
+bool AdOverlay::showRewarded(const HouseAdCard& look, double countdownSeconds,
+                             CardHandlers handlers, std::function<bool()> alive) {
+  Card card;
+  card.look = look;
+  card.rewarded = true;
+  card.countdown = std::max(0.0, countdownSeconds);
+  card.handlers = std::move(handlers);
+  card.alive = std::move(alive);
+  return show(std::move(card));
+}
+
+bool AdOverlay::show(Card card) {
+  if (isShowing()) return false;
+  m_card = std::move(card);
+  const auto opened = m_card->handlers.opened;
+  if (opened) opened();
+  return true;
+}
+
+void AdOverlay::showBanner(BannerSpec banner) { m_banner = std::move(banner); }
+void AdOverlay::removeBanner() { m_banner.reset(); }
+
+const AdOverlay::Card* AdOverlay::liveCard() const {
+  if (!m_card || (m_card->alive && !m_card->alive())) return nullptr;
+  return &*m_card;
+}
+
+bool AdOverlay::isShowing() const { return liveCard() != nullptr; }
+
+bool AdOverlay::isRewardedShowing() const {
+  const Card* card = liveCard();
+  return card && card->rewarded;
+}
+
+bool AdOverlay::isBannerShowing() const {
+  return m_banner && (!m_banner->onScreen || m_banner->onScreen());
+}
+
+double AdOverlay::rewardSecondsLeft() const {
+  const Card* card = liveCard();
+  if (!card || !card->rewarded) return 0;
+  return std::max(0.0, card->countdown - card->elapsed);
+}
+
+bool AdOverlay::rewardEarned() const {
+  const Card* card = liveCard();
+  return card && card->earned;
+}
+
+void AdOverlay::update(double realDt) {
+  if (m_card && !liveCard()) m_card.reset();
+  if (!m_card) return;
+  const double dt = std::max(0.0, realDt);
+  m_card->age += dt;
+  if (!m_card->rewarded || m_card->earned) return;
+  m_card->elapsed += dt;
+  if (m_card->elapsed + 1e-9 < m_card->countdown) return;
+  m_card->earned = true;
+  const auto earned = m_card->handlers.rewardEarned;
+  if (earned) earned();
+}
+
+bool AdOverlay::handleTouch(Vec2 pixelPos, Vec2 screenSize) {
+  if (isShowing()) {
+    if (layoutCard(screenSize).closeHit.contains(pixelPos)) {
+      // Taken down before the handler runs, so the handler may put the next card up.
+      const auto closed = m_card->handlers.closed;
+      m_card.reset();
+      if (closed) closed();
+    }
+    return true;
+  }
+  return isBannerShowing() && bannerRect(screenSize).contains(pixelPos);
+}
+
+Rect AdOverlay::closeButtonRect(Vec2 screenSize) const { return layoutCard(screenSize).closeHit; }
+
+Rect AdOverlay::bannerRect(Vec2 screenSize) const {
+  const AdSize size = m_banner ? m_banner->size : AdSize::banner();
+  const float aspect = static_cast<float>(size.height) / static_cast<float>(std::max(1, size.width));
+  const float h = std::min(screenSize.x * aspect, screenSize.y * 0.12f);
+  const bool top = m_banner && m_banner->position == AdPosition::Top;
+  return {0, top ? 0 : screenSize.y - h, screenSize.x, h};
+}
+
+void AdOverlay::draw(DrawList& list, Vec2 screenSize) const {
+  if (isBannerShowing()) drawBanner(list, screenSize);
+  if (const Card* card = liveCard()) drawCard(*card, list, screenSize);
+}
+
+void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
+  const CardLayout l = layoutCard(screen);
+  const float t = static_cast<float>(std::min(1.0, card.age / kPopInSeconds));
+  const float ease = 1 - (1 - t) * (1 - t);
+  const CardPainter backdrop(list, l, 1, ease);
+  backdrop.solid({0, 0, screen.x, screen.y}, {0.02f, 0.02f, 0.06f, 0.78f});
+  const CardPainter p(list, l, 0.9f + 0.1f * ease, ease);
+  drawCardBody(p, l, card.look);
+  float progress = 1;
+  if (card.rewarded) {
+    progress = card.countdown > 0 ? static_cast<float>(card.elapsed / card.countdown) : 1.0f;
+    progress = engine::clamp01(progress);
+    drawRewardProgress(p, l, card.look, card.countdown - card.elapsed, card.earned, progress);
+  } else {
+    p.rounded(l.badge, l.badge.h / 2, withAlpha({0, 0, 0, 1}, 0.3f));
+    p.text("Ad", l.badge, 40 * l.k, card.look.textColor, true);
+    p.text("Updraft house advert", l.footer, 34 * l.k, withAlpha(card.look.textColor, 0.7f),
+           false);
+  }
+  drawEmblem(p, l, card.look, progress);
+  drawCloseButton(p, l, card.rewarded && card.earned);
+}
+
+void AdOverlay::drawBanner(DrawList& list, Vec2 screen) const {
+  const HouseBanner& look = m_banner->look;
+  const Rect r = bannerRect(screen);
+  CardLayout l;
+  l.card = r;
+  const CardPainter p(list, l, 1, 1);
+  p.solid(r, look.background);
+  const float edge = std::max(2.0f, r.h * 0.05f);
+  const bool top = m_banner->position == AdPosition::Top;
+  p.solid({r.x, top ? r.y + r.h - edge : r.y, r.w, edge}, look.accent);
+  const float pad = r.h * 0.18f;
+  const Rect badge{r.x + pad, r.y + r.h * 0.3f, r.h * 0.55f, r.h * 0.4f};
+  p.rounded(badge, badge.h / 2, withAlpha(look.textColor, 0.2f));
+  p.text("Ad", badge, r.h * 0.24f, look.textColor, true);
+  const Rect button{r.x + r.w - pad - r.w * 0.28f, r.y + r.h * 0.2f, r.w * 0.28f, r.h * 0.6f};
+  p.rounded(button, button.h / 2, look.accent);
+  p.text(look.button, button, r.h * 0.26f, darker(look.background, 0.8f), true);
+  const float textX = badge.x + badge.w + pad;
+  p.text(look.text, {textX, r.y, button.x - pad - textX, r.h}, r.h * 0.3f, look.textColor,
+         true, TextAlign::Left);
+}
+
+}  // namespace adnet

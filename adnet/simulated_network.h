@@ -1,0 +1,60 @@
+#pragma once
+// The game's stand-in advertising network. It serves our own house adverts:
+//   - loads succeed with the configured fill rate after a latency drawn between the
+//     configured bounds (real seconds), from the network's own seeded generator, so the
+//     same seed and the same calls give the same outcomes;
+//   - a load for an ad-unit id that is not the configured one for its format fails
+//     (InvalidRequest), as a real network refuses a wrong id;
+//   - show() puts a card up on overlay(): opening is reported when it appears, the reward
+//     when the rewarded countdown ends, closed when the player presses ×;
+//   - initialisation reports the configured adapters after the shortest load latency.
+//
+// Threads: EVERY handler (init, loaded, failed, opening, reward, closed, failed to show) runs
+// on the network's one worker thread, as a real SDK's may; events of one advert arrive in the
+// order they happened. The overlay is main-thread only (see ad_overlay.h), and so are all
+// calls on the network and its adverts.
+//
+// Typical set-up in the app:
+//   auto loaded = adnet::loadAdConfig();   // assets/ads.json
+//   if (!loaded.ok()) engine::log::info(loaded.error);   // and run without adverts
+//   else adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(loaded.config));
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "adnet/ad_config.h"
+#include "adnet/ad_network.h"
+
+namespace adnet {
+
+namespace detail {
+class SimulatedCore;
+}
+
+class SimulatedNetwork final : public AdNetwork {
+ public:
+  // Starts the worker thread.
+  explicit SimulatedNetwork(AdConfig config);
+  // Shuts down (joins the worker).
+  ~SimulatedNetwork() override;
+
+  void initialize(InitializationCallback onComplete) override;
+  std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
+  std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
+  std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                           AdPosition position) override;
+  AdOverlay* overlay() override;
+  // Drops every event not yet delivered and joins the worker. Idempotent.
+  void shutdown() override;
+
+  // Restarts the fill-rate and latency draws (the configuration gives the first seed).
+  void setSeed(std::uint32_t seed);
+  const AdConfig& config() const;
+
+ private:
+  std::shared_ptr<detail::SimulatedCore> m_core;
+  std::thread m_worker;
+};
+
+}  // namespace adnet

@@ -1,11 +1,146 @@
 #pragma once
-// 2D physics on Box2D (placeholder interface until the physics module lands).
+// 2D physics on Box2D 2.4.
+//
+// Rigidbody2D gives its object a body: dynamic (moved by the simulation), kinematic (moved by
+// its transform, e.g. tweened obstacle parts) or static. Collider2D shapes (circle, box,
+// polygon) join the body on their object or, without one, the nearest Rigidbody2D above them
+// in the hierarchy; a collider with no body above it gets a static body of its own that
+// follows its transform.
+//
+// Each frame the engine runs fixed steps of 1/60 s of scaled time (none while paused). Before
+// a step, kinematic and static bodies whose transforms were moved take them; after it, dynamic
+// bodies write their positions back. Contact-begin events are then dispatched to the
+// behaviours of both objects (and of the objects that carry the bodies): a contact with a
+// sensor (trigger) is onTriggerEnter2D, solid against solid is onCollisionEnter2D.
+// Box2D reports a contact only if one of the two bodies is dynamic.
+// Contact callbacks never change the physics world directly: changes made in them (trigger
+// switch, deactivation, velocity) apply before the next step. A deactivated object's bodies
+// leave the simulation until it is activated again. Dynamic bodies never sleep.
+
+#include <string>
+#include <vector>
+
+#include "engine/fields.h"
+#include "engine/math.h"
+#include "engine/object.h"
+
 namespace engine {
+
+enum class BodyType { Dynamic, Kinematic, Static };
+// Data: "dynamic", "kinematic" or "static".
+void readField(const nlohmann::json& j, BodyType& v, LoadContext& ctx, const std::string& where);
+
+class Rigidbody2D : public Behaviour {
+ public:
+  BodyType bodyType = BodyType::Dynamic;
+  float gravityScale = 1;
+  float mass = 1;
+  float linearDrag = 0;
+  bool fixedRotation = true;
+
+  // World units per second.
+  Vec2 velocity() const;
+  void setVelocity(Vec2 v);
+  // A body that is not simulated does not move, collide or report contacts.
+  bool simulated() const { return simulated_; }
+  void setSimulated(bool on);
+
+  template <class F>
+  void fields(F& f) {
+    f("bodyType", bodyType);
+    f("gravityScale", gravityScale);
+    f("mass", mass);
+    f("linearDrag", linearDrag);
+    f("fixedRotation", fixedRotation);
+    f("simulated", simulated_);
+  }
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  struct Impl;  // Box2D side, in physics.cpp
+  Impl* impl() const { return impl_; }
+
+ private:
+  bool simulated_ = true;
+  Vec2 pendingVelocity_;
+  Impl* impl_ = nullptr;
+};
+
+enum class ColliderShape { Circle, Box, Polygon };
+
+class Collider2D : public Behaviour {
+ public:
+  bool isTrigger() const { return isTrigger_; }
+  // Switchable at run time; takes effect before the next physics step.
+  void setTrigger(bool trigger);
+  Vec2 offset;  // local, world units
+  // The body this collider belongs to (own object's or the nearest above); null if static-only.
+  Rigidbody2D* attachedRigidbody() const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  virtual ColliderShape shape() const = 0;
+  struct Impl;
+  Impl* impl() const { return impl_; }
+
+ protected:
+  bool isTrigger_ = false;
+
+ private:
+  Impl* impl_ = nullptr;
+  friend struct PhysicsAccess;
+};
+
+class CircleCollider2D : public Collider2D {
+ public:
+  float radius = 0.5f;
+  ColliderShape shape() const override { return ColliderShape::Circle; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    f("radius", radius);
+  }
+};
+
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+  ColliderShape shape() const override { return ColliderShape::Box; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    f("size", size);
+  }
+};
+
+class PolygonCollider2D : public Collider2D {
+ public:
+  std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
+  ColliderShape shape() const override { return ColliderShape::Polygon; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    f("points", points);
+  }
+};
+
 class Physics2D {
  public:
-  // Advances the simulation by fixed steps of 1/60 s of scaled time (none while paused), then
-  // dispatches contact-begin events to the behaviours of both objects.
+  static constexpr float kFixedStep = 1.0f / 60.0f;
+  // Advances the simulation by fixed steps of scaled time, then dispatches contacts.
   static void step(float scaledDt);
+  // Drops every body (new engine, tests).
   static void reset();
+  static Vec2 gravity();  // default (0, -9.81)
+  static void setGravity(Vec2 g);
 };
+
 }  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/camera.h"
+
+#include "engine/screen.h"
+#include "engine/world.h"
+
+namespace engine {
+
+float Camera::aspect() const {
+  const Vec2 s = Screen::size();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
+  const Vec3 c = gameObject().position();
+  const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  return {c.x + (v.x * 2 - 1) * halfW, c.y + (v.y * 2 - 1) * halfH, c.z + v.z};
+}
+
+Vec3 Camera::worldToViewportPoint(Vec3 w) const {
+  const Vec3 c = gameObject().position();
+  const float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec2 pixel) const {
+  const Vec2 s = Screen::size();
+  return viewportToWorldPoint({pixel.x / s.x, 1 - pixel.y / s.y, 0});
+}
+
+Vec2 Camera::worldToScreenPoint(Vec3 w) const {
+  const Vec2 s = Screen::size();
+  const Vec3 v = worldToViewportPoint(w);
+  return {v.x * s.x, (1 - v.y) * s.y};
+}
+
+float Camera::pixelsPerUnit() const { return Screen::height() / (2 * orthographicSize); }
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (GameObject* r : engine::world().roots()) {
+    for (Camera* c : r->getComponentsInChildren<Camera>()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (c->gameObject().compareTag("MainCamera")) return c;
+      if (!first) first = c;
+    }
+  }
+  return first;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Orthographic camera. The object's position is the view's centre; `orthographicSize` is half
+// the view's height in world units; the aspect is the screen's width / height.
+
+#include "engine/fields.h"
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+ public:
+  float orthographicSize = 5;
+  Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
+
+  float aspect() const;  // screen width / height
+  // Viewport (0..1, origin bottom-left) to world, at the camera's z + depth.
+  Vec3 viewportToWorldPoint(Vec3 viewport) const;
+  Vec3 worldToViewportPoint(Vec3 world) const;
+  // Screen pixels (origin top-left, y down) to world, and back.
+  Vec3 screenToWorldPoint(Vec2 pixel) const;
+  Vec2 worldToScreenPoint(Vec3 world) const;
+  // World units to pixels at the current screen size.
+  float pixelsPerUnit() const;
+
+  // The first enabled camera tagged "MainCamera" (or the first enabled camera).
+  static Camera* main();
+
+  template <class F>
+  void fields(F& f) {
+    f("orthographicSize", orthographicSize);
+    f("backgroundColor", backgroundColor);
+  }
+};
+
+}  // namespace engine

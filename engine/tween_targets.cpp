@@ -1,0 +1,58 @@
+#include "engine/tween_targets.h"
+
+namespace engine::tween {
+
+Tween moveX(GameObject& o, float x, float duration) {
+  GameObject* p = &o;
+  return Tween::floatTo([p] { return p->localPosition().x; },
+                        [p](float v) {
+                          Vec3 l = p->localPosition();
+                          l.x = v;
+                          p->setLocalPosition(l);
+                        },
+                        x, duration)
+      .watch(o.lifetime());
+}
+
+Tween moveY(GameObject& o, float y, float duration) {
+  GameObject* p = &o;
+  return Tween::floatTo([p] { return p->localPosition().y; },
+                        [p](float v) {
+                          Vec3 l = p->localPosition();
+                          l.y = v;
+                          p->setLocalPosition(l);
+                        },
+                        y, duration)
+      .watch(o.lifetime());
+}
+
+Tween move(GameObject& o, Vec3 target, float duration) {
+  GameObject* p = &o;
+  return Tween::vec3To([p] { return p->localPosition(); }, [p](Vec3 v) { p->setLocalPosition(v); }, target,
+                       duration)
+      .watch(o.lifetime());
+}
+
+Tween rotateZ(GameObject& o, float degrees, float duration) {
+  GameObject* p = &o;
+  return Tween::angleTo([p] { return p->localRotation(); }, [p](float v) { p->setLocalRotation(v); }, degrees,
+                        duration)
+      .watch(o.lifetime());
+}
+
+Tween scale(GameObject& o, float s, float duration) {
+  GameObject* p = &o;
+  return Tween::floatTo([p] { return p->localScale().x; }, [p](float v) { p->setLocalScale(v); }, s, duration)
+      .watch(o.lifetime());
+}
+
+Tween fade(SpriteRenderer& s, float alpha, float duration) {
+  SpriteRenderer* p = &s;
+  return Tween::floatTo([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha, duration)
+      .watch(s.lifetime());
+}
+
+TweenSequence play(GameObject& o, Tween t) { return tweens().play(std::move(t), o.lifetime()); }
+TweenSequence play(Behaviour& b, Tween t) { return tweens().play(std::move(t), b.lifetime()); }
+
+}  // namespace engine::tween

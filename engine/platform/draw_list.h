@@ -38,6 +38,7 @@ struct TextDraw {
   TextAlign align = TextAlign::Center;
   bool wrap = true;
   bool bold = false;
+  float sizeTagScale = 1;  // multiplies n in <size=n> (the UI canvas scale: tag sizes in canvas units)
 };
 
 enum class ShapeKind { Circle, RoundedRect, Line };

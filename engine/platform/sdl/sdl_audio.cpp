@@ -1,0 +1,105 @@
+#include "engine/platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+constexpr int kEffectChannel = 0;
+constexpr int kChannelCount = 16;  // one for effects, the rest for loops
+}  // namespace
+
+SdlAudio::SdlAudio(bool enabled) {
+  if (!enabled) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::info(std::string("audio: no sound device (") + SDL_GetError() + "); running silently");
+    return;
+  }
+  ownsAudioSubsystem_ = true;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log::info(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsAudioSubsystem_ = false;
+    return;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kChannelCount);
+  // Keep the effect channel out of Mix_PlayChannel(-1), so loops never land on it.
+  Mix_ReserveChannels(1);
+  channels_.resize(kChannelCount);
+}
+
+SdlAudio::~SdlAudio() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : clips_)
+      if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+  }
+  if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::clip(const std::string& name) {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  std::string file = assets::path("sounds/" + name + ".wav");
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) log::info("audio: cannot load sound " + file + " (" + Mix_GetError() + "); it stays silent");
+  clips_[name] = chunk;
+  return chunk;
+}
+
+int SdlAudio::play(const std::string& name, float volume, bool loop) {
+  if (!open_) return 0;
+  Mix_Chunk* chunk = clip(name);
+  if (!chunk) return 0;
+  int channel = loop ? Mix_PlayChannel(-1, chunk, -1) : Mix_PlayChannel(kEffectChannel, chunk, 0);
+  if (channel < 0 || channel >= static_cast<int>(channels_.size())) return 0;
+  int voice = nextVoice_++;
+  channels_[channel] = Channel{voice, volume};
+  applyVolume(channel);
+  return voice;
+}
+
+int SdlAudio::channelOf(int voice) const {
+  if (voice <= 0) return -1;
+  for (size_t c = 0; c < channels_.size(); ++c)
+    if (channels_[c].voice == voice) return static_cast<int>(c);
+  return -1;
+}
+
+void SdlAudio::stop(int voice) {
+  int c = channelOf(voice);
+  if (c < 0) return;
+  Mix_HaltChannel(c);
+  channels_[c].voice = 0;
+}
+
+bool SdlAudio::isPlaying(int voice) {
+  int c = channelOf(voice);
+  return c >= 0 && Mix_Playing(c) != 0;
+}
+
+void SdlAudio::setVoiceVolume(int voice, float volume) {
+  int c = channelOf(voice);
+  if (c < 0) return;
+  channels_[c].volume = volume;
+  applyVolume(c);
+}
+
+void SdlAudio::setListenerVolume(float volume) {
+  listenerVolume_ = clamp01(volume);
+  for (size_t c = 0; c < channels_.size(); ++c) applyVolume(static_cast<int>(c));
+}
+
+// The listener volume is folded into each channel's volume, which works with every
+// SDL_mixer version (a master volume exists only in newer ones).
+void SdlAudio::applyVolume(int channel) {
+  float v = clamp01(channels_[channel].volume) * listenerVolume_;
+  Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f));
+}
+
+}  // namespace engine

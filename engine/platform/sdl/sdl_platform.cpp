@@ -1,0 +1,312 @@
+#include "engine/platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <thread>
+#include <variant>
+
+#include "engine/log.h"
+#include "engine/platform/sdl/sdl_audio.h"
+#include "engine/platform/sdl/sdl_draw.h"
+#include "engine/platform/sdl/sprite_cache.h"
+#include "engine/platform/sdl/text_renderer.h"
+
+namespace engine {
+namespace {
+
+class SdlPlatform : public Platform {
+ public:
+  ~SdlPlatform() override;
+  bool start(const SdlOptions& options);
+
+  Vec2 screenSize() const override;
+  bool pollEvent(InputEvent& out) override;
+  void render(const DrawList& list) override;
+  bool saveScreenshot(const std::string& path) override;
+  AudioBackend& audio() override { return *audio_; }
+  double realTime() const override;
+  void sleepFor(double seconds) override;
+  bool drawsFrames() const override { return true; }
+
+ private:
+  bool startWindow(const SdlOptions& options);
+  bool startOffscreen(const SdlOptions& options);
+  void draw(const DrawList& list);
+  void translate(const SDL_Event& e);
+  void pushTouch(InputEvent::Kind kind, int id, Vec2 position, bool uiIgnores = false);
+  Vec2 windowPointToPixels(int x, int y) const;
+  int fingerTouchId(SDL_FingerID finger, bool allocate);
+
+  Uint32 subsystems_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the off-screen target
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<SdlAudio> audio_;
+  DrawList lastList_;  // redrawn for a screenshot of a window (its back buffer is gone after present)
+  std::deque<InputEvent> pending_;
+  bool mouseDown_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+  Uint64 startCounter_ = SDL_GetPerformanceCounter();
+  double counterPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+SdlPlatform::~SdlPlatform() {
+  text_.reset();
+  sprites_.reset();
+  audio_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+bool SdlPlatform::start(const SdlOptions& options) {
+  // Linear filtering keeps rotated sprites smooth; the engine paces frames itself.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  bool ok = options.offscreen ? startOffscreen(options) : startWindow(options);
+  if (!ok) return false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  sprites_ = std::make_unique<SpriteCache>(renderer_);
+  text_ = std::make_unique<TextRenderer>(renderer_);
+  audio_ = std::make_unique<SdlAudio>(options.audio);
+  return true;
+}
+
+bool SdlPlatform::startOffscreen(const SdlOptions& o) {
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    log::info(std::string("SDL cannot start its events (") + SDL_GetError() + ")");
+    return false;
+  }
+  subsystems_ = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    log::info(std::string("SDL cannot create the off-screen renderer (") + SDL_GetError() + ")");
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::startWindow(const SdlOptions& o) {
+  Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (SDL_InitSubSystem(wanted) != 0) {
+    log::info(std::string("SDL cannot start video (") + SDL_GetError() + ")");
+    return false;
+  }
+  subsystems_ = wanted;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                             o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    log::info(std::string("SDL cannot open a window (") + SDL_GetError() + ")");
+    return false;
+  }
+  // The dummy driver has no GPU: its software renderer also gives identical images every run.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+  if (!dummy) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    log::info(std::string("SDL cannot create a renderer (") + SDL_GetError() + ")");
+    return false;
+  }
+  return true;
+}
+
+Vec2 SdlPlatform::screenSize() const {
+  if (surface_) return {static_cast<float>(surface_->w), static_cast<float>(surface_->h)};
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// Mouse positions come in window points; on a high-DPI display the renderer has more pixels.
+Vec2 SdlPlatform::windowPointToPixels(int x, int y) const {
+  Vec2 pixels = screenSize();
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  float sx = w > 0 ? pixels.x / static_cast<float>(w) : 1;
+  float sy = h > 0 ? pixels.y / static_cast<float>(h) : 1;
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+int SdlPlatform::fingerTouchId(SDL_FingerID finger, bool allocate) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  if (!allocate) return -1;
+  int id = kFirstFingerTouchId;
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const auto& [f, used] : fingers_)
+      if (used == id) {
+        taken = true;
+        ++id;
+      }
+  }
+  fingers_[finger] = id;
+  return id;
+}
+
+void SdlPlatform::pushTouch(InputEvent::Kind kind, int id, Vec2 position, bool uiIgnores) {
+  InputEvent ev;
+  ev.kind = kind;
+  ev.touchId = id;
+  ev.position = position;
+  ev.uiIgnores = uiIgnores;
+  pending_.push_back(ev);
+}
+
+void SdlPlatform::translate(const SDL_Event& e) {
+  using Kind = InputEvent::Kind;
+  switch (e.type) {
+    case SDL_QUIT: {
+      InputEvent ev;
+      ev.kind = Kind::Quit;
+      pending_.push_back(ev);
+      return;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        InputEvent ev;
+        ev.kind = Kind::Resized;
+        ev.position = screenSize();
+        pending_.push_back(ev);
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches also arrive as synthesised mouse events: those are already counted as fingers.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (!down && !mouseDown_) return;
+      mouseDown_ = down;
+      pushTouch(down ? Kind::TouchDown : Kind::TouchUp, kMouseTouchId, windowPointToPixels(e.button.x, e.button.y));
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+      pushTouch(Kind::TouchMove, kMouseTouchId, windowPointToPixels(e.motion.x, e.motion.y));
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int id = fingerTouchId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) return;
+      Vec2 size = screenSize();
+      Vec2 at{e.tfinger.x * size.x, e.tfinger.y * size.y};
+      Kind kind = e.type == SDL_FINGERDOWN ? Kind::TouchDown : (e.type == SDL_FINGERUP ? Kind::TouchUp : Kind::TouchMove);
+      if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+      pushTouch(kind, id, at);
+      return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return;
+      InputEvent ev;
+      ev.kind = e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
+      ev.key = SDL_GetKeyName(e.key.keysym.sym);
+      pending_.push_back(ev);
+      SDL_Keycode k = e.key.keysym.sym;
+      if (e.type == SDL_KEYDOWN && (k == SDLK_LEFT || k == SDLK_RIGHT)) {
+        // The arrows play the game from a keyboard: a tap in that half of the screen.
+        Vec2 size = screenSize();
+        bool left = k == SDLK_LEFT;
+        Vec2 at{size.x * (left ? 0.25f : 0.75f), size.y * 0.5f};
+        int id = left ? kLeftArrowTouchId : kRightArrowTouchId;
+        pushTouch(Kind::TouchDown, id, at, true);
+        pushTouch(Kind::TouchUp, id, at, true);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool SdlPlatform::pollEvent(InputEvent& out) {
+  SDL_Event e;
+  while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+  if (pending_.empty()) return false;
+  out = std::move(pending_.front());
+  pending_.pop_front();
+  return true;
+}
+
+void SdlPlatform::draw(const DrawList& list) {
+  const Color& c = list.clearColor;
+  auto byte = [](float v) { return static_cast<Uint8>(clamp01(v) * 255 + 0.5f); };
+  SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  SDL_RenderClear(renderer_);
+  for (const DrawCommand& cmd : list.commands) {
+    if (const auto* image = std::get_if<ImageDraw>(&cmd)) {
+      drawImage(renderer_, *sprites_, *image);
+    } else if (const auto* text = std::get_if<TextDraw>(&cmd)) {
+      text_->draw(*text);
+    } else if (const auto* shape = std::get_if<ShapeDraw>(&cmd)) {
+      drawShape(renderer_, *shape);
+    }
+  }
+}
+
+void SdlPlatform::render(const DrawList& list) {
+  if (window_) lastList_ = list;
+  draw(list);
+  SDL_RenderPresent(renderer_);
+  text_->endFrame();
+}
+
+bool SdlPlatform::saveScreenshot(const std::string& path) {
+  SDL_Surface* shot = surface_;
+  if (!surface_) {
+    // A window's back buffer is undefined after present: draw the last frame again and read it.
+    draw(lastList_);
+    Vec2 size = screenSize();
+    shot = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
+                                          SDL_PIXELFORMAT_ARGB8888);
+    if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+      SDL_FreeSurface(shot);
+      shot = nullptr;
+    }
+  }
+  bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) log::info("screenshot " + path + " not written (" + SDL_GetError() + ")");
+  if (shot && shot != surface_) SDL_FreeSurface(shot);
+  return ok;
+}
+
+double SdlPlatform::realTime() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) * counterPeriod_;
+}
+
+// SDL_Delay sleeps in whole milliseconds and may overshoot by one: sleep for all but the last
+// ~1.5 ms, then yield until the deadline, so a 30 fps frame ends within a fraction of a ms.
+void SdlPlatform::sleepFor(double seconds) {
+  if (!(seconds > 0)) return;
+  double deadline = realTime() + seconds;
+  for (;;) {
+    double left = deadline - realTime();
+    if (left <= 0) return;
+    if (left > 0.002) {
+      SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000));
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options) {
+  auto platform = std::make_unique<SdlPlatform>();
+  if (!platform->start(options)) return nullptr;
+  return platform;
+}
+
+}  // namespace engine

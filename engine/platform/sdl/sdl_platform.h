@@ -1,0 +1,36 @@
+#pragma once
+// The desktop backend on SDL2: a window (or an off-screen surface), input events, drawing of
+// a DrawList with SDL_Renderer, sound on SDL2_mixer, real time from the performance counter.
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+struct SdlOptions {
+  std::string title = "Updraft";
+  int width = 540;   // window size in window points (pixels on a normal display)
+  int height = 960;
+  // No window: draw into a software renderer on a surface of width x height (for
+  // `--headless --screenshot`). The video subsystem is not even started, so no display is
+  // needed; SDL events (pushed ones) still arrive.
+  bool offscreen = false;
+  // Open the sound device. When it cannot open, the game runs silently (one log line).
+  bool audio = true;
+};
+
+// Touch ids the backend hands out: the mouse's left button is touch 0, fingers take the
+// lowest free id from kFirstFingerTouchId up, and the Left / Right arrow keys' synthetic taps
+// (TouchDown then TouchUp at 25% / 75% of the width, half the height, `uiIgnores` set) use
+// ids of their own.
+constexpr int kMouseTouchId = 0;
+constexpr int kFirstFingerTouchId = 1;
+constexpr int kLeftArrowTouchId = 1000;
+constexpr int kRightArrowTouchId = 1001;
+
+// Null (and a log line) when SDL cannot start the window or the renderer.
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options = {});
+
+}  // namespace engine

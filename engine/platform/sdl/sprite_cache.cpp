@@ -1,0 +1,109 @@
+#include "engine/platform/sdl/sprite_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// Rasterising an enormous sprite would eat memory for nothing: a screen is smaller.
+constexpr int kMaxRasterSide = 4096;
+
+}  // namespace
+
+SpriteCache::~SpriteCache() {
+  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+}
+
+const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
+  auto it = sources_.find(name);
+  if (it != sources_.end()) return it->second;
+  SourceFile src;
+  std::string svg = assets::path("sprites/" + name + ".svg");
+  std::string png = assets::path("sprites/" + name + ".png");
+  if (readFile(svg, src.svgText)) {
+    src.kind = Source::Svg;
+  } else if (fileExists(png)) {
+    src.kind = Source::Png;
+  } else {
+    log::info("sprite '" + name + "' not found (looked for " + svg + " and " + png +
+              "); drawing a placeholder");
+  }
+  return sources_.emplace(name, std::move(src)).first->second;
+}
+
+SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& src, int width, int height) {
+  SDL_Surface* surface = nullptr;
+  std::string file;
+  if (src.kind == Source::Svg) {
+    file = assets::path("sprites/" + name + ".svg");
+    SDL_RWops* rw = SDL_RWFromConstMem(src.svgText.data(), static_cast<int>(src.svgText.size()));
+    surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+  } else {
+    file = assets::path("sprites/" + name + ".png");
+    surface = IMG_Load(file.c_str());
+  }
+  if (!surface) {
+    log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
+    sources_[name].kind = Source::Missing;
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  }
+  return tex;
+}
+
+SDL_Texture* SpriteCache::texture(const std::string& name, int width, int height) {
+  const SourceFile& src = source(name);
+  if (src.kind == Source::Missing) return nullptr;
+  width = std::clamp(width, 1, kMaxRasterSide);
+  height = std::clamp(height, 1, kMaxRasterSide);
+  std::string key = src.kind == Source::Png
+                        ? name
+                        : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
+  auto it = textures_.find(key);
+  if (it != textures_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lruPos);
+    return it->second.texture;
+  }
+  SDL_Texture* tex = rasterise(name, src, width, height);
+  if (!tex) return nullptr;
+  lru_.push_front(key);
+  textures_.emplace(key, Entry{tex, lru_.begin()});
+  evictBeyondLimit();
+  return tex;
+}
+
+void SpriteCache::evictBeyondLimit() {
+  while (textures_.size() > maxTextures_ && lru_.size() > 1) {
+    auto it = textures_.find(lru_.back());
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+    lru_.pop_back();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Sprite textures for the SDL backend. An SVG sprite is rasterised at the pixel size it is
+// drawn at (so it stays sharp at any window size) and cached per (name, width, height); the
+// least recently used textures go once the cache is full. A PNG sprite (used when there is no
+// SVG) is loaded once and scaled. A missing sprite is logged once per name.
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SpriteCache {
+ public:
+  explicit SpriteCache(SDL_Renderer* renderer, size_t maxTextures = 256)
+      : renderer_(renderer), maxTextures_(maxTextures) {}
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // The texture for `name` drawn at width x height pixels, or null when the sprite is missing.
+  // The texture stays valid until the next call (which may evict it).
+  SDL_Texture* texture(const std::string& name, int width, int height);
+
+  size_t size() const { return textures_.size(); }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture;
+    std::list<std::string>::iterator lruPos;
+  };
+  enum class Source { Missing, Svg, Png };
+  struct SourceFile {
+    Source kind = Source::Missing;
+    std::string svgText;  // kept in memory: re-rasterising after a resize needs no disk read
+  };
+  const SourceFile& source(const std::string& name);
+  SDL_Texture* rasterise(const std::string& name, const SourceFile& src, int width, int height);
+  void evictBeyondLimit();
+
+  SDL_Renderer* renderer_;
+  size_t maxTextures_;
+  std::unordered_map<std::string, SourceFile> sources_;
+  std::unordered_map<std::string, Entry> textures_;  // key: name + size (PNG: name only)
+  std::list<std::string> lru_;                       // most recently used first
+};
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/platform/sdl/sprite_cache.h"
 
@@ -25,6 +27,49 @@ Vec2 rotateOnScreen(Vec2 local, float degrees) {
   return {local.x * c + local.y * s, -local.x * s + local.y * c};
 }
 
+// A band from `a` to `b`, `thickness` wide, with a one-pixel alpha ramp on all four sides
+// (the ends included) so it reads as anti-aliased. It is cut into short pieces along its length:
+// the software renderer fills each triangle through a scratch surface the size of its bounding
+// box, and one long diagonal triangle would cost as much as a screenful.
+void fillBand(SDL_Renderer* r, Vec2 a, Vec2 b, float thickness, Color colour) {
+  Vec2 d = b - a;
+  float len = d.length();
+  if (len < 1e-4f || thickness <= 0 || colour.a <= 0) return;
+  if (thickness < 1) {  // hairlines: a one-pixel line, fainter
+    colour.a *= thickness;
+    thickness = 1;
+  }
+  Vec2 u = d * (1 / len), n{-u.y, u.x};
+  float half = thickness / 2;
+  const float rows[4] = {half + 0.5f, half - 0.5f, -(half - 0.5f), -(half + 0.5f)};
+  // Columns along the band: the two ends, ramped to clear, and solid ones between.
+  float inset = std::min(0.5f, len / 2);
+  int pieces = std::max(1, static_cast<int>(std::ceil((len - 2 * inset) / std::max(8.f, thickness))));
+  std::vector<float> cols{-0.5f};
+  for (int i = 0; i <= pieces; ++i)
+    cols.push_back(inset + (len - 2 * inset) * static_cast<float>(i) / static_cast<float>(pieces));
+  cols.push_back(len + 0.5f);
+
+  SDL_Color solid = toSdl(colour), clear = solid;
+  clear.a = 0;
+  std::vector<SDL_Vertex> verts;
+  for (size_t c = 0; c < cols.size(); ++c) {
+    bool end = c == 0 || c + 1 == cols.size();
+    for (int row = 0; row < 4; ++row) {
+      bool edge = end || row == 0 || row == 3;
+      verts.push_back(vertex(a + u * cols[c] + n * rows[row], edge ? clear : solid));
+    }
+  }
+  std::vector<int> idx;
+  for (size_t c = 0; c + 1 < cols.size(); ++c)
+    for (int row = 0; row < 3; ++row) {
+      int p = static_cast<int>(c * 4) + row, q = p + 4;
+      idx.insert(idx.end(), {p, q, p + 1, p + 1, q, q + 1});
+    }
+  SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
 // The part of an image left visible by a Horizontal or Vertical fill, in the image's own
 // pixels (0..w, 0..h from its top-left corner).
 struct Crop {
@@ -44,13 +89,14 @@ Crop linearFillCrop(const ImageDraw& img) {
   return c;
 }
 
+// A turned solid rectangle is a band through its (cropped) middle, as thick as it is high.
 void drawRotatedSolid(SDL_Renderer* r, const ImageDraw& img, const Crop& c, Color colour) {
   Vec2 centre{img.dest.x + img.dest.w / 2, img.dest.y + img.dest.h / 2};
   Vec2 half{img.dest.w / 2, img.dest.h / 2};
-  const Vec2 corners[4] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
-  std::vector<Vec2> pts;
-  for (Vec2 p : corners) pts.push_back(centre + rotateOnScreen(p - half, img.angleDegrees));
-  fillConvexPolygon(r, pts, colour);
+  float midY = (c.y0 + c.y1) / 2;
+  Vec2 a = centre + rotateOnScreen(Vec2{c.x0, midY} - half, img.angleDegrees);
+  Vec2 b = centre + rotateOnScreen(Vec2{c.x1, midY} - half, img.angleDegrees);
+  fillBand(r, a, b, c.y1 - c.y0, colour);
 }
 
 void drawSolid(SDL_Renderer* r, const ImageDraw& img, const Crop& c, Color colour) {
@@ -142,98 +188,32 @@ void drawRadial(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, Color c
                      static_cast<int>(indices.size()));
 }
 
-std::vector<Vec2> circlePoints(Vec2 centre, float radius) {
-  // About one segment every 3 pixels of circumference keeps the outline round at any size.
-  int n = std::clamp(static_cast<int>(2 * kPi * radius / 3), 12, 180);
-  std::vector<Vec2> pts;
-  for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-    pts.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
-  }
-  return pts;
+std::string fmt(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
 }
 
-std::vector<Vec2> roundedRectPoints(const Rect& d, float radius) {
-  radius = std::clamp(radius, 0.f, std::min(d.w, d.h) / 2);
-  if (radius < 0.5f) return {{d.x, d.y}, {d.x + d.w, d.y}, {d.x + d.w, d.y + d.h}, {d.x, d.y + d.h}};
-  int steps = std::clamp(static_cast<int>(radius / 2), 3, 24);
-  // Corner centres clockwise from the top-left, each with the angle its arc starts at.
-  const Vec2 centres[4] = {{d.x + radius, d.y + radius},
-                           {d.x + d.w - radius, d.y + radius},
-                           {d.x + d.w - radius, d.y + d.h - radius},
-                           {d.x + radius, d.y + d.h - radius}};
-  std::vector<Vec2> pts;
-  for (int corner = 0; corner < 4; ++corner) {
-    float a0 = kPi + static_cast<float>(corner) * kPi / 2;
-    for (int i = 0; i <= steps; ++i) {
-      float a = a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(steps);
-      pts.push_back({centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
-    }
-  }
-  return pts;
-}
-
-std::vector<Vec2> linePoints(const ShapeDraw& s) {
-  Vec2 a{s.dest.x, s.dest.y}, b{s.dest.x + s.dest.w, s.dest.y + s.dest.h};
-  Vec2 d = b - a;
-  float len = d.length();
-  if (len < 1e-4f || s.thickness <= 0) return {};
-  Vec2 n = Vec2{-d.y, d.x} * (s.thickness / 2 / len);
-  return {a + n, b + n, b - n, a - n};
+// Circles and rounded rectangles are white SVG shapes rasterised once per size, then tinted.
+void drawGeneratedShape(SDL_Renderer* r, SpriteCache& cache, const std::string& kind, Rect dest,
+                        const std::string& element, Color colour) {
+  int w = std::max(1, static_cast<int>(std::lround(dest.w)));
+  int h = std::max(1, static_cast<int>(std::lround(dest.h)));
+  std::string key = "\x01" + kind + '@' + std::to_string(w) + 'x' + std::to_string(h);
+  SDL_Texture* tex = cache.generated(key, w, h, [&] {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + ' ' + std::to_string(h) + "\">" +
+           element + "</svg>";
+  });
+  if (!tex) return;
+  SDL_Color c = toSdl(colour);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_FRect dst{dest.x, dest.y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(r, tex, nullptr, &dst);
 }
 
 }  // namespace
-
-void fillConvexPolygon(SDL_Renderer* r, const std::vector<Vec2>& pts, Color color) {
-  const size_t n = pts.size();
-  if (n < 3 || color.a <= 0) return;
-  Vec2 centre;
-  for (Vec2 p : pts) centre = centre + p;
-  centre = centre * (1.f / static_cast<float>(n));
-
-  // Each corner moves half a pixel in (the solid part) and half a pixel out (where alpha
-  // reaches 0) along its outward normal: a one-pixel ramp that reads as an anti-aliased edge.
-  std::vector<Vec2> inner(n), outer(n);
-  for (size_t i = 0; i < n; ++i) {
-    Vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
-    auto outward = [&](Vec2 a, Vec2 b) {
-      Vec2 e = b - a;
-      float len = e.length();
-      Vec2 nrm = len > 1e-6f ? Vec2{e.y / len, -e.x / len} : Vec2{};
-      Vec2 mid = (a + b) * 0.5f;
-      Vec2 toMid = mid - centre;
-      if (nrm.x * toMid.x + nrm.y * toMid.y < 0) nrm = nrm * -1;
-      return nrm;
-    };
-    Vec2 n1 = outward(prev, cur), n2 = outward(cur, next);
-    Vec2 sum = n1 + n2;
-    float len = sum.length();
-    Vec2 nrm = len > 1e-6f ? sum * (1 / len) : n2;
-    float cosHalf = std::max(0.5f, nrm.x * n2.x + nrm.y * n2.y);
-    Vec2 offset = nrm * (0.5f / cosHalf);
-    inner[i] = cur - offset;
-    outer[i] = cur + offset;
-  }
-
-  SDL_Color solid = toSdl(color), clear = solid;
-  clear.a = 0;
-  std::vector<SDL_Vertex> verts;
-  verts.reserve(3 * n + 1);
-  verts.push_back(vertex(centre, solid));
-  for (size_t i = 0; i < n; ++i) verts.push_back(vertex(inner[i], solid));
-  for (size_t i = 0; i < n; ++i) verts.push_back(vertex(outer[i], clear));
-  std::vector<int> idx;
-  idx.reserve(9 * n);
-  auto in = [&](size_t i) { return static_cast<int>(1 + i % n); };
-  auto out = [&](size_t i) { return static_cast<int>(1 + n + i % n); };
-  for (size_t i = 0; i < n; ++i) {
-    idx.insert(idx.end(), {0, in(i), in(i + 1)});
-    idx.insert(idx.end(), {in(i), out(i), out(i + 1)});
-    idx.insert(idx.end(), {in(i), out(i + 1), in(i + 1)});
-  }
-  SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                     static_cast<int>(idx.size()));
-}
 
 void drawImage(SDL_Renderer* r, SpriteCache& sprites, const ImageDraw& img) {
   if (img.dest.w <= 0 || img.dest.h <= 0 || img.color.a <= 0) return;
@@ -262,20 +242,33 @@ void drawImage(SDL_Renderer* r, SpriteCache& sprites, const ImageDraw& img) {
   }
 }
 
-void drawShape(SDL_Renderer* r, const ShapeDraw& s) {
+void drawShape(SDL_Renderer* r, SpriteCache& cache, const ShapeDraw& s) {
+  if (s.color.a <= 0) return;
   switch (s.kind) {
     case ShapeKind::Circle: {
-      float radius = s.dest.w / 2;
-      if (radius <= 0) return;
-      fillConvexPolygon(r, circlePoints({s.dest.x + radius, s.dest.y + s.dest.h / 2}, radius), s.color);
+      float d = s.dest.w;
+      if (d <= 0) return;
+      Rect square{s.dest.x, s.dest.y + s.dest.h / 2 - d / 2, d, d};
+      int px = std::max(1, static_cast<int>(std::lround(d)));
+      drawGeneratedShape(r, cache, "circle", square,
+                         "<circle cx=\"" + fmt(px / 2.f) + "\" cy=\"" + fmt(px / 2.f) + "\" r=\"" +
+                             fmt(px / 2.f) + "\" fill=\"#fff\"/>",
+                         s.color);
       return;
     }
-    case ShapeKind::RoundedRect:
+    case ShapeKind::RoundedRect: {
       if (s.dest.w <= 0 || s.dest.h <= 0) return;
-      fillConvexPolygon(r, roundedRectPoints(s.dest, s.radius), s.color);
+      int w = std::max(1, static_cast<int>(std::lround(s.dest.w)));
+      int h = std::max(1, static_cast<int>(std::lround(s.dest.h)));
+      float radius = std::clamp(s.radius, 0.f, std::min(w, h) / 2.f);
+      drawGeneratedShape(r, cache, "rrect" + fmt(radius), s.dest,
+                         "<rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                             "\" rx=\"" + fmt(radius) + "\" ry=\"" + fmt(radius) + "\" fill=\"#fff\"/>",
+                         s.color);
       return;
+    }
     case ShapeKind::Line:
-      fillConvexPolygon(r, linePoints(s), s.color);
+      fillBand(r, {s.dest.x, s.dest.y}, {s.dest.x + s.dest.w, s.dest.y + s.dest.h}, s.thickness, s.color);
       return;
   }
 }

@@ -250,7 +250,7 @@ void SdlPlatform::draw(const DrawList& list) {
     } else if (const auto* text = std::get_if<TextDraw>(&cmd)) {
       text_->draw(*text);
     } else if (const auto* shape = std::get_if<ShapeDraw>(&cmd)) {
-      drawShape(renderer_, *shape);
+      drawShape(renderer_, *sprites_, *shape);
     }
   }
 }

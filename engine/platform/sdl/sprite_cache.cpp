@@ -50,21 +50,12 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   return sources_.emplace(name, std::move(src)).first->second;
 }
 
-SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& src, int width, int height) {
-  SDL_Surface* surface = nullptr;
-  std::string file;
-  if (src.kind == Source::Svg) {
-    file = assets::path("sprites/" + name + ".svg");
-    SDL_RWops* rw = SDL_RWFromConstMem(src.svgText.data(), static_cast<int>(src.svgText.size()));
-    surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-  } else {
-    file = assets::path("sprites/" + name + ".png");
-    surface = IMG_Load(file.c_str());
-  }
+SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
   if (!surface) {
-    log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
-    sources_[name].kind = Source::Missing;
+    log::info("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
     return nullptr;
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -76,6 +67,43 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& s
   return tex;
 }
 
+SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& src, int width, int height) {
+  SDL_Texture* tex = nullptr;
+  if (src.kind == Source::Svg) {
+    tex = rasteriseSvg(src.svgText, assets::path("sprites/" + name + ".svg"), width, height);
+  } else {
+    std::string file = assets::path("sprites/" + name + ".png");
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (!surface) {
+      log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
+    } else {
+      tex = SDL_CreateTextureFromSurface(renderer_, surface);
+      SDL_FreeSurface(surface);
+      if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+      }
+    }
+  }
+  if (!tex) sources_[name].kind = Source::Missing;  // logged once; a placeholder from now on
+  return tex;
+}
+
+SDL_Texture* SpriteCache::find(const std::string& key) {
+  auto it = textures_.find(key);
+  if (it == textures_.end()) return nullptr;
+  lru_.splice(lru_.begin(), lru_, it->second.lruPos);
+  return it->second.texture;
+}
+
+SDL_Texture* SpriteCache::insert(const std::string& key, SDL_Texture* tex) {
+  if (!tex) return nullptr;
+  lru_.push_front(key);
+  textures_.emplace(key, Entry{tex, lru_.begin()});
+  evictBeyondLimit();
+  return tex;
+}
+
 SDL_Texture* SpriteCache::texture(const std::string& name, int width, int height) {
   const SourceFile& src = source(name);
   if (src.kind == Source::Missing) return nullptr;
@@ -84,17 +112,8 @@ SDL_Texture* SpriteCache::texture(const std::string& name, int width, int height
   std::string key = src.kind == Source::Png
                         ? name
                         : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
-  auto it = textures_.find(key);
-  if (it != textures_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lruPos);
-    return it->second.texture;
-  }
-  SDL_Texture* tex = rasterise(name, src, width, height);
-  if (!tex) return nullptr;
-  lru_.push_front(key);
-  textures_.emplace(key, Entry{tex, lru_.begin()});
-  evictBeyondLimit();
-  return tex;
+  if (SDL_Texture* tex = find(key)) return tex;
+  return insert(key, rasterise(name, src, width, height));
 }
 
 void SpriteCache::evictBeyondLimit() {

@@ -3,6 +3,8 @@
 // drawn at (so it stays sharp at any window size) and cached per (name, width, height); the
 // least recently used textures go once the cache is full. A PNG sprite (used when there is no
 // SVG) is loaded once and scaled. A missing sprite is logged once per name.
+// The same cache holds the backend's own generated SVGs (white shapes that are tinted when
+// drawn), so circles and rounded rectangles get the rasteriser's anti-aliasing too.
 
 #include <cstdint>
 #include <list>
@@ -17,7 +19,7 @@ namespace engine {
 
 class SpriteCache {
  public:
-  explicit SpriteCache(SDL_Renderer* renderer, size_t maxTextures = 256)
+  explicit SpriteCache(SDL_Renderer* renderer, size_t maxTextures = 512)
       : renderer_(renderer), maxTextures_(maxTextures) {}
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
@@ -26,6 +28,14 @@ class SpriteCache {
   // The texture for `name` drawn at width x height pixels, or null when the sprite is missing.
   // The texture stays valid until the next call (which may evict it).
   SDL_Texture* texture(const std::string& name, int width, int height);
+
+  // A texture rasterised from SVG text made by `makeSvg` (called only on a cache miss), cached
+  // under `key`, which must tell apart every different picture.
+  template <class MakeSvg>
+  SDL_Texture* generated(const std::string& key, int width, int height, MakeSvg makeSvg) {
+    if (SDL_Texture* t = find(key)) return t;
+    return insert(key, rasteriseSvg(makeSvg(), key, width, height));
+  }
 
   size_t size() const { return textures_.size(); }
 
@@ -41,6 +51,9 @@ class SpriteCache {
   };
   const SourceFile& source(const std::string& name);
   SDL_Texture* rasterise(const std::string& name, const SourceFile& src, int width, int height);
+  SDL_Texture* rasteriseSvg(const std::string& svg, const std::string& what, int width, int height);
+  SDL_Texture* find(const std::string& key);  // marks it most recently used
+  SDL_Texture* insert(const std::string& key, SDL_Texture* texture);
   void evictBeyondLimit();
 
   SDL_Renderer* renderer_;

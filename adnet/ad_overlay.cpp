@@ -27,23 +27,26 @@ struct CardLayout {
   Rect card, close, closeHit, badge, emblem, title, body, button, bar, footer, hint;
 };
 
+// Once a rewarded card has paid, its close control widens into a green "Safe to close" pill.
+constexpr float kSafePillWidth = 440;
+
 Rect inflate(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
-CardLayout layoutCard(Vec2 screen) {
+CardLayout layoutCard(Vec2 screen, bool safeToClose) {
   CardLayout l;
   const float k = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
   l.k = k;
   const float w = 900 * k, h = 1300 * k;
   const float x = (screen.x - w) / 2, y = std::max(0.0f, (screen.y - h) / 2 - 40 * k);
   l.card = {x, y, w, h};
-  const float d = 112 * k;
-  l.close = {x + w - 36 * k - d, y + 36 * k, d, d};
+  const float d = 112 * k, closeW = safeToClose ? kSafePillWidth * k : d;
+  l.close = {x + w - 36 * k - closeW, y + 36 * k, closeW, d};
   l.closeHit = inflate(l.close, 28 * k);
   l.badge = {x + 44 * k, y + 56 * k, 120 * k, 72 * k};
   const float e = 360 * k;
-  l.emblem = {x + (w - e) / 2, y + 200 * k, e, e};
-  l.title = {x + 60 * k, y + 640 * k, w - 120 * k, 130 * k};
-  l.body = {x + 70 * k, y + 780 * k, w - 140 * k, 170 * k};
+  l.emblem = {x + (w - e) / 2, y + 220 * k, e, e};
+  l.title = {x + 50 * k, y + 630 * k, w - 100 * k, 150 * k};
+  l.body = {x + 70 * k, y + 790 * k, w - 140 * k, 170 * k};
   l.button = {x + (w - 600 * k) / 2, y + 990 * k, 600 * k, 130 * k};
   l.bar = {x + 80 * k, y + 1190 * k, w - 160 * k, 28 * k};
   l.footer = {x, y + h - 100 * k, w, 70 * k};
@@ -58,6 +61,23 @@ Rect scaleAbout(Rect r, Vec2 centre, float s) {
 
 Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+// `top` at `amount` over an opaque `base`, as one opaque colour. Shapes on the card are drawn
+// opaque, so overlapping parts of one shape never show as darker seams.
+Color mix(Color base, Color top, float amount) {
+  return {engine::lerp(base.r, top.r, amount), engine::lerp(base.g, top.g, amount),
+          engine::lerp(base.b, top.b, amount), base.a};
+}
+const Color kBlack{0, 0, 0, 1};
+const Color kWhite{1, 1, 1, 1};
+
+// The largest size up to `preferred` at which `text` fits on one line of `width` (DejaVu Sans
+// Bold runs to about 0.68 em a glyph in a title); a long title wraps rather than shrinking below `least`.
+float fittingFontSize(const std::string& text, float width, float preferred, float least) {
+  size_t glyphs = 0;
+  for (unsigned char c : text) glyphs += (c & 0xC0) != 0x80;  // count UTF-8 lead bytes
+  if (glyphs == 0) return preferred;
+  return std::max(least, std::min(preferred, width / (0.68f * static_cast<float>(glyphs))));
+}
 
 // Draw calls for one card, with the pop-in scale and fade applied to everything.
 class CardPainter {
@@ -119,19 +139,29 @@ class CardPainter {
 
 Vec2 centreOf(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-void drawCloseButton(const CardPainter& p, const CardLayout& l, bool safe) {
-  const Vec2 c = centreOf(l.close);
-  const float r = l.close.w / 2;
-  p.circle(c, r + 4 * l.k, withAlpha({1, 1, 1, 1}, 0.9f));
-  p.circle(c, r, safe ? kSafeGreen : Color{0.1f, 0.1f, 0.14f, 0.85f});
-  const float a = r * 0.38f;
-  const Color white{1, 1, 1, 1};
-  p.line({c.x - a, c.y - a}, {c.x + a, c.y + a}, 10 * l.k, white);
-  p.line({c.x - a, c.y + a}, {c.x + a, c.y - a}, 10 * l.k, white);
-  if (safe) {
-    const Rect label{l.close.x - 380 * l.k, l.close.y, 360 * l.k, l.close.h};
-    p.text("Safe to close", label, 42 * l.k, white, true, TextAlign::Right);
+void drawCross(const CardPainter& p, Vec2 c, float arm, float thickness) {
+  p.line({c.x - arm, c.y - arm}, {c.x + arm, c.y + arm}, thickness, kWhite);
+  p.line({c.x - arm, c.y + arm}, {c.x + arm, c.y - arm}, thickness, kWhite);
+}
+
+// A dark round × while the reward is pending (or on an interstitial); a green pill that says
+// it is safe once the reward is earned.
+void drawCloseButton(const CardPainter& p, const CardLayout& l, const HouseAdCard& look,
+                     bool safe) {
+  const Rect& b = l.close;
+  const float r = b.h / 2, ring = 4 * l.k;
+  if (!safe) {
+    const Vec2 c = centreOf(b);
+    p.circle(c, r + ring, mix(look.background, kWhite, 0.9f));
+    p.circle(c, r, mix(look.background, {0.1f, 0.1f, 0.14f, 1}, 0.85f));
+    drawCross(p, c, r * 0.38f, 10 * l.k);
+    return;
   }
+  p.rounded(inflate(b, ring), r + ring, mix(look.background, kWhite, 0.9f));
+  p.rounded(b, r, kSafeGreen);
+  const Rect label{b.x + 24 * l.k, b.y, b.w - b.h - 12 * l.k, b.h};
+  p.text("Safe to close", label, 38 * l.k, kWhite, true);
+  drawCross(p, {b.x + b.w - r, b.y + r}, r * 0.3f, 9 * l.k);
 }
 
 // The emblem: a bright disc with the card's glyph, ringed by dots. On a rewarded card the
@@ -140,9 +170,9 @@ void drawEmblem(const CardPainter& p, const CardLayout& l, const HouseAdCard& lo
                 float ringProgress) {
   const Vec2 c = centreOf(l.emblem);
   const float r = l.emblem.w / 2;
-  p.circle(c, r + 10 * l.k, withAlpha(darker(look.background, 0.7f), 0.6f));
+  p.circle(c, r + 10 * l.k, darker(look.background, 0.82f));
   p.circle(c, r, look.accent);
-  p.circle({c.x - r * 0.35f, c.y - r * 0.38f}, r * 0.22f, withAlpha({1, 1, 1, 1}, 0.35f));
+  p.circle({c.x - r * 0.35f, c.y - r * 0.38f}, r * 0.22f, mix(look.accent, kWhite, 0.35f));
   p.text(look.icon, l.emblem, 200 * l.k, darker(look.background, 0.55f), true);
   const int lit = static_cast<int>(std::floor(ringProgress * kRingDots + 1e-6f));
   const float ring = r + 56 * l.k, dot = 11 * l.k;
@@ -150,26 +180,27 @@ void drawEmblem(const CardPainter& p, const CardLayout& l, const HouseAdCard& lo
     // Clockwise from the top, like a clock hand.
     const float angle = 2 * engine::kPi * static_cast<float>(i) / kRingDots;
     const Vec2 at{c.x + ring * std::sin(angle), c.y - ring * std::cos(angle)};
-    p.circle(at, dot, i < lit ? look.accent : withAlpha(look.textColor, 0.28f));
+    p.circle(at, dot, i < lit ? look.accent : mix(look.background, look.textColor, 0.28f));
   }
 }
 
 void drawRewardProgress(const CardPainter& p, const CardLayout& l, const HouseAdCard& look,
                         double secondsLeft, bool earned, float progress) {
-  const Color pill = earned ? kSafeGreen : Color{0, 0, 0, 0.3f};
-  const Rect badge{l.badge.x, l.badge.y, 400 * l.k, l.badge.h};
-  p.rounded(badge, badge.h / 2, pill);
-  const std::string label =
-      earned ? std::string("Reward earned!")
-             : "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft - 1e-9)));
-  p.text(label, badge, 40 * l.k, look.textColor, true);
-  p.rounded(l.bar, l.bar.h / 2, withAlpha(look.textColor, 0.25f));
+  // The pill counts down; once the reward is in, the green bar, the green close control and
+  // the hint below the card say so, and the pill makes room for the wider close control.
+  if (!earned) {
+    const Rect badge{l.badge.x, l.badge.y, 380 * l.k, l.badge.h};
+    p.rounded(badge, badge.h / 2, mix(look.background, kBlack, 0.3f));
+    const int seconds = static_cast<int>(std::ceil(secondsLeft - 1e-9));
+    p.text("Reward in " + std::to_string(seconds), badge, 40 * l.k, look.textColor, true);
+  }
+  p.rounded(l.bar, l.bar.h / 2, mix(look.background, look.textColor, 0.25f));
   Rect fill = l.bar;
   fill.w = std::max(fill.h, fill.w * progress);
   p.rounded(fill, fill.h / 2, earned ? kSafeGreen : look.accent);
-  const std::string hint = earned ? "Your reward is ready. Tap \u00d7 to collect it."
+  const std::string hint = earned ? "Reward earned! Close to collect it."
                                   : "Closing now forfeits the reward";
-  p.text(hint, l.hint, 40 * l.k, withAlpha({1, 1, 1, 1}, 0.9f), false);
+  p.text(hint, l.hint, 40 * l.k, withAlpha(kWhite, 0.9f), false);
 }
 
 void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& look) {
@@ -177,8 +208,9 @@ void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& 
   p.rounded({l.card.x, l.card.y + 18 * l.k, l.card.w, l.card.h}, radius, {0, 0, 0, 0.45f});
   p.rounded(l.card, radius, look.background);
   p.rounded({l.card.x, l.card.y, l.card.w, l.card.h * 0.45f}, radius,
-            withAlpha({1, 1, 1, 1}, 0.08f));
-  p.text(look.title, l.title, 88 * l.k, look.textColor, true);
+            mix(look.background, kWhite, 0.08f));
+  p.text(look.title, l.title, fittingFontSize(look.title, l.title.w, 88 * l.k, 60 * l.k),
+         look.textColor, true);
   p.text(look.body, l.body, 48 * l.k, look.textColor, false);
   p.rounded({l.button.x, l.button.y + 10 * l.k, l.button.w, l.button.h}, l.button.h / 2,
             darker(look.accent, 0.6f));
@@ -261,7 +293,7 @@ void AdOverlay::update(double realDt) {
 
 bool AdOverlay::handleTouch(Vec2 pixelPos, Vec2 screenSize) {
   if (isShowing()) {
-    if (layoutCard(screenSize).closeHit.contains(pixelPos)) {
+    if (closeButtonRect(screenSize).contains(pixelPos)) {
       // Taken down before the handler runs, so the handler may put the next card up.
       const auto closed = m_card->handlers.closed;
       m_card.reset();
@@ -272,7 +304,10 @@ bool AdOverlay::handleTouch(Vec2 pixelPos, Vec2 screenSize) {
   return isBannerShowing() && bannerRect(screenSize).contains(pixelPos);
 }
 
-Rect AdOverlay::closeButtonRect(Vec2 screenSize) const { return layoutCard(screenSize).closeHit; }
+Rect AdOverlay::closeButtonRect(Vec2 screenSize) const {
+  const Card* card = liveCard();
+  return layoutCard(screenSize, card && card->earned).closeHit;
+}
 
 Rect AdOverlay::bannerRect(Vec2 screenSize) const {
   const AdSize size = m_banner ? m_banner->size : AdSize::banner();
@@ -288,7 +323,7 @@ void AdOverlay::draw(DrawList& list, Vec2 screenSize) const {
 }
 
 void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
-  const CardLayout l = layoutCard(screen);
+  const CardLayout l = layoutCard(screen, card.rewarded && card.earned);
   const float t = static_cast<float>(std::min(1.0, card.age / kPopInSeconds));
   const float ease = 1 - (1 - t) * (1 - t);
   const CardPainter backdrop(list, l, 1, ease);
@@ -301,13 +336,13 @@ void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
     progress = engine::clamp01(progress);
     drawRewardProgress(p, l, card.look, card.countdown - card.elapsed, card.earned, progress);
   } else {
-    p.rounded(l.badge, l.badge.h / 2, withAlpha({0, 0, 0, 1}, 0.3f));
+    p.rounded(l.badge, l.badge.h / 2, mix(card.look.background, kBlack, 0.3f));
     p.text("Ad", l.badge, 40 * l.k, card.look.textColor, true);
     p.text("Updraft house advert", l.footer, 34 * l.k, withAlpha(card.look.textColor, 0.7f),
            false);
   }
   drawEmblem(p, l, card.look, progress);
-  drawCloseButton(p, l, card.rewarded && card.earned);
+  drawCloseButton(p, l, card.look, card.rewarded && card.earned);
 }
 
 void AdOverlay::drawBanner(DrawList& list, Vec2 screen) const {
@@ -322,9 +357,10 @@ void AdOverlay::drawBanner(DrawList& list, Vec2 screen) const {
   p.solid({r.x, top ? r.y + r.h - edge : r.y, r.w, edge}, look.accent);
   const float pad = r.h * 0.18f;
   const Rect badge{r.x + pad, r.y + r.h * 0.3f, r.h * 0.55f, r.h * 0.4f};
-  p.rounded(badge, badge.h / 2, withAlpha(look.textColor, 0.2f));
+  p.rounded(badge, badge.h / 2, mix(look.background, look.textColor, 0.2f));
   p.text("Ad", badge, r.h * 0.24f, look.textColor, true);
-  const Rect button{r.x + r.w - pad - r.w * 0.28f, r.y + r.h * 0.2f, r.w * 0.28f, r.h * 0.6f};
+  const float buttonW = std::min(r.w * 0.28f, r.h * 3.2f);
+  const Rect button{r.x + r.w - pad - buttonW, r.y + r.h * 0.2f, buttonW, r.h * 0.6f};
   p.rounded(button, button.h / 2, look.accent);
   p.text(look.button, button, r.h * 0.26f, darker(look.background, 0.8f), true);
   const float textX = badge.x + badge.w + pad;

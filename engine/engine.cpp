@@ -44,6 +44,7 @@ void Engine::runFrame() {
 
   // 1. Clocks and input.
   Time::advance(dt);
+  for (auto& h : beforeFrame) h();
   world_.sequences().beginFrame(Time::frameCount(), Time::time(), Time::realtimeSinceStartup());
   InputEvent ev;
   while (platform_->pollEvent(ev)) {

@@ -57,6 +57,7 @@ class Engine {
   // An input filter sees every backend event first and returns true to swallow it (a shown
   // advert card takes all input).
   std::vector<std::function<bool(const InputEvent&)>> inputFilters;
+  std::vector<std::function<void()>> beforeFrame;   // first thing in a frame (scripted input)
   std::vector<std::function<void()>> beforeUpdate;  // after input, before physics
   std::vector<std::function<void(DrawList&, Vec2 screen)>> overlays;
 

@@ -1,0 +1,15 @@
+#pragma once
+// What the command line asks of the game, installed once before the first scene loads.
+
+#include "engine/engine.h"
+
+namespace game {
+
+struct AppHooks {
+  bool noAds = false;     // --no-ads: every advert off
+  bool autoplay = false;  // --autoplay: the bot plays
+};
+
+void installAppHooks(engine::Engine& engine, const AppHooks& hooks);
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// The command line and scripted input.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace {
+
+TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
+  std::string err;
+  auto o = app::parseOptions({"--headless", "--frames", "300", "--seed", "7", "--scene", "Levels", "--stats",
+                              "--dev-keys", "--no-ads", "--autoplay", "--prefs", "/tmp/p.json"},
+                             err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless && o->stats && o->devKeys && o->noAds && o->autoplay);
+  EXPECT_EQ(o->frames, 300u);
+  EXPECT_EQ(*o->seed, 7u);
+  EXPECT_EQ(o->scene, "Levels");
+  EXPECT_EQ(o->prefsPath, "/tmp/p.json");
+
+  for (auto bad : std::vector<std::vector<std::string>>{{"--frames", "ten"}, {"--frames"}, {"--fly"}, {"--seed", "-1"}}) {
+    EXPECT_FALSE(app::parseOptions(bad, err));
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+TEST(ScriptTest, ParsesActionsInTimeOrder) {
+  std::string err;
+  auto s = app::parseScript("# warm-up\n2.5 press Play\n1 tap 400 500  # right half\n\n3 key Space\n4 quit\n",
+                            "run.txt", err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->size(), 4u);
+  EXPECT_EQ((*s)[0].kind, app::ScriptAction::Kind::Tap);
+  EXPECT_FLOAT_EQ((*s)[0].position.x, 400);
+  EXPECT_EQ((*s)[1].name, "Play");
+  EXPECT_EQ((*s)[1].line, 2);
+  EXPECT_EQ((*s)[3].kind, app::ScriptAction::Kind::Quit);
+}
+
+TEST(ScriptTest, BadLinesNameFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"1 tap 4\n", "s.txt:1: tap needs X Y"},
+      {"\n1 jump\n", "s.txt:2: unknown action \"jump\""},
+      {"soon tap 1 2\n", "s.txt:1: bad time"},
+      {"1 press\n", "s.txt:1: press needs a NAME"},
+      {"1 quit now\n", "s.txt:1: unexpected \"now\""},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(app::parseScript(c.text, "s.txt", err));
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+TEST(ScriptTest, PlayerRunsDueActionsAndReportsAMissingButtonWithItsLine) {
+  std::string err;
+  auto s = app::parseScript("0 tap 1 1\n0.5 key A\n1 press Nope\n", "s.txt", err);
+  ASSERT_TRUE(s);
+  int taps = 0, keys = 0;
+  app::ScriptPlayer::Hooks h;
+  h.tap = [&](engine::Vec2) { ++taps; };
+  h.key = [&](const std::string&) { ++keys; };
+  h.press = [](const std::string&) { return false; };
+  h.quit = [] {};
+  app::ScriptPlayer player(*s, "s.txt", h);
+  EXPECT_TRUE(player.due(0.1, err));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(keys, 0);
+  EXPECT_FALSE(player.due(1.0, err));
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(err, "s.txt:3: no active button named \"Nope\"");
+}
+
+}  // namespace

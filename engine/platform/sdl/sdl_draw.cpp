@@ -135,6 +135,7 @@ void drawTextured(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, const
   SDL_FPoint pivot{w / 2 - c.x0, h / 2 - c.y0};
   SDL_RenderCopyExF(r, tex, &src, &dst, -img.angleDegrees, &pivot,
                     img.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+
 }
 
 // Point where a ray from the centre, `phi` radians clockwise from straight up, leaves a
@@ -215,13 +216,14 @@ void drawGeneratedShape(SDL_Renderer* r, SpriteCache& cache, const std::string& 
 
 }  // namespace
 
-void drawImage(SDL_Renderer* r, SpriteCache& sprites, const ImageDraw& img) {
+void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
+  SDL_Renderer* r = canvas.renderer;
   if (img.dest.w <= 0 || img.dest.h <= 0 || img.color.a <= 0) return;
   if (img.fill != FillMethod::None && img.fillAmount <= 0) return;
   SDL_Texture* tex = nullptr;
   Color solid = img.color;
   if (!img.sprite.empty()) {
-    tex = sprites.texture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
+    tex = canvas.sprites->texture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
                           static_cast<int>(std::lround(img.dest.h)));
     if (!tex) solid = Color{kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, img.color.a};
   }
@@ -242,7 +244,9 @@ void drawImage(SDL_Renderer* r, SpriteCache& sprites, const ImageDraw& img) {
   }
 }
 
-void drawShape(SDL_Renderer* r, SpriteCache& cache, const ShapeDraw& s) {
+void drawShape(const SdlCanvas& canvas, const ShapeDraw& s) {
+  SDL_Renderer* r = canvas.renderer;
+  SpriteCache& cache = *canvas.sprites;
   if (s.color.a <= 0) return;
   switch (s.kind) {
     case ShapeKind::Circle: {

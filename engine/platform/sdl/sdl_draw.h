@@ -13,7 +13,13 @@ namespace engine {
 
 class SpriteCache;
 
-void drawImage(SDL_Renderer* renderer, SpriteCache& sprites, const ImageDraw& image);
-void drawShape(SDL_Renderer* renderer, SpriteCache& sprites, const ShapeDraw& shape);
+// Where commands are drawn: the renderer and its texture cache.
+struct SdlCanvas {
+  SDL_Renderer* renderer = nullptr;
+  SpriteCache* sprites = nullptr;
+};
+
+void drawImage(const SdlCanvas& canvas, const ImageDraw& image);
+void drawShape(const SdlCanvas& canvas, const ShapeDraw& shape);
 
 }  // namespace engine

@@ -46,6 +46,7 @@ class SdlPlatform : public Platform {
   SDL_Surface* surface_ = nullptr;  // the off-screen target
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SpriteCache> sprites_;
+  SdlCanvas canvas_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<SdlAudio> audio_;
   DrawList lastList_;  // redrawn for a screenshot of a window (its back buffer is gone after present)
@@ -74,7 +75,10 @@ bool SdlPlatform::start(const SdlOptions& options) {
   bool ok = options.offscreen ? startOffscreen(options) : startWindow(options);
   if (!ok) return false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  sprites_ = std::make_unique<SpriteCache>(renderer_);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  sprites_ = std::make_unique<SpriteCache>(renderer_, (info.flags & SDL_RENDERER_SOFTWARE) == 0);
+  canvas_ = SdlCanvas{renderer_, sprites_.get()};
   text_ = std::make_unique<TextRenderer>(renderer_);
   audio_ = std::make_unique<SdlAudio>(options.audio);
   return true;
@@ -246,11 +250,11 @@ void SdlPlatform::draw(const DrawList& list) {
   SDL_RenderClear(renderer_);
   for (const DrawCommand& cmd : list.commands) {
     if (const auto* image = std::get_if<ImageDraw>(&cmd)) {
-      drawImage(renderer_, *sprites_, *image);
+      drawImage(canvas_, *image);
     } else if (const auto* text = std::get_if<TextDraw>(&cmd)) {
       text_->draw(*text);
     } else if (const auto* shape = std::get_if<ShapeDraw>(&cmd)) {
-      drawShape(renderer_, *sprites_, *shape);
+      drawShape(canvas_, *shape);
     }
   }
 }

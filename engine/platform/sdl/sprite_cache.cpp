@@ -60,11 +60,7 @@ SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
-  if (tex) {
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  }
-  return tex;
+  return prepare(tex);
 }
 
 SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& src, int width, int height) {
@@ -77,15 +73,19 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& s
     if (!surface) {
       log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
     } else {
-      tex = SDL_CreateTextureFromSurface(renderer_, surface);
+      tex = prepare(SDL_CreateTextureFromSurface(renderer_, surface));
       SDL_FreeSurface(surface);
-      if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-      }
     }
   }
   if (!tex) sources_[name].kind = Source::Missing;  // logged once; a placeholder from now on
+  return tex;
+}
+
+SDL_Texture* SpriteCache::prepare(SDL_Texture* tex) const {
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, smoothScaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
   return tex;
 }
 

@@ -289,17 +289,19 @@ double SdlPlatform::realTime() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) * counterPeriod_;
 }
 
-// SDL_Delay sleeps in whole milliseconds and may overshoot by one: sleep for all but the last
-// ~1.5 ms, then yield until the deadline, so a 30 fps frame ends within a fraction of a ms.
+// SDL_Delay sleeps in whole milliseconds and, on a busy machine, wakes a millisecond or two
+// late: sleep until ~2.5 ms are left, then spin on the counter (yielding only while more than
+// half a millisecond is left, since a yield can cost a whole time slice), so a 30 fps frame
+// ends within a fraction of a millisecond of its deadline.
 void SdlPlatform::sleepFor(double seconds) {
   if (!(seconds > 0)) return;
   double deadline = realTime() + seconds;
   for (;;) {
     double left = deadline - realTime();
     if (left <= 0) return;
-    if (left > 0.002) {
-      SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000));
-    } else {
+    if (left > 0.003) {
+      SDL_Delay(static_cast<Uint32>((left - 0.0025) * 1000));
+    } else if (left > 0.0005) {
       std::this_thread::yield();
     }
   }

@@ -186,6 +186,15 @@ TEST_F(SdlPlatformTest, MissingSpriteDrawsAPlaceholderAndIsLoggedOnce) {
   EXPECT_EQ(lines, 1);
 }
 
+TEST_F(SdlPlatformTest, SpriteWithoutAnSvgFallsBackToItsPng) {
+  auto p = create(true);
+  ASSERT_TRUE(p);
+  auto shot = drawAndShoot(*p, listOf({image("flat_green", {10, 10, 40, 40})}));
+  EXPECT_EQ(shot->at(30, 30), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(shot->at(60, 30), rgba(kBackground));
+  EXPECT_TRUE(log::captured().empty());
+}
+
 TEST_F(SdlPlatformTest, TintAndAlphaBlendOverWhatIsBelow) {
   auto p = create(true);
   ASSERT_TRUE(p);
@@ -303,6 +312,28 @@ TEST_F(SdlPlatformTest, TextIsAlignedAndWrappedInItsBox) {
   EXPECT_GT(shot->countDifferent({20, 400, 300, 35}, bg), 50);
   EXPECT_EQ(shot->countDifferent({20, 440, 300, 30}, bg), 0);  // the empty line
   EXPECT_GT(shot->countDifferent({20, 475, 300, 35}, bg), 50);
+}
+
+TEST_F(SdlPlatformTest, RichTextRunsKeepTheirColours) {
+  auto p = create(true);
+  ASSERT_TRUE(p);
+  TextDraw t = label("<color=#ff0000>RED</color> <b><color=#00ff00>GREEN</color></b>", {20, 100, 500, 80}, 40,
+                     TextAlign::Left);
+  auto shot = drawAndShoot(*p, listOf({t}));
+  auto count = [&](Rect r, bool wantRed) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+        Rgba c = shot->at(x, y);
+        if (wantRed ? (c.r > 200 && c.g < 80) : (c.g > 200 && c.r < 80)) ++n;
+      }
+    return n;
+  };
+  // "RED " is about 100 pixels wide at this size; GREEN follows it.
+  EXPECT_GT(count({20, 100, 90, 80}, true), 100);
+  EXPECT_EQ(count({20, 100, 90, 80}, false), 0);
+  EXPECT_GT(count({130, 100, 200, 80}, false), 100);
+  EXPECT_EQ(count({130, 100, 390, 80}, true), 0);
 }
 
 TEST_F(SdlPlatformTest, LabelIsRenderedOnceWhileItStaysTheSame) {

@@ -66,9 +66,12 @@ class ScriptedCore final : public AdDriver {
     m_calls.clear();
   }
 
-  void addInitialization(InitializationCallback onComplete) {
-    record(CallKind::Initialize, nullptr);
+  void addInitialization(const std::string& applicationId, InitializationCallback onComplete) {
     std::lock_guard lock(m_mutex);
+    Call call;
+    call.kind = CallKind::Initialize;
+    call.applicationId = applicationId;
+    m_calls.push_back(std::move(call));
     m_pendingInits.push_back(std::move(onComplete));
   }
 
@@ -136,8 +139,9 @@ ScriptedNetwork::ScriptedNetwork(std::vector<AdapterStatus> adapters)
 
 ScriptedNetwork::~ScriptedNetwork() = default;
 
-void ScriptedNetwork::initialize(InitializationCallback onComplete) {
-  m_core->addInitialization(std::move(onComplete));
+void ScriptedNetwork::initialize(const std::string& applicationId,
+                                 InitializationCallback onComplete) {
+  m_core->addInitialization(applicationId, std::move(onComplete));
 }
 
 std::unique_ptr<InterstitialAd> ScriptedNetwork::createInterstitial(const std::string& adUnitId) {

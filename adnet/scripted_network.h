@@ -38,6 +38,7 @@ class ScriptedNetwork final : public AdNetwork {
     AdId ad = 0;                      // 0 for Initialize
     std::optional<AdFormat> format;   // empty for Initialize
     std::string adUnitId;
+    std::string applicationId;        // Initialize only
   };
   enum class Delivery { OnCaller, OnOtherThread };
 
@@ -45,7 +46,7 @@ class ScriptedNetwork final : public AdNetwork {
   explicit ScriptedNetwork(std::vector<AdapterStatus> adapters = {});
   ~ScriptedNetwork() override;
 
-  void initialize(InitializationCallback onComplete) override;
+  void initialize(const std::string& applicationId, InitializationCallback onComplete) override;
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
   std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
   std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,

@@ -85,8 +85,15 @@ class SimulatedCore final : public AdDriver {
     return m_stopping;
   }
 
-  void initialize(InitializationCallback onComplete) {
+  void initialize(const std::string& applicationId, InitializationCallback onComplete) {
     InitializationStatus status{m_config.adapters};
+    if (applicationId != m_config.applicationId) {
+      engine::log::info("adnet: application id `" + applicationId + "` is not this app's");
+      for (AdapterStatus& adapter : status.adapters) {
+        adapter.state = AdapterState::NotReady;
+        adapter.description = "Unknown application id";
+      }
+    }
     post(m_config.loadLatencyMin, [onComplete = std::move(onComplete), status] {
       if (onComplete) onComplete(status);
     });
@@ -245,8 +252,9 @@ void SimulatedNetwork::shutdown() {
   }
 }
 
-void SimulatedNetwork::initialize(InitializationCallback onComplete) {
-  m_core->initialize(std::move(onComplete));
+void SimulatedNetwork::initialize(const std::string& applicationId,
+                                  InitializationCallback onComplete) {
+  m_core->initialize(applicationId, std::move(onComplete));
 }
 
 std::unique_ptr<InterstitialAd> SimulatedNetwork::createInterstitial(const std::string& adUnitId) {

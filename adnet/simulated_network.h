@@ -7,7 +7,9 @@
 //     (InvalidRequest), as a real network refuses a wrong id;
 //   - show() puts a card up on overlay(): opening is reported when it appears, the reward
 //     when the rewarded countdown ends, closed when the player presses ×;
-//   - initialisation reports the configured adapters after the shortest load latency.
+//   - initialisation reports the configured adapters after the shortest load latency; for an
+//     application id that is not the configured one it logs the mismatch and reports every
+//     adapter not ready (a real network would not serve that app either).
 //
 // Threads: EVERY handler (init, loaded, failed, opening, reward, closed, failed to show) runs
 // on the network's one worker thread, as a real SDK's may; events of one advert arrive in the
@@ -39,7 +41,7 @@ class SimulatedNetwork final : public AdNetwork {
   // Shuts down (joins the worker).
   ~SimulatedNetwork() override;
 
-  void initialize(InitializationCallback onComplete) override;
+  void initialize(const std::string& applicationId, InitializationCallback onComplete) override;
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
   std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
   std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,

@@ -125,10 +125,11 @@ TEST(ScriptedNetworkTest, EachRequestOfTheGameCreatesAFreshAdvert) {
 TEST(ScriptedNetworkTest, InitializationReportsTheGivenAdaptersWhenCompleted) {
   ScriptedNetwork net({{"HouseAds", AdapterState::Ready, ""}, {"Odd", AdapterState{2}, ""}});
   std::vector<std::pair<std::string, int>> seen;
-  net.initialize([&](const InitializationStatus& status) {
+  net.initialize("app-1", [&](const InitializationStatus& status) {
     for (const auto& a : status.adapters) seen.emplace_back(a.name, static_cast<int>(a.state));
   });
   EXPECT_EQ(net.count(CallKind::Initialize), 1);
+  EXPECT_EQ(net.calls().front().applicationId, "app-1");
   EXPECT_EQ(net.pendingInitializations(), 1);
   EXPECT_TRUE(seen.empty());
   ASSERT_TRUE(net.completeInitialization());

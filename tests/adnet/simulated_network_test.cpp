@@ -45,11 +45,10 @@ class EventLog {
     return [this, name] { add(name); };
   }
   void add(const std::string& name) {
-    {
-      std::lock_guard lock(m_mutex);
-      m_events.push_back(name);
-      m_threads.push_back(std::this_thread::get_id());
-    }
+    std::lock_guard lock(m_mutex);
+    m_events.push_back(name);
+    m_threads.push_back(std::this_thread::get_id());
+    // Under the lock: a waiter that wakes may end the test and destroy this log at once.
     m_changed.notify_all();
   }
   // Waits until `name` has arrived; false after kPatience.
@@ -146,24 +145,73 @@ TEST_F(AdnetThreadTest, DestroyedOrReleasedWhileLoadingGetsNoCallback) {
   EXPECT_FALSE(destroyed->isLoaded());
 }
 
-TEST_F(AdnetThreadTest, InitializationReportsTheConfiguredAdapters) {
+// After destroy() returns, no handler of the advert is still running: a handler caught
+// mid-way on the worker finishes first. (The sleep only widens the window; nothing is timed.)
+TEST_F(AdnetThreadTest, DestroyWaitsForAHandlerRunningOnTheWorker) {
   SimulatedNetwork net(testConfig(1));
+  auto ad = net.createInterstitial("test/interstitial");
   std::mutex mutex;
-  std::condition_variable done;
-  std::vector<AdapterStatus> adapters;
-  bool called = false;
-  net.initialize([&](const InitializationStatus& status) {
-    std::lock_guard lock(mutex);
-    adapters = status.adapters;
-    called = true;
-    done.notify_all();
+  std::condition_variable entered;
+  bool inHandler = false;
+  int writtenByHandler = 0;  // plain int: only destroy() orders the write before our read
+  ad->setOnLoaded([&] {
+    {
+      std::lock_guard lock(mutex);
+      inHandler = true;
+      entered.notify_all();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writtenByHandler = 1;
   });
-  std::unique_lock lock(mutex);
-  ASSERT_TRUE(done.wait_for(lock, kPatience, [&] { return called; }));
-  ASSERT_EQ(adapters.size(), 2u);
-  EXPECT_EQ(adapters[0].name, "HouseAds");
-  EXPECT_EQ(adapters[0].state, AdapterState::Ready);
-  EXPECT_EQ(adapters[1].state, AdapterState::NotReady);
+  ad->load();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(entered.wait_for(lock, kPatience, [&] { return inHandler; }));
+  }
+  ad->destroy();
+  EXPECT_EQ(writtenByHandler, 1);
+}
+
+TEST_F(AdnetThreadTest, HandlerMayReleaseItsOwnAdvert) {
+  SimulatedNetwork net(testConfig(1));
+  EventLog log;
+  std::unique_ptr<InterstitialAd> ad = net.createInterstitial("test/interstitial");
+  ad->setOnLoaded([&] {
+    ad.reset();  // the main thread does not touch `ad` until "released" arrives
+    log.add("released");
+  });
+  ad->load();
+  ASSERT_TRUE(log.waitFor("released"));
+  EXPECT_EQ(ad, nullptr);
+}
+
+// The configured adapters for this app's id; for any other id every adapter is not ready.
+TEST_F(AdnetThreadTest, InitializationReportsTheConfiguredAdaptersForThisAppOnly) {
+  struct Case {
+    std::string applicationId;
+    AdapterState first, second;
+  };
+  for (const Case& c : {Case{"test-app", AdapterState::Ready, AdapterState::NotReady},
+                        Case{"another-app", AdapterState::NotReady, AdapterState::NotReady}}) {
+    SCOPED_TRACE(c.applicationId);
+    SimulatedNetwork net(testConfig(1));
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<AdapterStatus> adapters;
+    bool called = false;
+    net.initialize(c.applicationId, [&](const InitializationStatus& status) {
+      std::lock_guard lock(mutex);
+      adapters = status.adapters;
+      called = true;
+      done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(done.wait_for(lock, kPatience, [&] { return called; }));
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(adapters[0].name, "HouseAds");
+    EXPECT_EQ(adapters[0].state, c.first);
+    EXPECT_EQ(adapters[1].state, c.second);
+  }
 }
 
 // The whole rewarded flow through the overlay, as the game meets it: the main thread drives
@@ -250,7 +298,7 @@ TEST_F(AdnetThreadTest, ShutdownWithEventsInFlightJoinsAndDropsThem) {
   auto ad = net->createRewarded("test/rewarded");
   attach(*ad, log);
   ad->load();
-  net->initialize([&log](const InitializationStatus&) { log.add("init"); });
+  net->initialize("test-app", [&log](const InitializationStatus&) { log.add("init"); });
   setNetwork(net);
   EXPECT_EQ(network(), net);
   setNetwork(nullptr);

@@ -1,4 +1,152 @@
 #include "engine/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/world.h"
+
 namespace engine {
-void collectDrawList(World&, Vec2, DrawList& out) { out.clear(); }
+namespace {
+
+struct WorldItem {
+  int sortingOrder;
+  unsigned seq;  // hierarchy order, so a plain sort is stable (stable_sort would allocate)
+  const SpriteRenderer* sprite;  // one of the two is set
+  const ShapeRenderer* shape;
+};
+
+// Scratch lists kept between frames so a frame allocates nothing once they have grown.
+struct Gathered {
+  std::vector<WorldItem> items;
+  std::vector<ui::Canvas*> canvases;
+  Camera* tagged = nullptr;
+  Camera* first = nullptr;
+  void reset() {
+    items.clear();
+    canvases.clear();
+    tagged = first = nullptr;
+  }
+};
+
+// One pass over the active hierarchy, parents before children: world renderers, the camera
+// Camera::main() would choose, and the canvases (their insides are the UI's to walk).
+void gather(GameObject* o, Gathered& g) {
+  if (!o->activeInHierarchy()) return;
+  ui::Canvas* canvas = nullptr;
+  for (auto& c : o->components()) {
+    Behaviour* b = c.get();
+    if (!b->enabled()) continue;
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(b)) {
+      g.items.push_back({s->sortingOrder, static_cast<unsigned>(g.items.size()), s, nullptr});
+    } else if (auto* sh = dynamic_cast<const ShapeRenderer*>(b)) {
+      g.items.push_back({sh->sortingOrder, static_cast<unsigned>(g.items.size()), nullptr, sh});
+    } else if (auto* cam = dynamic_cast<Camera*>(b)) {
+      if (!g.first) g.first = cam;
+      if (!g.tagged && o->compareTag("MainCamera")) g.tagged = cam;
+    } else if (auto* cv = dynamic_cast<ui::Canvas*>(b); cv && !canvas) {
+      canvas = cv;
+    }
+  }
+  if (canvas) {
+    g.canvases.push_back(canvas);
+    return;
+  }
+  for (GameObject* child : o->children()) gather(child, g);
+}
+
+// The camera's view in pixels: the same mapping as Camera::worldToScreenPoint, but at the size
+// this frame is drawn at.
+struct View {
+  Vec2 centre;
+  float pixelsPerUnit;
+  Vec2 screen;
+  Vec2 toScreen(Vec3 w) const {
+    return {(w.x - centre.x) * pixelsPerUnit + screen.x / 2, screen.y / 2 - (w.y - centre.y) * pixelsPerUnit};
+  }
+};
+
+Rect centredRect(Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
+
+void appendSprite(const SpriteRenderer& s, const View& v, DrawList& out) {
+  if (s.color.a <= 0) return;
+  const GameObject& o = s.gameObject();
+  const Vec2 scale = o.lossyScale();
+  const float w = s.size.x * std::fabs(scale.x) * v.pixelsPerUnit;
+  const float h = s.size.y * std::fabs(scale.y) * v.pixelsPerUnit;
+  if (w <= 0 || h <= 0) return;
+  ImageDraw d;
+  d.sprite = s.sprite.name;
+  d.dest = centredRect(v.toScreen(o.position()), w, h);
+  d.angleDegrees = o.rotation();
+  d.color = s.color;
+  d.flipX = s.flipX != (scale.x < 0);
+  out.commands.emplace_back(std::move(d));
+}
+
+void appendShape(const ShapeRenderer& s, const View& v, DrawList& out) {
+  if (s.color.a <= 0) return;
+  const GameObject& o = s.gameObject();
+  const Vec2 scale = o.lossyScale();
+  const Vec2 c = v.toScreen(o.position());
+  ShapeDraw d;
+  d.color = s.color;
+  switch (s.kind) {
+    case ShapeRenderer::Kind::Circle: {
+      const float dia = s.size.x * std::fabs(scale.x) * v.pixelsPerUnit;
+      d.kind = ShapeKind::Circle;
+      d.dest = centredRect(c, dia, dia);
+      break;
+    }
+    case ShapeRenderer::Kind::RoundedRect:
+      d.kind = ShapeKind::RoundedRect;
+      d.dest = centredRect(c, s.size.x * std::fabs(scale.x) * v.pixelsPerUnit,
+                           s.size.y * std::fabs(scale.y) * v.pixelsPerUnit);
+      d.radius = s.cornerRadius * std::fabs(scale.x) * v.pixelsPerUnit;
+      break;
+    case ShapeRenderer::Kind::Line: {
+      // Centred on the object, along its x axis (turned counter-clockwise; screen y is down).
+      const float len = s.size.x * scale.x * v.pixelsPerUnit;
+      const float a = o.rotation() * kPi / 180;
+      const Vec2 half{std::cos(a) * len / 2, -std::sin(a) * len / 2};
+      d.kind = ShapeKind::Line;
+      d.dest = {c.x - half.x, c.y - half.y, 2 * half.x, 2 * half.y};
+      d.thickness = s.size.y * std::fabs(scale.y) * v.pixelsPerUnit;
+      break;
+    }
+  }
+  out.commands.emplace_back(std::move(d));
+}
+
+}  // namespace
+
+void collectDrawList(World& world, Vec2 screen, DrawList& out) {
+  static Gathered g;  // drawing happens on the main thread only
+  g.reset();
+  out.clear();
+  out.clearColor = DrawList{}.clearColor;
+  for (GameObject* r : world.roots()) gather(r, g);
+
+  if (Camera* cam = g.tagged ? g.tagged : g.first) {
+    out.clearColor = cam->backgroundColor;
+    const Vec3 c = cam->gameObject().position();
+    const float ortho = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
+    const View view{{c.x, c.y}, screen.y / (2 * ortho), screen};
+    std::sort(g.items.begin(), g.items.end(), [](const WorldItem& a, const WorldItem& b) {
+      return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.seq < b.seq;
+    });
+    for (const WorldItem& it : g.items) {
+      if (it.sprite) appendSprite(*it.sprite, view, out);
+      else appendShape(*it.shape, view, out);
+    }
+  }
+
+  ui::sortCanvases(g.canvases);
+  for (ui::Canvas* c : g.canvases) ui::appendCanvasDraws(*c, screen, out);
+}
+
 }  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// A clickable UI element. A click happens when a touch goes down on the button and comes up
+// on it again while it is still the topmost thing under the finger, and the button is
+// interactable then (its own flag and every enclosing Panel's). The touch stays a touch for
+// the game: the UI never removes it from engine::input().
+//
+// The button's own rectangle takes touches even without an Image, so a button made of a label
+// alone works. While pressed, `pressedTint` multiplies the colour of the target Image (the
+// Image on the button's object unless `targetGraphic` names another).
+//
+// Listeners run on the main thread, in the order added, from the UI's input hook (after the
+// frame's input, before physics and updates). Adding or removing listeners inside a listener
+// is safe: the click runs the listeners there were when it started.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui/image.h"
+
+namespace engine::ui {
+
+class Button : public Behaviour {
+ public:
+  using ListenerId = uint64_t;
+
+  bool interactable = true;
+  Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+  Ref<Image> targetGraphic;
+
+  // Returns an id for removeListener.
+  ListenerId addListener(std::function<void()> fn);
+  void removeListener(ListenerId id);
+  void removeAllListeners();
+  size_t listenerCount() const { return listeners_.size(); }
+  // Runs every listener now, as a click would (whatever the interactable state).
+  void click();
+
+  // Own flag, active and enabled, and no enclosing enabled Panel that is not interactable.
+  bool isInteractable() const;
+  bool isPressed() const { return pressed_; }
+  // Used by the UI input: shows the pressed tint on the target image, or takes it off.
+  void setPressed(bool pressed);
+  Image* target() const;
+
+  void onDisable() override { setPressed(false); }
+
+  template <class F>
+  void fields(F& f) {
+    f("interactable", interactable);
+    f("pressedTint", pressedTint);
+    f("targetGraphic", targetGraphic);
+  }
+
+ private:
+  std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+  ListenerId nextId_ = 1;
+  bool pressed_ = false;
+};
+
+}  // namespace engine::ui

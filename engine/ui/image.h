@@ -1,0 +1,39 @@
+#pragma once
+// A UI picture: a sprite stretched over the element's rectangle, or a solid rectangle when the
+// sprite is empty, tinted by `color`. A fill shows only part of it: Horizontal (fillOrigin 0
+// left, 1 right), Vertical (0 bottom, 1 top) or Radial360 (0 top, 1 right, 2 bottom, 3 left;
+// clockwise unless fillClockwise is false), by fillAmount 0..1.
+// fillMethod in data: 0 none, 1 horizontal, 2 vertical, 3 radial360.
+
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/platform/draw_list.h"
+
+namespace engine::ui {
+
+class Image : public Behaviour {
+ public:
+  SpriteRef sprite;
+  Color color;
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool raycastTarget = true;  // takes touches (so it covers what is below it)
+
+  // Multiplies `color` when drawn; a Button sets it while it is pressed. Not scene data.
+  Color stateTint;
+
+  template <class F>
+  void fields(F& f) {
+    f("sprite", sprite);
+    f("color", color);
+    f("fillMethod", fillMethod);
+    f("fillAmount", fillAmount);
+    f("fillOrigin", fillOrigin);
+    f("fillClockwise", fillClockwise);
+    f("raycastTarget", raycastTarget);
+  }
+};
+
+}  // namespace engine::ui

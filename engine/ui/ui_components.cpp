@@ -1,0 +1,16 @@
+#include "engine/ui/ui_components.h"
+
+#include "engine/registry.h"
+
+namespace engine::ui {
+
+void registerUiComponents() {
+  registry().add<Canvas>("Canvas");
+  registry().add<RectTransform>("RectTransform");
+  registry().add<Panel>("Panel");
+  registry().add<Image>("Image");
+  registry().add<Label>("Label");
+  registry().add<Button>("Button");
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,18 @@
+#pragma once
+// The UI toolkit in one include: component types, their registration for scene data, and the
+// UI input (installUi, findButton, pressButton).
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::ui {
+
+// Registers "Canvas", "RectTransform", "Panel", "Image", "Label" and "Button" for scene data.
+void registerUiComponents();
+
+}  // namespace engine::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Drawing of UI canvases into a DrawList (the frame's render calls these after the world).
+
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/platform/draw_list.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::ui {
+
+class Canvas;
+
+// Active, enabled canvases that have no canvas above them, in drawing order: by sortingOrder,
+// then hierarchy order. `out` is cleared first.
+void collectCanvases(World& world, std::vector<Canvas*>& out);
+// Stable sort of canvases found in hierarchy order into drawing order.
+void sortCanvases(std::vector<Canvas*>& canvases);
+
+// Appends the canvas's images and labels, parents before children, with group alpha applied.
+// Elements that come out fully transparent or of zero size are left out (and so are the
+// objects below a panel whose alpha makes them invisible).
+void appendCanvasDraws(Canvas& canvas, Vec2 screenSize, DrawList& out);
+
+}  // namespace engine::ui

@@ -1,0 +1,151 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/screen.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_walk.h"
+#include "engine/world.h"
+
+namespace engine::ui {
+namespace {
+
+bool takesTouches(const UiNode& n) {
+  return (n.image && n.image->raycastTarget) || (n.label && n.label->raycastTarget) || n.button;
+}
+
+Button* buttonAbove(GameObject* o) {
+  for (; o; o = o->parent())
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) return b;
+  return nullptr;
+}
+
+// Presses in progress, one per finger, and the frame step that advances them.
+class UiInput {
+ public:
+  void frame(World& world, Vec2 screen) {
+    for (const Touch& t : input().touches()) {
+      switch (t.phase) {
+        case TouchPhase::Began: begin(world, screen, t); break;
+        case TouchPhase::Ended: end(world, screen, t); break;
+        case TouchPhase::Canceled: drop(t.fingerId); break;
+        default: break;
+      }
+    }
+    // A finger that vanished without ending (input reset, scene change) leaves no press behind.
+    for (size_t i = presses_.size(); i-- > 0;) {
+      const int id = presses_[i].fingerId;
+      const auto& ts = input().touches();
+      if (std::none_of(ts.begin(), ts.end(), [id](const Touch& t) { return t.fingerId == id; })) drop(id);
+    }
+  }
+
+ private:
+  struct Press {
+    int fingerId;
+    Ref<Button> button;
+  };
+
+  void begin(World& world, Vec2 screen, const Touch& t) {
+    drop(t.fingerId);
+    if (t.uiIgnores) return;
+    Button* b = hitTest(world, t.position, screen).button;
+    if (!b || !b->isInteractable()) return;
+    presses_.push_back({t.fingerId, b});
+    b->setPressed(true);
+  }
+
+  void end(World& world, Vec2 screen, const Touch& t) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == t.fingerId; });
+    if (it == presses_.end()) return;
+    Button* pressed = it->button.get();
+    drop(t.fingerId);
+    if (!pressed) return;
+    if (hitTest(world, t.position, screen).button == pressed && pressed->isInteractable()) pressed->click();
+  }
+
+  void drop(int fingerId) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == fingerId; });
+    if (it == presses_.end()) return;
+    Button* b = it->button.get();
+    presses_.erase(it);
+    if (b && std::none_of(presses_.begin(), presses_.end(), [b](const Press& p) { return p.button == b; }))
+      b->setPressed(false);
+  }
+
+  std::vector<Press> presses_;
+};
+
+GameObject* findNamed(GameObject* o, const std::string& name, bool wantInteractable) {
+  if (!o->activeInHierarchy()) return nullptr;
+  if (o->name() == name)
+    if (Button* b = o->getComponent<Button>(); b && b->isActiveAndEnabled() && (!wantInteractable || b->isInteractable()))
+      return o;
+  for (GameObject* c : o->children())
+    if (GameObject* f = findNamed(c, name, wantInteractable)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+void installUi(Engine& engine) {
+  auto state = std::make_shared<UiInput>();
+  Engine* e = &engine;
+  engine.beforeUpdate.push_back([state, e] { state->frame(e->world(), e->platform().screenSize()); });
+}
+
+UiHit hitTest(World& world, Vec2 pixel, Vec2 screen) {
+  std::vector<Canvas*> canvases;
+  collectCanvases(world, canvases);
+  UiHit hit;
+  for (Canvas* c : canvases) {
+    const CanvasSpace space = c->space(screen);
+    const Vec2 q = space.toCanvas(pixel);
+    // Drawing order: the last element hit is the topmost.
+    walkCanvas(*c, space, [&](const UiNode& n) {
+      if (!n.blocksRaycasts) return false;  // nothing below takes touches either
+      if (takesTouches(n) && n.frame.contains(q)) hit.object = n.object;
+      return true;
+    });
+  }
+  if (hit.object) hit.button = buttonAbove(hit.object);
+  return hit;
+}
+
+Button* findButton(World& world, const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    GameObject* o = world.findObject(name);
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    return b && b->isActiveAndEnabled() ? b : nullptr;
+  }
+  for (bool wantInteractable : {true, false})
+    for (GameObject* r : world.roots())
+      if (GameObject* o = findNamed(r, name, wantInteractable)) return o->getComponent<Button>();
+  return nullptr;
+}
+
+Vec2 screenCenter(const RectTransform& rect) {
+  const Rect r = rect.screenRect();
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+Vec2 screenCenter(const Button& button) {
+  UiFrame f;
+  CanvasSpace s;
+  if (!frameOf(button.gameObject(), Screen::size(), f, s)) return {};
+  return s.toScreen(f.centre());
+}
+
+bool pressButton(World& world, const std::string& name) {
+  Button* b = findButton(world, name);
+  if (!b) return false;
+  input().injectTap(screenCenter(*b));
+  return true;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,22 @@
+#pragma once
+// Tweens on UI components, in the style of engine/tween_targets.h: each reads and writes its
+// target through the component and watches the component's lifetime, so a destroyed target
+// kills its tween. Scale (tween::scale) and sprite fades (tween::fade(SpriteRenderer&)) live
+// there.
+
+#include "engine/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::tween {
+
+Tween moveAnchoredX(ui::RectTransform& rect, float x, float duration);  // anchoredPosition.x
+Tween moveAnchoredY(ui::RectTransform& rect, float y, float duration);  // anchoredPosition.y
+Tween fade(ui::Panel& panel, float alpha, float duration);              // group alpha
+Tween fade(ui::Image& image, float alpha, float duration);              // color.a
+Tween fade(ui::Label& label, float alpha, float duration);              // color.a
+Tween fill(ui::Image& image, float amount, float duration);             // fillAmount
+
+}  // namespace engine::tween

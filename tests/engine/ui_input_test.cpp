@@ -1,0 +1,243 @@
+// Buttons as a player uses them: what a touch hits, when a press becomes a click, and what
+// panels do to both.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_components.h"
+#include "support/test_world.h"
+
+namespace engine::ui {
+namespace {
+
+using testing_support::TestWorld;
+
+// A 540 x 960 window (half the reference resolution) with one canvas and helpers that place
+// elements by their centre and size in canvas units.
+class UiInputTest : public testing::Test {
+ protected:
+  UiInputTest() {
+    installUi(tw.engine());
+    canvas = tw.world().createObject("Canvas");
+    canvas->addComponent<Canvas>();
+  }
+
+  GameObject* element(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
+    GameObject* o = tw.world().createObject(name, parent ? parent : canvas);
+    auto* r = o->addComponent<RectTransform>();
+    // Anchored at the parent's bottom-left, so positions read as canvas units from there.
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->anchoredPosition = centre;
+    r->sizeDelta = size;
+    return o;
+  }
+  GameObject* stretched(const std::string& name, GameObject* parent = nullptr) {
+    GameObject* o = tw.world().createObject(name, parent ? parent : canvas);
+    auto* r = o->addComponent<RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->sizeDelta = {};
+    return o;
+  }
+  Button* button(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size = {300, 120}) {
+    GameObject* o = element(name, parent, centre, size);
+    o->addComponent<Image>();
+    Button* b = o->addComponent<Button>();
+    b->addListener([this, name] { clicks.push_back(name); });
+    return b;
+  }
+  // Canvas units (y up) to window pixels (y down) at this window's scale of 0.5.
+  static Vec2 px(Vec2 canvasPoint) { return {canvasPoint.x / 2, 960 - canvasPoint.y / 2}; }
+
+  void tapAt(Vec2 canvasPoint) {
+    tw.input().injectTap(px(canvasPoint));
+    tw.step(2);
+  }
+
+  TestWorld tw{{540, 960}};
+  GameObject* canvas = nullptr;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(UiInputTest, PressAndReleaseOnTheSameButtonClicksOnce) {
+  button("Play", nullptr, {540, 900});
+  tw.input().injectTouchDown(0, px({540, 900}));
+  tw.step();
+  EXPECT_TRUE(clicks.empty()) << "a click waits for the release";
+  tw.input().injectTouchUp(0, px({600, 920}));  // moved a little, still on the button
+  tw.step(3);
+  EXPECT_EQ((std::vector<std::string>{"Play"}), clicks);
+}
+
+TEST_F(UiInputTest, NoClickWithoutPressAndReleaseOnTheSameInteractableButton) {
+  Button* a = button("A", nullptr, {300, 900});
+  button("B", nullptr, {800, 900});
+
+  tw.input().injectTouchDown(0, px({300, 900}));
+  tw.step();
+  tw.input().injectTouchUp(0, px({800, 900}));
+  tw.step(2);
+  EXPECT_TRUE(clicks.empty()) << "pressed on A, released on B";
+
+  tw.input().injectTouchDown(0, px({300, 900}));
+  tw.step();
+  tw.input().injectTouchUp(0, px({300, 1500}));
+  tw.step(2);
+  EXPECT_TRUE(clicks.empty()) << "released off the button";
+
+  tw.input().injectTouchDown(0, px({300, 900}));
+  tw.step();
+  a->interactable = false;
+  tw.input().injectTouchUp(0, px({300, 900}));
+  tw.step(2);
+  EXPECT_TRUE(clicks.empty()) << "turned non-interactable while held";
+
+  tw.input().injectTouchDown(1000, px({800, 900}), /*uiIgnores=*/true);
+  tw.step();
+  tw.input().injectTouchUp(1000, px({800, 900}));
+  tw.step(2);
+  EXPECT_TRUE(clicks.empty()) << "an arrow key's synthetic tap";
+
+  tw.input().injectTouchDown(0, px({800, 900}));
+  tw.step();
+  tw.input().cancelAllTouches();
+  tw.step();
+  tw.input().injectTouchUp(0, px({800, 900}));
+  tw.step(2);
+  EXPECT_TRUE(clicks.empty()) << "canceled touch";
+}
+
+TEST_F(UiInputTest, ATouchOnAButtonIsStillATouchForTheGame) {
+  button("Play", nullptr, {540, 900});
+  tw.input().injectTouchDown(0, px({540, 900}));
+  tw.step();
+  ASSERT_EQ(1, tw.input().touchCount());
+  EXPECT_EQ(TouchPhase::Began, tw.input().getTouch(0).phase);
+  tw.input().injectTouchUp(0, px({540, 900}));
+  tw.step();
+  ASSERT_EQ(1, tw.input().touchCount());
+  EXPECT_EQ(TouchPhase::Ended, tw.input().getTouch(0).phase);
+  EXPECT_EQ((std::vector<std::string>{"Play"}), clicks);
+}
+
+TEST_F(UiInputTest, NonInteractablePanelTakesTheTouchButClicksNothing) {
+  button("Under", nullptr, {540, 900});
+  GameObject* panelObj = stretched("GameOver");
+  Panel* panel = panelObj->addComponent<Panel>();
+  panel->interactable = false;
+  button("Restart", panelObj, {540, 900});
+
+  tapAt({540, 900});
+  EXPECT_TRUE(clicks.empty()) << "neither the disabled Restart nor the button it covers";
+
+  panel->interactable = true;
+  tapAt({540, 900});
+  EXPECT_EQ((std::vector<std::string>{"Restart"}), clicks);
+}
+
+TEST_F(UiInputTest, OverlayBlocksUnlessItsGroupLetsTouchesThrough) {
+  button("Pause", nullptr, {540, 900});
+  GameObject* overlay = stretched("Overlay");
+  overlay->addComponent<Image>()->color = {0, 0, 0, 0};  // invisible, yet it covers the button
+  Panel* group = overlay->addComponent<Panel>();
+  button("Inner", overlay, {100, 100});
+
+  tapAt({540, 900});
+  EXPECT_TRUE(clicks.empty()) << "a full-screen image takes the touch";
+
+  group->blocksRaycasts = false;
+  tapAt({540, 900});
+  tapAt({100, 100});
+  EXPECT_EQ((std::vector<std::string>{"Pause"}), clicks) << "the group's own buttons are not hit either";
+  EXPECT_EQ(nullptr, hitTest(tw.world(), px({100, 100}), {540, 960}).object);
+}
+
+TEST_F(UiInputTest, TopmostElementDecidesAndCaptionsDoNotBlock) {
+  Button* play = button("Play", nullptr, {540, 900});
+  GameObject* caption = element("Caption", play->gameObject().parent(), {540, 900}, {600, 200});
+  caption->addComponent<Label>()->setText("Play");  // drawn over the button, takes no touches
+  tapAt({540, 900});
+  EXPECT_EQ((std::vector<std::string>{"Play"}), clicks);
+
+  // A non-interactable button drawn over Play covers it.
+  Button* cover = button("Cover", nullptr, {540, 900}, {100, 100});
+  cover->interactable = false;
+  tapAt({540, 900});
+  EXPECT_EQ(1u, clicks.size());
+
+  // Inactive objects and disabled canvases take nothing.
+  cover->gameObject().setActive(false);
+  tapAt({540, 900});
+  EXPECT_EQ(2u, clicks.size());
+  canvas->getComponent<Canvas>()->setEnabled(false);
+  tapAt({540, 900});
+  EXPECT_EQ(2u, clicks.size());
+}
+
+TEST_F(UiInputTest, HigherSortingOrderCanvasIsOnTop) {
+  canvas->getComponent<Canvas>()->sortingOrder = 10;
+  button("Front", nullptr, {540, 900});
+  // Later in the hierarchy, so only the sorting order puts it behind.
+  GameObject* second = tw.world().createObject("SecondCanvas");
+  second->addComponent<Canvas>()->sortingOrder = 0;
+  button("Back", second, {540, 900});
+  tapAt({540, 900});
+  EXPECT_EQ((std::vector<std::string>{"Front"}), clicks);
+}
+
+TEST_F(UiInputTest, PressedTintShowsWhileHeld) {
+  Button* b = button("Play", nullptr, {540, 900});
+  b->pressedTint = {0.5f, 0.5f, 0.5f, 1};
+  Image* img = b->getComponent<Image>();
+  tw.input().injectTouchDown(0, px({540, 900}));
+  tw.step();
+  EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 1}), img->stateTint);
+  tw.input().injectTouchUp(0, px({540, 900}));
+  tw.step();
+  EXPECT_EQ(Color{}, img->stateTint);
+}
+
+TEST_F(UiInputTest, ListenersRunInOrderAndCanBeRemovedById) {
+  Button* b = button("Play", nullptr, {540, 900});  // its first listener records "Play"
+  const auto second = b->addListener([this] { clicks.push_back("second"); });
+  b->addListener([this, b, second] {
+    clicks.push_back("third");
+    b->removeListener(second);  // takes effect from the next click
+  });
+  b->click();
+  EXPECT_EQ((std::vector<std::string>{"Play", "second", "third"}), clicks);
+  clicks.clear();
+  tapAt({540, 900});
+  EXPECT_EQ((std::vector<std::string>{"Play", "third"}), clicks);
+  b->removeAllListeners();
+  clicks.clear();
+  tapAt({540, 900});
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiInputTest, ScriptedPressTapsTheActiveButtonOfThatName) {
+  GameObject* menu = stretched("Menu");
+  GameObject* shop = stretched("Shop");
+  button("Back", menu, {200, 200});
+  button("Back", shop, {900, 1700});
+  menu->setActive(false);
+
+  Button* found = findButton(tw.world(), "Back");
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(shop, found->gameObject().parent());
+  const Vec2 c = screenCenter(*found);
+  EXPECT_NEAR(450, c.x, 0.01f);
+  EXPECT_NEAR(110, c.y, 0.01f);
+  EXPECT_EQ(nullptr, findButton(tw.world(), "Nothing"));
+  EXPECT_EQ(found, findButton(tw.world(), "Canvas/Shop/Back"));
+
+  ASSERT_TRUE(pressButton(tw.world(), "Back"));
+  tw.step(2);
+  EXPECT_EQ((std::vector<std::string>{"Back"}), clicks);
+  EXPECT_FALSE(pressButton(tw.world(), "Nothing"));
+}
+
+}  // namespace
+}  // namespace engine::ui

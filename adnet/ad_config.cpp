@@ -2,10 +2,9 @@
 
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
 
@@ -56,7 +55,8 @@ class FieldReader {
                     bool allowEmpty) const {
     const char* expected = allowEmpty ? "an array" : "a non-empty array";
     const json& value = member(parent, path, key, expected);
-    if (!value.is_array() || (!allowEmpty && value.empty())) fail(join(path, key), expected, &value);
+    if (!value.is_array() || (!allowEmpty && value.empty()))
+      fail(join(path, key), expected, &value);
     return value;
   }
 
@@ -155,7 +155,8 @@ std::vector<AdapterStatus> readAdapters(const FieldReader& r, const json& root) 
     AdapterStatus status;
     status.name = r.string(adapters[i], path, "name");
     const double state = r.number(adapters[i], path, "state", 0, 1, "0 (not ready) or 1 (ready)");
-    if (state != 0 && state != 1) r.fail(path + ".state", "0 (not ready) or 1 (ready)", &adapters[i]["state"]);
+    if (state != 0 && state != 1)
+      r.fail(path + ".state", "0 (not ready) or 1 (ready)", &adapters[i]["state"]);
     status.state = state == 1 ? AdapterState::Ready : AdapterState::NotReady;
     status.description = r.optionalString(adapters[i], path, "description", "");
     out.push_back(std::move(status));
@@ -167,7 +168,8 @@ void readHouseAds(const FieldReader& r, const json& root, AdConfig& out) {
   const json& house = r.object(root, "", "houseAds");
   const json& interstitial = r.array(house, "houseAds", "interstitial", false);
   for (size_t i = 0; i < interstitial.size(); ++i) {
-    out.interstitialCards.push_back(readCard(r, interstitial[i], indexed("houseAds.interstitial", i)));
+    out.interstitialCards.push_back(
+        readCard(r, interstitial[i], indexed("houseAds.interstitial", i)));
   }
   const json& rewarded = r.array(house, "houseAds", "rewarded", false);
   for (size_t i = 0; i < rewarded.size(); ++i) {
@@ -194,9 +196,9 @@ AdConfig readConfig(const FieldReader& r, const json& root) {
   out.loadLatencyMin = r.number(latency, "loadLatencySeconds", "min", 0, kHuge, seconds);
   out.loadLatencyMax = r.number(latency, "loadLatencySeconds", "max", out.loadLatencyMin, kHuge,
                                 "a number of seconds, at least `loadLatencySeconds.min`");
-  out.rewardedCountdown = r.number(root, "", "rewardedCountdownSeconds",
-                                   std::numeric_limits<double>::min(), kHuge,
-                                   "a number of seconds above 0");
+  out.rewardedCountdown =
+      r.number(root, "", "rewardedCountdownSeconds", std::numeric_limits<double>::min(), kHuge,
+               "a number of seconds above 0");
   const json& reward = r.object(root, "", "reward");
   out.reward.type = r.string(reward, "reward", "type");
   out.reward.amount = r.number(reward, "reward", "amount", 0, kHuge, "a number, 0 or more");

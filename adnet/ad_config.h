@@ -41,7 +41,7 @@ struct AdUnitIds {
 struct AdConfig {
   std::string applicationId;
   AdUnitIds adUnits;
-  double fillRate = 1;  // chance that a load succeeds, 0..1
+  double fillRate = 1;          // chance that a load succeeds, 0..1
   double loadLatencyMin = 0.5;  // seconds of real time
   double loadLatencyMax = 1.5;
   double rewardedCountdown = 5;  // seconds of real time before the reward is earned

@@ -71,7 +71,8 @@ const Color kBlack{0, 0, 0, 1};
 const Color kWhite{1, 1, 1, 1};
 
 // The largest size up to `preferred` at which `text` fits on one line of `width` (DejaVu Sans
-// Bold runs to about 0.68 em a glyph in a title); a long title wraps rather than shrinking below `least`.
+// Bold runs to about 0.68 em a glyph in a title); a long title wraps rather than shrinking below
+// `least`.
 float fittingFontSize(const std::string& text, float width, float preferred, float least) {
   size_t glyphs = 0;
   for (unsigned char c : text) glyphs += (c & 0xC0) != 0x80;  // count UTF-8 lead bytes
@@ -198,8 +199,8 @@ void drawRewardProgress(const CardPainter& p, const CardLayout& l, const HouseAd
   Rect fill = l.bar;
   fill.w = std::max(fill.h, fill.w * progress);
   p.rounded(fill, fill.h / 2, earned ? kSafeGreen : look.accent);
-  const std::string hint = earned ? "Reward earned! Close to collect it."
-                                  : "Closing now forfeits the reward";
+  const std::string hint =
+      earned ? "Reward earned! Close to collect it." : "Closing now forfeits the reward";
   p.text(hint, l.hint, 40 * l.k, withAlpha(kWhite, 0.9f), false);
 }
 
@@ -311,7 +312,8 @@ Rect AdOverlay::closeButtonRect(Vec2 screenSize) const {
 
 Rect AdOverlay::bannerRect(Vec2 screenSize) const {
   const AdSize size = m_banner ? m_banner->size : AdSize::banner();
-  const float aspect = static_cast<float>(size.height) / static_cast<float>(std::max(1, size.width));
+  const float aspect =
+      static_cast<float>(size.height) / static_cast<float>(std::max(1, size.width));
   const float h = std::min(screenSize.x * aspect, screenSize.y * 0.12f);
   const bool top = m_banner && m_banner->position == AdPosition::Top;
   return {0, top ? 0 : screenSize.y - h, screenSize.x, h};
@@ -338,8 +340,7 @@ void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
   } else {
     p.rounded(l.badge, l.badge.h / 2, mix(card.look.background, kBlack, 0.3f));
     p.text("Ad", l.badge, 40 * l.k, card.look.textColor, true);
-    p.text("Updraft house advert", l.footer, 34 * l.k, withAlpha(card.look.textColor, 0.7f),
-           false);
+    p.text("Updraft house advert", l.footer, 34 * l.k, withAlpha(card.look.textColor, 0.7f), false);
   }
   drawEmblem(p, l, card.look, progress);
   drawCloseButton(p, l, card.look, card.rewarded && card.earned);
@@ -364,8 +365,8 @@ void AdOverlay::drawBanner(DrawList& list, Vec2 screen) const {
   p.rounded(button, button.h / 2, look.accent);
   p.text(look.button, button, r.h * 0.26f, darker(look.background, 0.8f), true);
   const float textX = badge.x + badge.w + pad;
-  p.text(look.text, {textX, r.y, button.x - pad - textX, r.h}, r.h * 0.3f, look.textColor,
-         true, TextAlign::Left);
+  p.text(look.text, {textX, r.y, button.x - pad - textX, r.h}, r.h * 0.3f, look.textColor, true,
+         TextAlign::Left);
 }
 
 }  // namespace adnet

@@ -155,8 +155,8 @@ std::unique_ptr<RewardedAd> ScriptedNetwork::createRewarded(const std::string& a
       m_core->create(AdFormat::Rewarded, adUnitId, AdSize::banner(), AdPosition::Bottom), m_core);
 }
 
-std::unique_ptr<BannerView> ScriptedNetwork::createBanner(const std::string& adUnitId,
-                                                          AdSize size, AdPosition position) {
+std::unique_ptr<BannerView> ScriptedNetwork::createBanner(const std::string& adUnitId, AdSize size,
+                                                          AdPosition position) {
   return makeBanner(m_core->create(AdFormat::Banner, adUnitId, size, position), m_core);
 }
 

@@ -15,7 +15,9 @@
 //   const adnet::AdId ad = net->latest(adnet::AdFormat::Rewarded);
 //   net->completeLoad(ad);
 //   ... the game shows it ...
-//   net->open(ad); net->earnReward(ad); net->close(ad, adnet::ScriptedNetwork::Delivery::OnOtherThread);
+//   net->open(ad);
+//   net->earnReward(ad);
+//   net->close(ad, adnet::ScriptedNetwork::Delivery::OnOtherThread);
 
 #include <memory>
 #include <optional>
@@ -35,10 +37,10 @@ class ScriptedNetwork final : public AdNetwork {
   enum class CallKind { Initialize, Create, Load, Show, Hide, Destroy };
   struct Call {
     CallKind kind = CallKind::Create;
-    AdId ad = 0;                      // 0 for Initialize
-    std::optional<AdFormat> format;   // empty for Initialize
+    AdId ad = 0;                     // 0 for Initialize
+    std::optional<AdFormat> format;  // empty for Initialize
     std::string adUnitId;
-    std::string applicationId;        // Initialize only
+    std::string applicationId;       // Initialize only
   };
   enum class Delivery { OnCaller, OnOtherThread };
 

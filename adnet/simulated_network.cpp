@@ -109,13 +109,14 @@ class SimulatedCore final : public AdDriver {
       std::lock_guard lock(m_mutex);
       filled = std::uniform_real_distribution<double>(0, 1)(m_rng) < m_config.fillRate;
       const double low = m_config.loadLatencyMin;
-      latency = std::uniform_real_distribution<double>(low, std::max(low, m_config.loadLatencyMax))(m_rng);
+      latency = std::uniform_real_distribution<double>(
+          low, std::max(low, m_config.loadLatencyMax))(m_rng);
     }
     if (slot->adUnitId() != expected) {
       filled = false;
       error = {AdErrorCode::InvalidRequest, "Invalid request: `" + slot->adUnitId() +
-                                                "` is not this app's " + formatName(slot->format()) +
-                                                " ad unit"};
+                                                "` is not this app's " +
+                                                formatName(slot->format()) + " ad unit"};
       engine::log::info("adnet: " + error.message);
     }
     std::weak_ptr<AdSlot> weak = slot;
@@ -172,9 +173,12 @@ class SimulatedCore final : public AdDriver {
 
   const std::string& expectedUnit(AdFormat format) const {
     switch (format) {
-      case AdFormat::Interstitial: return m_config.adUnits.interstitial;
-      case AdFormat::Rewarded: return m_config.adUnits.rewarded;
-      case AdFormat::Banner: break;
+      case AdFormat::Interstitial:
+        return m_config.adUnits.interstitial;
+      case AdFormat::Rewarded:
+        return m_config.adUnits.rewarded;
+      case AdFormat::Banner:
+        break;
     }
     return m_config.adUnits.banner;
   }
@@ -189,8 +193,8 @@ class SimulatedCore final : public AdDriver {
     const bool busy = m_overlay.isShowing();
     const AdError error{busy ? AdErrorCode::AlreadyShowing : AdErrorCode::NotReady,
                         busy ? "Another advert is on screen" : "The advert is not loaded"};
-    engine::log::info(std::string("adnet: ") + formatName(slot->format()) + " not shown: " +
-                      error.message);
+    engine::log::info(std::string("adnet: ") + formatName(slot->format()) +
+                      " not shown: " + error.message);
     if (slot->format() != AdFormat::Rewarded) return;
     postEvent(slot, [error](AdSlot& s) { s.deliverFailedToShow(error); });
   }
@@ -198,7 +202,8 @@ class SimulatedCore final : public AdDriver {
   void showBanner(const std::shared_ptr<AdSlot>& slot) {
     slot->setWantsVisible(true);
     BannerSpec banner;
-    if (!m_config.banners.empty()) banner.look = m_config.banners[m_nextBanner++ % m_config.banners.size()];
+    if (!m_config.banners.empty())
+      banner.look = m_config.banners[m_nextBanner++ % m_config.banners.size()];
     banner.size = slot->bannerSize();
     banner.position = slot->bannerPosition();
     const std::weak_ptr<AdSlot> weak = slot;
@@ -267,10 +272,10 @@ std::unique_ptr<RewardedAd> SimulatedNetwork::createRewarded(const std::string& 
   return makeRewarded(std::move(slot), m_core);
 }
 
-std::unique_ptr<BannerView> SimulatedNetwork::createBanner(const std::string& adUnitId,
-                                                           AdSize size, AdPosition position) {
-  auto slot = std::make_shared<detail::AdSlot>(m_core->nextId(), AdFormat::Banner, adUnitId,
-                                               size, position);
+std::unique_ptr<BannerView> SimulatedNetwork::createBanner(const std::string& adUnitId, AdSize size,
+                                                           AdPosition position) {
+  auto slot = std::make_shared<detail::AdSlot>(m_core->nextId(), AdFormat::Banner, adUnitId, size,
+                                               position);
   return makeBanner(std::move(slot), m_core);
 }
 

@@ -46,7 +46,9 @@ HouseAdCard card() { return {"Try the new skins!", "Twelve characters", "See the
 
 class AdOverlayTest : public ::testing::Test {
  protected:
-  void pressClose() { EXPECT_TRUE(overlay.handleTouch(centreOf(overlay.closeButtonRect(kScreen)), kScreen)); }
+  void pressClose() {
+    EXPECT_TRUE(overlay.handleTouch(centreOf(overlay.closeButtonRect(kScreen)), kScreen));
+  }
 
   AdOverlay overlay;
   Recorder recorder;

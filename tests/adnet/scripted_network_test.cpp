@@ -21,7 +21,8 @@ struct RewardedLog {
     ad.setOnLoaded([this] { events.push_back("loaded"); });
     ad.setOnFailedToLoad([this](const AdError& e) { events.push_back("failed:" + e.message); });
     ad.setOnOpening([this] { events.push_back("opening"); });
-    ad.setOnFailedToShow([this](const AdError& e) { events.push_back("failedToShow:" + e.message); });
+    ad.setOnFailedToShow(
+        [this](const AdError& e) { events.push_back("failedToShow:" + e.message); });
     ad.setOnUserEarnedReward([this](const Reward& r) {
       events.push_back("reward:" + r.type + ":" + std::to_string(static_cast<int>(r.amount)));
     });
@@ -50,7 +51,8 @@ TEST(ScriptedNetworkTest, RewardedLifecycleIsDrivenByHandAndRecorded) {
   ASSERT_TRUE(net.earnReward(id, {"coins", 50}));
   ASSERT_TRUE(net.close(id));
   EXPECT_FALSE(net.isShowing(id));
-  EXPECT_EQ(log.events, (std::vector<std::string>{"loaded", "opening", "reward:coins:50", "closed"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"loaded", "opening", "reward:coins:50", "closed"}));
 
   ad.reset();  // releasing the advert destroys it
   EXPECT_TRUE(net.isDestroyed(id));
@@ -163,8 +165,14 @@ TEST(ScriptedNetworkThreadTest, EveryEventCanArriveOnAnotherThread) {
   };
   ad->setOnLoaded(note);
   ad->setOnOpening(note);
-  ad->setOnUserEarnedReward([&](const Reward&) { note(); earned = true; });
-  ad->setOnClosed([&] { note(); closed = true; });
+  ad->setOnUserEarnedReward([&](const Reward&) {
+    note();
+    earned = true;
+  });
+  ad->setOnClosed([&] {
+    note();
+    closed = true;
+  });
   ad->load();
   ASSERT_TRUE(net.completeLoad(ad->id(), Delivery::OnOtherThread));
   EXPECT_TRUE(ad->isLoaded());

@@ -13,6 +13,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/platform/sdl/svg_fit.h"
 #include "engine/platform/sdl/text_renderer.h"
 
 namespace engine {
@@ -193,6 +194,46 @@ TEST_F(SdlPlatformTest, SpriteWithoutAnSvgFallsBackToItsPng) {
   EXPECT_EQ(shot->at(30, 30), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(shot->at(60, 30), rgba(kBackground));
   EXPECT_TRUE(log::captured().empty());
+}
+
+// A sprite drawn wider than its SVG is rasterised at that shape, so its edges stay one
+// pixel soft instead of being stretched blurry.
+TEST_F(SdlPlatformTest, StretchedSpriteKeepsSharpEdges) {
+  auto p = create(true);
+  ASSERT_TRUE(p);
+  auto shot = drawAndShoot(*p, listOf({image("dot", {100, 100, 300, 100})}));
+  int soft = 0;
+  for (int x = 90; x < 410; ++x) {
+    Rgba c = shot->at(x, 150);
+    if (c != rgba(kBackground) && c != (Rgba{0, 0, 0, 255})) ++soft;
+  }
+  EXPECT_LE(soft, 4);
+  EXPECT_EQ(shot->at(102, 150), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(shot->at(397, 150), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(SvgFit, RootIsResizedAndStretchedWithItsViewBoxKept) {
+  struct Case {
+    const char* svg;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\" "
+       "viewBox=\"0 0 64 32\"><rect/></svg>",
+       "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\" "
+       "viewBox=\"0 0 64 32\" preserveAspectRatio=\"none\"><rect/></svg>"},
+      {"<svg width='8px' height='4' preserveAspectRatio='xMidYMid'><g/></svg>",
+       "<svg width=\"10\" height=\"20\" viewBox=\"0 0 8.000000 4.000000\" preserveAspectRatio=\"none\"><g/></svg>"},
+      // Nothing to stretch from, or nothing readable: left as it is.
+      {"<svg width=\"100%\" height=\"100%\"><g/></svg>", nullptr},
+      {"<svg width=\"8\" height=\"8><g/></svg>", nullptr},
+      {"<svgfoo/>", nullptr},
+      {"not an svg", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    EXPECT_EQ(stretchSvgTo(c.svg, 10, 20), c.expected ? c.expected : c.svg);
+  }
 }
 
 TEST_F(SdlPlatformTest, TintAndAlphaBlendOverWhatIsBelow) {

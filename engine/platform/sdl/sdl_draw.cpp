@@ -128,7 +128,10 @@ void drawTextured(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, const
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   if (img.angleDegrees == 0 && !img.flipX) {
-    SDL_RenderCopyF(r, tex, &src, &dst);
+    // Whole pixels, the size the sprite was rasterised at: a one-to-one copy, no resampling.
+    SDL_Rect pixels{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+    SDL_RenderCopy(r, tex, &src, &pixels);
     return;
   }
   // Rotation is about the centre of the whole image, even when a fill crops it.

@@ -9,6 +9,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/platform/sdl/svg_fit.h"
 
 namespace engine {
 namespace {
@@ -66,7 +67,8 @@ SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string
 SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& src, int width, int height) {
   SDL_Texture* tex = nullptr;
   if (src.kind == Source::Svg) {
-    tex = rasteriseSvg(src.svgText, assets::path("sprites/" + name + ".svg"), width, height);
+    tex = rasteriseSvg(stretchSvgTo(src.svgText, width, height), assets::path("sprites/" + name + ".svg"),
+                       width, height);
   } else {
     std::string file = assets::path("sprites/" + name + ".png");
     SDL_Surface* surface = IMG_Load(file.c_str());

@@ -1,0 +1,107 @@
+#include "adnet/engine_bridge.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "adnet/ad_network.h"
+#include "adnet/ad_overlay.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/time.h"
+
+namespace adnet {
+namespace {
+
+using engine::InputEvent;
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What the hooks remember between events and frames. Main thread only.
+class OverlayBridge {
+ public:
+  explicit OverlayBridge(engine::Engine& engine) : m_engine(engine) {}
+
+  // Holds the network for the length of one hook call, so its overlay cannot go under us.
+  struct Current {
+    std::shared_ptr<AdNetwork> network;
+    AdOverlay* overlay = nullptr;
+  };
+  static Current current() {
+    Current c{network(), nullptr};
+    if (c.network) c.overlay = c.network->overlay();
+    return c;
+  }
+
+  // First thing in a frame: a card that went up since the last frame takes over the touches
+  // the game still holds (they are cancelled at this frame's input step).
+  void beforeFrame() {
+    const Current c = current();
+    const bool showing = c.overlay && c.overlay->isShowing();
+    if (showing && !m_wasShowing) engine::input().cancelAllTouches();
+    m_wasShowing = showing;
+  }
+
+  // True when the event belongs to the overlay and the game must not see it.
+  bool filter(const InputEvent& e) {
+    const Current c = current();
+    const bool showing = c.overlay && c.overlay->isShowing();
+    switch (e.kind) {
+      case InputEvent::Kind::TouchDown:
+        if (!c.overlay || !c.overlay->handleTouch(e.position, m_engine.platform().screenSize()))
+          return false;
+        m_touches.insert(e.touchId);
+        return true;
+      case InputEvent::Kind::TouchMove:
+        return m_touches.count(e.touchId) != 0 || showing;
+      case InputEvent::Kind::TouchUp:
+        return m_touches.erase(e.touchId) != 0 || showing;
+      case InputEvent::Kind::KeyDown:
+        if (!showing) return false;
+        m_keys.insert(lowerCase(e.key));
+        return true;
+      case InputEvent::Kind::KeyUp:
+        // A key held since before the card is released to the game, or it would stay held.
+        return m_keys.erase(lowerCase(e.key)) != 0;
+      case InputEvent::Kind::Quit:
+      case InputEvent::Kind::Resized:
+        return false;
+    }
+    return false;
+  }
+
+  void update() {
+    const double now = engine::Time::realtimeSinceStartup();
+    const double realDt = m_lastRealTime < 0 ? engine::Time::unscaledDeltaTime() : now - m_lastRealTime;
+    m_lastRealTime = now;
+    if (const Current c = current(); c.overlay) c.overlay->update(realDt);
+  }
+
+  static void draw(engine::DrawList& list, engine::Vec2 screen) {
+    if (const Current c = current(); c.overlay) c.overlay->draw(list, screen);
+  }
+
+ private:
+  engine::Engine& m_engine;
+  std::set<int> m_touches;        // pressed on the overlay and not yet released
+  std::set<std::string> m_keys;   // pressed while a card showed, lower case
+  bool m_wasShowing = false;
+  double m_lastRealTime = -1;
+};
+
+}  // namespace
+
+void installOverlay(engine::Engine& engine) {
+  auto bridge = std::make_shared<OverlayBridge>(engine);
+  engine.beforeFrame.push_back([bridge] { bridge->beforeFrame(); });
+  engine.inputFilters.push_back([bridge](const InputEvent& e) { return bridge->filter(e); });
+  engine.beforeUpdate.push_back([bridge] { bridge->update(); });
+  engine.overlays.push_back(&OverlayBridge::draw);
+}
+
+}  // namespace adnet

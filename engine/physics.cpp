@@ -1,5 +1,155 @@
+// Rigidbody2D, Collider2D and Physics2D: the components' side. The Box2D work lives in
+// physics_world.cpp (bodies, sync, steps, contacts) and physics_shapes.cpp (fixtures).
 #include "engine/physics.h"
+
+#include "engine/physics_world.h"
+
 namespace engine {
-void Physics2D::step(float) {}
-void Physics2D::reset() {}
+
+using physics_detail::BodyRecord;
+
+void readField(const nlohmann::json& j, BodyType& v, LoadContext&, const std::string& where) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s == "dynamic") return void(v = BodyType::Dynamic);
+    if (s == "kinematic") return void(v = BodyType::Kinematic);
+    if (s == "static") return void(v = BodyType::Static);
+  }
+  throw LoadError(where + ": expected \"dynamic\", \"kinematic\" or \"static\", got " + describeJson(j));
+}
+
+// Lets the physics module reach the components' private records.
+struct PhysicsAccess {
+  static void release(Rigidbody2D& rb) {
+    if (!rb.impl_) return;
+    physics_detail::destroyBody(*rb.impl_);
+    delete rb.impl_;
+    rb.impl_ = nullptr;
+  }
+  static void release(Collider2D& c) {
+    if (!c.impl_) return;
+    physics_detail::detachCollider(*c.impl_);
+    physics_detail::unlistCollider(*c.impl_);
+    delete c.impl_;
+    c.impl_ = nullptr;
+  }
+  static Collider2D::Impl& record(Collider2D& c) {
+    if (!c.impl_) {
+      c.impl_ = new Collider2D::Impl();
+      c.impl_->collider = &c;
+    }
+    return *c.impl_;
+  }
+};
+
+namespace {
+// The body is in the simulation while its component is live and simulated.
+void updateEnabled(Rigidbody2D& rb) {
+  auto* r = rb.impl();
+  if (!r || !r->body) return;
+  const bool on = r->live && rb.simulated();
+  if (r->body->IsEnabled() == on) return;
+  r->body->SetEnabled(on);
+  // It may have been moved while out of the simulation.
+  if (on) physics_detail::syncBodyPose(*r);
+}
+}  // namespace
+
+// ---- Rigidbody2D ----
+
+Rigidbody2D::~Rigidbody2D() { PhysicsAccess::release(*this); }
+
+void Rigidbody2D::awake() {}
+
+void Rigidbody2D::onEnable() {
+  if (!impl_) {
+    impl_ = new Impl();
+    impl_->object = &gameObject();
+    impl_->rigidbody = this;
+  }
+  impl_->live = true;
+  if (!impl_->body) {
+    physics_detail::createBody(*impl_, bodyType, simulated_);
+    if (bodyType != BodyType::Static) impl_->body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
+    // Colliders below (on this object too) that sit on a body higher up or on an implicit
+    // static body move to this one before the next step.
+    physics_detail::markCollidersBelowDirty(gameObject());
+  }
+  updateEnabled(*this);
+}
+
+void Rigidbody2D::onDisable() {
+  if (!impl_) return;
+  impl_->live = false;
+  updateEnabled(*this);
+}
+
+void Rigidbody2D::onDestroy() { PhysicsAccess::release(*this); }
+
+Vec2 Rigidbody2D::velocity() const {
+  if (impl_ && impl_->body) {
+    const b2Vec2 v = impl_->body->GetLinearVelocity();
+    return {v.x, v.y};
+  }
+  return pendingVelocity_;
+}
+
+void Rigidbody2D::setVelocity(Vec2 v) {
+  pendingVelocity_ = v;
+  if (impl_ && impl_->body) impl_->body->SetLinearVelocity({v.x, v.y});
+}
+
+void Rigidbody2D::setSimulated(bool on) {
+  simulated_ = on;
+  updateEnabled(*this);
+}
+
+// ---- Collider2D ----
+
+Collider2D::~Collider2D() { PhysicsAccess::release(*this); }
+
+void Collider2D::setTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  // Rebuilt rather than flipped: Box2D keeps a flipped fixture's touching contacts, so nothing
+  // would report the switch; a new fixture starts its contacts afresh.
+  if (impl_) impl_->dirty = true;
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  if (impl_ && impl_->body && !impl_->dirty) return impl_->body->rigidbody;
+  for (GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* rb = o->getComponent<Rigidbody2D>())
+      if (rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+void Collider2D::onEnable() {
+  Impl& r = PhysicsAccess::record(*this);
+  r.wanted = true;
+  r.dirty = true;  // the fixture is built before the next step, once every body above exists
+  physics_detail::listCollider(r);
+}
+
+void Collider2D::onDisable() {
+  if (!impl_) return;
+  impl_->wanted = false;
+  physics_detail::detachCollider(*impl_);
+}
+
+void Collider2D::onDestroy() { PhysicsAccess::release(*this); }
+
+// ---- Physics2D ----
+
+void Physics2D::step(float scaledDt) { physics_detail::stepWorld(scaledDt); }
+
+void Physics2D::reset() { physics_detail::resetWorld(); }
+
+Vec2 Physics2D::gravity() {
+  const b2Vec2 g = physics_detail::ensureWorld().GetGravity();
+  return {g.x, g.y};
+}
+
+void Physics2D::setGravity(Vec2 g) { physics_detail::ensureWorld().SetGravity({g.x, g.y}); }
+
 }  // namespace engine

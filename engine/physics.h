@@ -55,18 +55,22 @@ class Rigidbody2D : public Behaviour {
     f("simulated", simulated_);
   }
 
+  Rigidbody2D() = default;
+  ~Rigidbody2D() override;
+
   void awake() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
 
-  struct Impl;  // Box2D side, in physics.cpp
+  struct Impl;  // Box2D side, in physics_world.h
   Impl* impl() const { return impl_; }
 
  private:
   bool simulated_ = true;
-  Vec2 pendingVelocity_;
+  Vec2 pendingVelocity_;  // kept until the body exists
   Impl* impl_ = nullptr;
+  friend struct PhysicsAccess;
 };
 
 enum class ColliderShape { Circle, Box, Polygon };
@@ -79,6 +83,9 @@ class Collider2D : public Behaviour {
   Vec2 offset;  // local, world units
   // The body this collider belongs to (own object's or the nearest above); null if static-only.
   Rigidbody2D* attachedRigidbody() const;
+
+  Collider2D() = default;
+  ~Collider2D() override;
 
   void onEnable() override;
   void onDisable() override;

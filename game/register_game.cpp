@@ -2,10 +2,37 @@
 
 #include "engine/registry.h"
 #include "game/ads/AdsScript.h"
+#include "game/core/AutoPlayer.h"
+#include "game/core/Borderdetecor.h"
+#include "game/core/CameraController.h"
+#include "game/core/Coin.h"
+#include "game/core/Destructor.h"
+#include "game/core/EdgeDetactor.h"
+#include "game/core/GameManager.h"
+#include "game/core/Obstacle.h"
+#include "game/core/PlaySceneStarter.h"
+#include "game/core/PlayerController.h"
+#include "game/core/Powerup.h"
+#include "game/core/Shield.h"
+#include "game/core/WinLine.h"
 
 namespace game {
 void registerGameComponents() {
   auto& r = engine::registry();
+  // Core play.
+  r.add<GameManager>("GameManager");
+  r.add<PlayerController>("PlayerController");
+  r.add<CameraController>("CameraController");
+  r.add<Borderdetecor>("Borderdetecor");
+  r.add<EdgeDetactor>("EdgeDetactor");
+  r.add<Destructor>("Destructor");
+  r.add<Coin>("Coin");
+  r.add<Shield>("Shield");
+  r.add<WinLine>("WinLine");
+  r.add<Obstacle>("Obstacle");
+  r.add<Powerup>("Powerup");
+  r.add<PlaySceneStarter>("PlaySceneStarter");
+  r.add<AutoPlayer>("AutoPlayer");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

@@ -1,0 +1,169 @@
+#include "game/core/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "game/core/CameraController.h"
+#include "game/core/PlayerController.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+constexpr float kLookAhead = 0.8f;      // seconds of the throw's path that are checked
+constexpr float kSafeRoom = 0.6f;       // room beyond which more room does not matter
+constexpr float kThrowSeconds = 0.1f;   // the character's untouched throw, as it plays
+
+void collect(engine::GameObject& o, Vec2 around, std::vector<engine::Collider2D*>& dangers,
+             std::vector<Vec2>& goodies) {
+  if (!o.activeInHierarchy()) return;
+  const Vec3 p = o.position();
+  const bool near = std::fabs(p.y - around.y) < 8;
+  if (near && o.compareTag("enemy"))
+    for (auto* c : o.getComponentsInChildren<engine::Collider2D>())
+      if (&c->gameObject() == &o && c->isActiveAndEnabled() && !c->isTrigger()) dangers.push_back(c);
+  if (near && (o.compareTag("coin") || o.compareTag("boost") || o.compareTag("magnet") || o.compareTag("shield")))
+    goodies.push_back(p.xy());
+  for (auto* ch : o.children()) collect(*ch, around, dangers, goodies);
+}
+
+// Distance from a world point to a collider's outline (negative inside).
+float distanceTo(const engine::Collider2D& c, Vec2 point) {
+  const engine::GameObject& o = c.gameObject();
+  const Vec2 scale = o.lossyScale();
+  const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
+  const Vec3 local3 = o.inverseTransformPoint({point.x, point.y, o.position().z});
+  const Vec2 local = Vec2{local3.x, local3.y} - c.offset;
+  switch (c.shape()) {
+    case engine::ColliderShape::Circle:
+      return (local.length() - static_cast<const engine::CircleCollider2D&>(c).radius) * s;
+    case engine::ColliderShape::Box: {
+      const Vec2 half = static_cast<const engine::BoxCollider2D&>(c).size * 0.5f;
+      const float dx = std::fabs(local.x) - half.x, dy = std::fabs(local.y) - half.y;
+      const float outside = Vec2{std::max(dx, 0.0f), std::max(dy, 0.0f)}.length();
+      return (outside + std::min(std::max(dx, dy), 0.0f)) * s;
+    }
+    case engine::ColliderShape::Polygon: {
+      float r = 0;  // a bounding circle is close enough for steering
+      for (Vec2 q : static_cast<const engine::PolygonCollider2D&>(c).points) r = std::max(r, q.length());
+      return (local.length() - r) * s;
+    }
+  }
+  return 1e9f;
+}
+}  // namespace
+
+void AutoPlayer::install(engine::World& world) {
+  engine::GameObject* o = world.createObject("AutoPlayer");
+  o->addComponent<AutoPlayer>();
+  world.dontDestroyOnLoad(o);
+}
+
+void AutoPlayer::update() {
+  ++m_framesSinceTap;
+  PlayerController* p = PlayerController::Instance.get();
+  if (!p || !p->m_inputenable || !p->gameObject().activeInHierarchy() || p->m_boostpowerup) return;
+  // An injected tap reaches the character a frame later: never tap twice in a row.
+  if (m_framesSinceTap < 3) return;
+
+  const Vec2 pos = p->gameObject().position().xy();
+  gatherNearby(pos);
+  const auto* body = p->getComponent<engine::Rigidbody2D>();
+  const float vy = body ? body->velocity().y : 0;
+  const bool falling = vy < 0.5f;
+  const bool low = pos.y < m_bottom + 3.5f;
+
+  const Plan wait = simulate(*p, Choice::Wait);
+  const Plan left = simulate(*p, Choice::Left);
+  const Plan right = simulate(*p, Choice::Right);
+  const Choice side = score(left) >= score(right) ? Choice::Left : Choice::Right;
+  const Plan& throwPlan = side == Choice::Left ? left : right;
+
+  if (falling || low) {
+    // Hold back only when falling on is clearly safer than either throw (a bar just above).
+    if (wait.clearance > kSafeRoom && throwPlan.clearance < 0.05f && !low) return;
+    tap(side);
+  } else if (wait.clearance < 0.05f && throwPlan.clearance > wait.clearance + 0.1f) {
+    tap(side);  // about to hit something: a new throw changes course
+  }
+}
+
+void AutoPlayer::gatherNearby(Vec2 around) {
+  m_dangers.clear();
+  m_goodies.clear();
+  for (engine::GameObject* r : world().roots()) collect(*r, around, m_dangers, m_goodies);
+  m_halfwidth = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
+                    ? CameraController::Instance->m_screenEdgePoint
+                    : 3;
+  if (engine::Camera* cam = engine::Camera::main())
+    m_bottom = cam->gameObject().position().y - cam->orthographicSize;
+  if (PlayerController* p = PlayerController::Instance.get())
+    if (auto* c = p->getComponent<engine::CircleCollider2D>())
+      m_radius = c->radius * std::fabs(p->gameObject().lossyScale().x);
+}
+
+float AutoPlayer::clearanceAt(Vec2 point) const {
+  float room = std::min({point.x + m_halfwidth, m_halfwidth - point.x, point.y - m_bottom}) - m_radius;
+  room = std::max(room, -1.0f) + 0.25f;  // the side edges are walls, not dangers: count them lightly
+  if (point.y - m_bottom - m_radius < 0.2f) room = point.y - m_bottom - m_radius;
+  for (auto* c : m_dangers) room = std::min(room, distanceTo(*c, point) - m_radius);
+  return room;
+}
+
+AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, Choice c) const {
+  const float dt = std::max(engine::Time::deltaTime(), 1.0f / 120);
+  Vec2 pos = p.gameObject().position().xy();
+  const auto* body = p.getComponent<engine::Rigidbody2D>();
+  Vec2 v = body ? body->velocity() : Vec2{};
+  float sinceTap = p.m_timer;
+  bool slowing = p.m_decrese && p.m_startfaling;
+  if (c != Choice::Wait) {
+    v = {(c == Choice::Left ? -1.0f : 1.0f) * p.m_sidespeed * dt, p.m_upwardspeed * dt};
+    sinceTap = 0;
+    slowing = false;
+  }
+  Plan plan;
+  std::vector<bool> taken(m_goodies.size(), false);
+  for (float t = 0; t < kLookAhead; t += dt) {
+    pos = pos + v * dt;
+    pos.x = std::clamp(pos.x, -m_halfwidth + m_radius, m_halfwidth - m_radius);  // walls
+    sinceTap += dt;
+    if (sinceTap > kThrowSeconds) slowing = slowing || c != Choice::Wait || p.m_startfaling;
+    if (slowing) {
+      if (v.x != 0) v.x += v.x > 0 ? -p.m_smootherspeed * dt : p.m_smootherspeed * dt;
+      v.y -= p.m_downwardspeed * dt;
+    }
+    // Nearer dangers matter more than ones the next taps can still avoid.
+    const float weight = 1.0f + t;
+    plan.clearance = std::min(plan.clearance, clearanceAt(pos) * weight);
+    for (size_t i = 0; i < m_goodies.size(); ++i)
+      if (!taken[i] && engine::distance(pos, m_goodies[i]) < m_radius + 0.35f) {
+        taken[i] = true;
+        plan.reward += 1;
+      }
+  }
+  plan.end = pos;
+  return plan;
+}
+
+float AutoPlayer::score(const Plan& plan) const {
+  return std::min(plan.clearance, kSafeRoom) * 10 + plan.reward * 0.8f + plan.end.y * 0.2f -
+         std::fabs(plan.end.x) * 0.3f;
+}
+
+void AutoPlayer::tap(Choice c) {
+  const Vec2 screen = engine::Screen::size();
+  const float x = c == Choice::Left ? screen.x * 0.25f : screen.x * 0.75f;
+  engine::input().injectTap({x, screen.y * 0.7f});
+  m_framesSinceTap = 0;
+}
+
+}  // namespace game

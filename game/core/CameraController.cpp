@@ -1,0 +1,55 @@
+#include "game/core/CameraController.h"
+
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+engine::Ref<CameraController> CameraController::Instance;
+
+void CameraController::awake() {
+  if (!Instance) Instance = this;
+}
+
+void CameraController::start() {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  engine::GameObject& camObject = cam->gameObject();
+  m_cameraPos = camObject.position();
+  DefaultWidth = DefaultHeight = cam->orthographicSize;
+  const float s0 = DefaultWidth;
+  if (MaintainWidth) {
+    // Half-width s1 * aspect = s0 on every screen: a taller screen sees more of the course
+    // above, and the bottom of the view lands at y = -s0.
+    const float s1 = DefaultWidth / cam->aspect();
+    cam->orthographicSize = s1;
+    camObject.setPosition({m_cameraPos.x, s1 - s0, m_cameraPos.z});
+  }
+  const float s1 = cam->orthographicSize;
+  const engine::Vec2 screen = engine::Screen::size();
+  const float w = screen.x, h = screen.y > 0 ? screen.y : 1;
+  m_screenEdgePoint = std::fabs(camObject.position().x - (w / h) * s1);
+  if (GameManager::Instance) GameManager::Instance->_DefinedEdgePoint(m_screenEdgePoint);
+}
+
+void CameraController::update() {
+  if (m_player) _CameraFollow();
+}
+
+void CameraController::_CameraFollow() {
+  // Moves this behaviour's object (the main camera). It keeps following a dead (inactive)
+  // character, so the camera settles at the death height.
+  engine::GameObject& cam = gameObject();
+  const engine::Vec3 c = cam.position();
+  const engine::Vec3 p = m_player->position();
+  if (!(p.y > c.y - m_yoffset)) return;  // never down, never sideways after the character
+  const engine::Vec3 target{c.x + m_offset.x, p.y + m_offset.y, c.z + m_offset.z};
+  const float t = engine::clamp01(engine::Time::smoothDeltaTime() * smoothing);
+  cam.setPosition(c + (target - c) * t);
+}
+
+}  // namespace game

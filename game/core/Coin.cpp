@@ -1,0 +1,47 @@
+#include "game/core/Coin.h"
+
+#include "engine/time.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerController.h"
+#include "game/level/EndlessManager.h"
+
+namespace game {
+
+namespace {
+constexpr float kAttractRange = 4;   // world units
+constexpr float kFlySpeed = 10;      // world units per second
+}  // namespace
+
+void Coin::onEnable() {
+  GameManager::e_magnetcoin.subscribe(this, &Coin::_CoinAttractor);
+  // Endless mode only: a coin placed during the magnet window is a collector from the start.
+  if (EndlessManager::Instance) {
+    m_coincollector = GameManager::Instance && GameManager::Instance->m_magnetcoinactivate;
+    if (m_coincollector && PlayerController::Instance) m_player = &PlayerController::Instance->gameObject();
+  }
+}
+
+void Coin::onDisable() { GameManager::e_magnetcoin.unsubscribe(this, &Coin::_CoinAttractor); }
+
+void Coin::_CoinAttractor() {
+  if (PlayerController::Instance) m_player = &PlayerController::Instance->gameObject();
+  m_coincollector = true;
+}
+
+void Coin::update() {
+  if (!m_player) return;
+  const engine::Vec3 here = gameObject().position();
+  const engine::Vec3 target = m_player->position();
+  if (m_coincollector && !m_move) {
+    m_distance = engine::distance(here.xy(), target.xy());
+    if (m_distance < kAttractRange) m_move = true;
+  }
+  if (!m_move) return;
+  const engine::Vec2 to = target.xy() - here.xy();
+  const float len = to.length();
+  const float step = kFlySpeed * engine::Time::deltaTime();
+  const engine::Vec2 next = len <= step ? target.xy() : here.xy() + to * (step / len);
+  gameObject().setPosition({next.x, next.y, 0});
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// A coin. The character collects it on contact (trigger, tag "coin"). While it is a collector
+// (after a coin magnet started) it flies to the character at 10 units per second once the
+// character comes within 4 units, and it stays a collector until collected or disabled.
+
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace game {
+
+class Coin : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> m_player;  // the character to fly to
+  bool m_move = false;                       // flying to the character
+  float m_distance = 0;                      // last measured distance to the character
+  bool m_coincollector = false;              // drawn by the magnet
+
+  void _CoinAttractor();  // handler of GameManager.e_magnetcoin
+
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+
+  template <class F>
+  void fields(F& f) {
+    f("m_coincollector", m_coincollector);
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/core/EdgeDetactor.h"
+
+#include "game/core/GameManager.h"
+
+namespace game {
+
+void EdgeDetactor::onEnable() {
+  const float e = GameManager::Instance ? GameManager::Instance->m_edgepoint : 0;
+  engine::Vec3 p = gameObject().position();
+  p.x = p.x > 0 ? e - m_safedistance : m_safedistance - e;
+  p.z = 0;
+  gameObject().setPosition(p);
+}
+
+}  // namespace game

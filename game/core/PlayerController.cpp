@@ -1,0 +1,365 @@
+#include "game/core/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/dev_keys.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/scene_loader.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "engine/tween_targets.h"
+#include "engine/world.h"
+#include "game/core/GameManager.h"
+#include "game/core/RunStats.h"
+#include "game/core/VariableNames.h"
+#include "game/feedback/AnimationManager.h"
+#include "game/feedback/SoundManager.h"
+#include "game/level/EndlessManager.h"
+#include "game/ui/UiManager.h"
+
+namespace game {
+
+using engine::Time;
+using engine::Vec2;
+using engine::Vec3;
+
+engine::Ref<PlayerController> PlayerController::Instance;
+
+// ---- helpers ----
+
+engine::Rigidbody2D* PlayerController::body() const {
+  // Contacts can arrive before start (the frame after the spawn runs physics first).
+  return m_rb ? m_rb.get() : getComponent<engine::Rigidbody2D>();
+}
+
+engine::Collider2D* PlayerController::ownCollider() const {
+  // The character's one collider sits on its own object; the shield bubble's is a child's.
+  return gameObject().getComponent<engine::Collider2D>();
+}
+
+void PlayerController::setVelocity(Vec2 v) {
+  if (auto* rb = body()) rb->setVelocity(v);
+}
+
+Vec2 PlayerController::velocity() const {
+  auto* rb = body();
+  return rb ? rb->velocity() : Vec2{};
+}
+
+void PlayerController::setColliderTrigger(bool trigger) {
+  if (auto* c = ownCollider()) c->setTrigger(trigger);
+}
+
+void PlayerController::fadeSprite(float alpha, float seconds) {
+  if (m_playersprite) engine::tween::play(*m_playersprite, engine::tween::fade(*m_playersprite, alpha, seconds));
+}
+
+int PlayerController::takeCharge(const std::string& key) {
+  // Nothing stops the charge at -1: below 0 the builders stop offering that kind.
+  const int left = engine::prefs().getInt(key) - 1;
+  engine::prefs().setInt(key, left);
+  return left;
+}
+
+// ---- lifecycle ----
+
+void PlayerController::awake() {
+  if (!Instance) Instance = this;
+}
+
+void PlayerController::start() {
+  Time::setTargetFrameRate(30);
+  m_tapsource = getComponent<engine::AudioSource>();
+  m_rb = getComponent<engine::Rigidbody2D>();
+  m_startposition = gameObject().position().xy();
+  setVelocity({0, 0});
+  m_screencenter = engine::Screen::width() / 2;
+  if (UiManager::Instance && !UiManager::Instance->m_distancetext.empty())
+    m_distancetext = UiManager::Instance->m_distancetext.front();
+  m_poweruptimer = static_cast<float>(engine::random::range(10, 20));
+  engine::log::info(m_touchcontrol ? "True" : "False");
+}
+
+void PlayerController::onEnable() { setVelocity({0, 0}); }
+
+void PlayerController::update() {
+  if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
+  if (engine::DevKeys::pressed("T")) toggleBoostForTesting();
+  if (!m_inputenable) return;
+  if (!m_powerup) _Powerupgenrator();
+  if (m_boostpowerup) {
+    _BoostPowerUpMove();  // no taps, falling, distance or tap timer during a boost
+    return;
+  }
+  _Movement();
+  _DistanceCalculator();
+  if (m_taped) {
+    m_timer += Time::deltaTime();
+    if (m_timer > 0.1f) m_decrese = true;
+  }
+}
+
+void PlayerController::toggleBoostForTesting() {
+  // The boost state alone, without flame, trail or ending.
+  if (m_boostpowerup) {
+    setColliderTrigger(false);
+    m_boostpowerup = false;
+  } else {
+    setColliderTrigger(true);
+    m_boostpowerup = true;
+  }
+}
+
+// ---- movement ----
+
+void PlayerController::_Movement() {
+  engine::Input& in = engine::input();
+  if (m_touchcontrol && in.touchCount() > 0) {
+    const engine::Touch& touch = in.getTouch(0);  // the oldest touch only
+    if (touch.phase == engine::TouchPhase::Began) {
+      m_startfaling = true;
+      m_timer = 0;
+      if (!m_taped) _GenrateOutlineOnTap();
+      if (m_tapsource) m_tapsource->play();
+      m_taped = true;
+      if (touch.position.x > m_screencenter) _Right();
+      else if (touch.position.x < m_screencenter) _Left();
+    }
+  }
+  if (m_decrese) _DecreaseSpeed();
+}
+
+void PlayerController::_Right() {
+  engine::log::info("Right");
+  m_decrese = false;
+  // Set, not added: the throw discards earlier motion and scales with the frame time.
+  setVelocity({0, 0});
+  setVelocity({m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
+}
+
+void PlayerController::_Left() {
+  engine::log::info("Left");
+  m_decrese = false;
+  setVelocity({0, 0});
+  setVelocity({-m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
+}
+
+void PlayerController::_DecreaseSpeed() {
+  if (!m_startfaling || !m_decrese) return;
+  const Vec2 v = velocity();
+  m_tempvelocity = Vec3{v.x, v.y, 0};
+  const float dt = Time::deltaTime();
+  // No stop at zero: a small sideways speed may change sign and be pushed back next frame.
+  if (m_tempvelocity.x != 0) m_tempvelocity.x += m_tempvelocity.x > 0 ? -m_smootherspeed * dt : m_smootherspeed * dt;
+  m_tempvelocity.y -= m_downwardspeed * dt;  // no limit on the falling speed
+  setVelocity(m_tempvelocity.xy());
+}
+
+void PlayerController::_DistanceCalculator() {
+  // A straight line from the start: sideways and downward movement count too.
+  const float d = engine::distance(gameObject().position().xy(), m_startposition);
+  if (d <= m_distance) return;  // the score never falls during a run
+  m_distance = std::trunc(d);
+  RunStats::distanceBest = std::max(RunStats::distanceBest, static_cast<int>(m_distance));
+  if (m_distancetext) m_distancetext->setText(std::to_string(static_cast<long long>(m_distance)));
+}
+
+void PlayerController::_GenrateOutlineOnTap() {
+  if (!m_outline) return;
+  engine::GameObject* ring = world().instantiate(*m_outline, gameObject().position(), 0);
+  if (!ring) return;
+  engine::tween::play(*ring, engine::tween::scale(*ring, 1.2f, 1));
+  if (auto* sprite = ring->getComponent<engine::SpriteRenderer>())
+    engine::tween::play(*sprite, engine::tween::fade(*sprite, 0, 2));
+  world().destroy(ring, 2);
+}
+
+void PlayerController::_InstaructionJump(bool m_left) {
+  engine::log::info(m_left ? "Instruction Left" : "Instruction Right");
+  if (auto* rb = body()) rb->setSimulated(true);
+  setVelocity({0, 0});
+  if (m_left) _Left();
+  else _Right();
+  startSequence(_StopGame());
+  m_startfaling = true;
+}
+
+engine::Sequence PlayerController::_StopGame() {
+  co_await engine::realtime(0.5f);
+  // Frozen in the air until the next tutorial jump.
+  m_startfaling = false;
+  m_decrese = false;
+  m_taped = true;
+  m_timer = 0;
+  if (auto* rb = body()) rb->setSimulated(false);
+  setVelocity({0, 0});
+}
+
+void PlayerController::_StartGameAfterInstruction() {
+  setVelocity({0, 0});
+  m_startfaling = false;
+  m_inputenable = true;
+  if (auto* rb = body()) rb->setSimulated(true);
+  m_taped = false;
+}
+
+// ---- contacts ----
+
+void PlayerController::stopCharacter() {
+  m_decrese = false;
+  m_inputenable = false;
+  m_timer = 0;
+  m_taped = false;
+  setVelocity({0, 0});
+}
+
+void PlayerController::onCollisionEnter2D(const engine::Collision2D& collision) {
+  engine::GameObject* other = collision.gameObject;
+  if (!other) return;
+  if (other->compareTag("enemy")) {
+    if (m_deactivatecolider) return;
+    if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
+    stopCharacter();
+    other->root()->setActive(false);  // the whole obstacle goes, so a continue does not meet it
+    if (AnimationManager::Instance) AnimationManager::Instance->_DoDieEffect(gameObject().position().xy());
+    if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();
+    if (GameManager::Instance) GameManager::Instance->m_continueypos = gameObject().position().y;
+    gameObject().setActive(false);
+  } else if (other->compareTag("bottom")) {
+    if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
+    if (GameManager::Instance) GameManager::Instance->m_continueypos = other->position().y + 2;
+    stopCharacter();
+    if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();
+    gameObject().setActive(false);  // no death effect; the bottom edge stays
+  }
+}
+
+void PlayerController::onTriggerEnter2D(engine::Collider2D& otherCollider) {
+  // An obstacle or the bottom edge met while the collider is a trigger matches nothing here:
+  // the character passes through.
+  engine::GameObject& other = otherCollider.gameObject();
+  if (other.compareTag("genrator")) {
+    if (EndlessManager::Instance) EndlessManager::Instance->_GenrateObstacle(m_distance);
+    if (m_boostpowerup) world().destroy(other.root());
+  }
+  if (other.compareTag("coin")) {
+    if (SoundManager::Instance) SoundManager::Instance->_PlayCollectstarMusic();
+    GameManager::_NotyfyCoinCollected(other.position().xy());
+    other.setActive(false);
+    ++RunStats::coinsTaken;
+    if (UiManager::Instance) UiManager::Instance->_AddScore();
+  }
+  if (other.compareTag("magnet")) {
+    takeCharge(VariableNames::m_coinmagnetpowerupstatus);
+    other.setActive(false);
+    GameManager::_NotyfyOnMagnetCoinStarts();
+    startSequence(_StopMagnetPowerUp());
+  }
+  if (other.compareTag("boost")) {
+    takeCharge(VariableNames::m_boostpowerupstatus);
+    other.setActive(false);
+    m_deactivatecolider = true;
+    setColliderTrigger(true);
+    m_boostpowerup = true;
+    if (m_fireeffect) m_fireeffect->setActive(true);
+    if (m_trail) m_trail->setActive(false);
+    startSequence(_StopBoostPowerUp());
+  }
+  if (other.compareTag("shield")) {
+    takeCharge(VariableNames::m_shieldpowerupstatus);
+    other.setActive(false);
+    m_deactivatecolider = true;
+    setColliderTrigger(true);
+    if (m_powerup_3) m_powerup_3->setActive(true);
+    engine::log::info("SHIED START");
+    startSequence(_StopShield());
+  }
+}
+
+// ---- power-ups ----
+
+void PlayerController::_Powerupgenrator() {
+  if (!m_taped) return;  // waits for the run's first tap
+  m_poweruptimer -= Time::deltaTime();
+  if (m_poweruptimer < 0) {
+    m_poweruptimer = 1000;
+    if (EndlessManager::Instance) EndlessManager::Instance->m_poweruptime = true;
+  }
+}
+
+void PlayerController::_BoostPowerUpMove() {
+  const float dt = Time::deltaTime();
+  m_t += dt;  // never set back during the character's life: later boosts pull at once
+  Vec3 p = gameObject().position();
+  p.x = p.x + (0 - p.x) * std::min(m_t, 1.0f);
+  gameObject().setPosition(p);
+  const Vec2 v = velocity();
+  m_countedforce = Vec3{std::clamp(v.x, -2.0f, 2.0f), std::clamp(dt * 300, 0.0f, 6.0f), 0};
+  setVelocity(m_countedforce.xy());
+}
+
+engine::Sequence PlayerController::_StopBoostPowerUp() {
+  co_await engine::nextFrame();
+  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_boostpoweruptime)));
+  if (m_fireeffect) m_fireeffect->setActive(false);
+  m_boostpowerup = false;  // normal movement resumes with the velocity the boost left
+  for (int i = 0; i < 10; ++i) {
+    fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.2f);
+    co_await engine::realtime(0.2f);
+  }
+  if (m_trail) m_trail->setActive(true);
+  fadeSprite(1, 0.2f);
+  co_await engine::realtime(0.2f);
+  m_deactivatecolider = false;
+  setColliderTrigger(false);
+}
+
+engine::Sequence PlayerController::_StopMagnetPowerUp() {
+  co_await engine::nextFrame();
+  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_coinpoweruptime)));
+  m_powerup = false;
+  m_poweruptimer = static_cast<float>(engine::random::range(10, 30));
+  if (GameManager::Instance) GameManager::Instance->m_magnetcoinactivate = false;
+}
+
+engine::Sequence PlayerController::_StopShield() {
+  engine::log::info("SHIELD STOPED");
+  co_await engine::nextFrame();
+  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_shieldpoweruptime)));
+  for (int i = 0; i < 10; ++i) {
+    fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.2f);
+    co_await engine::realtime(0.2f);
+  }
+  engine::log::info("SHIELD STOPED");
+  if (m_powerup_3) m_powerup_3->setActive(false);
+  fadeSprite(0.5f, 0.2f);  // stays at half opacity until a boost ending fades it back
+  co_await engine::realtime(0.2f);
+  m_deactivatecolider = false;
+  setColliderTrigger(false);
+  m_powerup = false;
+}
+
+engine::Sequence PlayerController::_StopShieldImediatly() {
+  if (m_shiedlstopprocess) co_return;
+  m_shiedlstopprocess = true;
+  for (int i = 0; i < 10; ++i) {
+    fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.1f);
+    co_await engine::realtime(0.1f);
+  }
+  // When the bubble itself owns this sequence, hiding it ends the sequence at the next wait:
+  // the normal _StopShield then makes the character solid when the shield's time is up.
+  if (m_powerup_3) m_powerup_3->setActive(false);
+  fadeSprite(0.5f, 0.2f);
+  co_await engine::realtime(0.2f);
+  m_deactivatecolider = false;
+  setColliderTrigger(false);
+  m_powerup = false;
+  m_shiedlstopprocess = false;
+}
+
+}  // namespace game

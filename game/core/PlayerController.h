@@ -1,0 +1,126 @@
+#pragma once
+// The player character. A tap on the right half of the screen throws it up and to the right,
+// on the left half up and to the left; between taps it slows sideways and falls ever faster.
+// It measures the run's distance (the score), dies on obstacles ("enemy") and the bottom edge,
+// and picks up coins and the three power-ups (shield, boost, coin magnet) with their timed
+// endings. It moves as a dynamic body whose velocity the code sets directly (the templates
+// give it gravity scale 0, so only this code moves it). Its timers run on scaled frame time;
+// the power-up endings wait in real time, so a pause does not stop them.
+
+#include <string>
+
+#include "engine/audio_source.h"
+#include "engine/fields.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/ref.h"
+#include "engine/sequence.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/label.h"
+
+namespace game {
+
+class PlayerController : public engine::Behaviour {
+ public:
+  // Settings (from the player template).
+  float m_upwardspeed = 0;    // a tap's upward velocity is this times the frame time
+  float m_downwardspeed = 0;  // downward acceleration while falling, units/s²
+  float m_sidespeed = 0;      // a tap's sideways velocity is this times the frame time
+  float m_smootherspeed = 0;  // sideways deceleration while falling, units/s²
+  engine::Ref<engine::SpriteRenderer> m_playersprite;  // blinked by the power-up endings
+  engine::TemplateRef m_outline;         // ring spawned at the run's first tap
+  engine::Ref<engine::GameObject> m_powerup_3;   // shield visual
+  engine::Ref<engine::GameObject> m_fireeffect;  // boost flame
+  engine::Ref<engine::GameObject> m_trail;       // normal trail, hidden during a boost
+
+  bool m_decrese = false;      // the throw is over: falling and sideways slowing apply
+  bool m_inputenable = false;  // taps and per-frame movement run only while set
+  bool m_touchcontrol = false; // touch input is read only while set
+  bool m_startfaling = false;  // set by a tap; _DecreaseSpeed acts only while set
+  bool m_boostpowerup = false;
+  bool m_powerup = false;      // while set the power-up timer does not count
+  float m_distance = 0;        // whole units from the start point: the score
+  engine::Ref<engine::AudioSource> m_tapsource;
+  float m_screencenter = 0;    // pixels
+  float m_timer = 0;           // frame time since the last tap
+  float m_poweruptimer = 1000; // tapping time left until the next power-up request
+  engine::Ref<engine::Rigidbody2D> m_rb;
+  bool m_taped = false;
+  engine::Vec3 m_tempvelocity;
+  engine::Vec3 m_countedforce;
+  engine::Vec2 m_startposition;
+  bool m_deactivatecolider = false;  // obstacle collisions are ignored while set
+  engine::Ref<engine::ui::Label> m_distancetext;
+  float m_t = 0;  // accumulated boost time over the character's whole life
+  static engine::Ref<PlayerController> Instance;
+  bool m_shiedlstopprocess = false;  // an early shield ending is running
+
+  // Declared and never used by any behaviour.
+  bool m_shildpowerup = false;
+  float m_lastdistance = 0;
+  float m_poweruprandomtime = 0;
+  bool m_firsttap = false;
+  engine::Vec3 m_temppos;
+  engine::Vec3 m_velocity;
+  engine::Ref<engine::GameObject> m_maincam;
+  engine::Vec3 m_v;
+  bool m_instruction = false;
+  bool m_runnng = false;
+
+  // Movement (called by the per-frame step and the tutorial).
+  void _Movement();
+  void _Left();
+  void _Right();
+  void _DecreaseSpeed();
+  void _DistanceCalculator();
+  void _GenrateOutlineOnTap();
+  void _InstaructionJump(bool m_left);
+  void _StartGameAfterInstruction();
+  engine::Sequence _StopGame();
+
+  // Power-ups.
+  void _Powerupgenrator();
+  void _BoostPowerUpMove();
+  engine::Sequence _StopBoostPowerUp();
+  engine::Sequence _StopMagnetPowerUp();
+  engine::Sequence _StopShield();
+  engine::Sequence _StopShieldImediatly();
+
+  void awake() override;
+  void start() override;
+  void onEnable() override;
+  void update() override;
+  void onCollisionEnter2D(const engine::Collision2D& collision) override;
+  void onTriggerEnter2D(engine::Collider2D& other) override;
+
+  template <class F>
+  void fields(F& f) {
+    f("m_upwardspeed", m_upwardspeed);
+    f("m_downwardspeed", m_downwardspeed);
+    f("m_sidespeed", m_sidespeed);
+    f("m_smootherspeed", m_smootherspeed);
+    f("m_playersprite", m_playersprite);
+    f("m_outline", m_outline);
+    f("m_powerup_3", m_powerup_3);
+    f("m_fireeffect", m_fireeffect);
+    f("m_trail", m_trail);
+    f("m_inputenable", m_inputenable);
+    f("m_touchcontrol", m_touchcontrol);
+    f("m_powerup", m_powerup);
+  }
+
+ private:
+  engine::Rigidbody2D* body() const;
+  engine::Collider2D* ownCollider() const;
+  void setVelocity(engine::Vec2 v);
+  engine::Vec2 velocity() const;
+  void setColliderTrigger(bool trigger);
+  void stopCharacter();
+  void toggleBoostForTesting();
+  // One blink step of the power-up endings: fade to 0.5 on even, 1 on odd steps.
+  void fadeSprite(float alpha, float seconds);
+  static int takeCharge(const std::string& key);
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#pragma once
+// Marks a power-up template (boost, magnet or shield pickup); no data and no behaviour.
+
+#include "engine/object.h"
+
+namespace game {
+
+class Powerup : public engine::Behaviour {};
+
+}  // namespace game

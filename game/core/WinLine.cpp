@@ -1,0 +1,20 @@
+#include "game/core/WinLine.h"
+
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "game/core/VariableNames.h"
+#include "game/ui/UiManager.h"
+
+namespace game {
+
+void WinLine::onTriggerEnter2D(engine::Collider2D& other) {
+  engine::GameObject& crosser = other.gameObject();
+  if (!crosser.compareTag("Player")) return;
+  crosser.setActive(false);
+  if (m_confeti) m_confeti->setActive(true);
+  engine::prefs().setInt(VariableNames::m_levelnumber, engine::prefs().getInt(VariableNames::m_levelnumber) + 1);
+  engine::prefs().save();
+  if (UiManager::Instance) UiManager::Instance->_LevelWon();
+}
+
+}  // namespace game

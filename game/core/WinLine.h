@@ -1,0 +1,24 @@
+#pragma once
+// The finish line of level mode. Crossed by the character (tag "Player"): the character is
+// deactivated, the confetti shows, the next level number is saved at once (before any screen,
+// so quitting at that moment keeps the progress), and the screen manager shows the win.
+
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace game {
+
+class WinLine : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> m_confeti;
+
+  void onTriggerEnter2D(engine::Collider2D& other) override;
+
+  template <class F>
+  void fields(F& f) {
+    f("m_confeti", m_confeti);
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The collected-coin and death effects. Only what the character calls is declared here; the
+// rest comes with the feedback issue.
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace game {
+
+class AnimationManager : public engine::Behaviour {
+ public:
+  static engine::Ref<AnimationManager> Instance;
+
+  // Shows the death effect at a world position.
+  void _DoDieEffect(engine::Vec2 m_pos);
+};
+
+}  // namespace game

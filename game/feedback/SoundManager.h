@@ -1,0 +1,18 @@
+#pragma once
+// Sound effects and the volume switch. Only what the character calls is declared here; the
+// rest comes with the sound issue.
+
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace game {
+
+class SoundManager : public engine::Behaviour {
+ public:
+  static engine::Ref<SoundManager> Instance;
+
+  void _PlayDieMusic();          // a deadly contact
+  void _PlayCollectstarMusic();  // a coin taken
+};
+
+}  // namespace game

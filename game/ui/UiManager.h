@@ -1,0 +1,26 @@
+#pragma once
+// The screen manager of a play scene. Only the part that the character and the finish line
+// call is declared here; the screens, run flow and labels come with the screens issue.
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui/label.h"
+
+namespace game {
+
+class UiManager : public engine::Behaviour {
+ public:
+  static engine::Ref<UiManager> Instance;
+
+  // Run distance labels; the first is the live distance of the in-play overlay, which the
+  // character rewrites whenever its distance grows.
+  std::vector<engine::Ref<engine::ui::Label>> m_distancetext;
+
+  void _OnPlayerDied();  // a fatal contact of the character
+  void _AddScore();      // one coin touched
+  void _LevelWon();      // the finish line was crossed
+};
+
+}  // namespace game

@@ -1,0 +1,102 @@
+// Fitting the view to the screen, the climbing camera, the edges and side pinning.
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "engine/camera.h"
+#include "game/core/Borderdetecor.h"
+#include "game/core/CameraController.h"
+#include "game/core/EdgeDetactor.h"
+
+using engine::Vec3;
+
+namespace {
+
+class CameraBoundsTest : public core_test::CoreTest {
+ protected:
+  // A main camera of orthographic size 3 at (0, 0, -10) with the controller, then the edges.
+  void makeCamera(float smoothing = 5, Vec3 offset = {0, 1, 0}, float yoffset = 1) {
+    camObject = tw.world().createObject("Main Camera");
+    camObject->setTag("MainCamera");
+    camObject->setPosition({0, 0, -10});
+    cam = camObject->addComponent<engine::Camera>();
+    cam->orthographicSize = 3;
+    controller = camObject->addComponent<game::CameraController>();
+    controller->smoothing = smoothing;
+    controller->m_offset = offset;
+    controller->m_yoffset = yoffset;
+    left = tw.world().createObject("Left", camObject);
+    right = tw.world().createObject("Right", camObject);
+    bottom = tw.world().createObject("Bottom", camObject);
+    auto* border = camObject->addComponent<game::Borderdetecor>();
+    border->m_leftcolider = left;
+    border->m_rightcolider = right;
+    border->m_bottomcolider = bottom;
+  }
+  engine::GameObject* camObject = nullptr;
+  engine::Camera* cam = nullptr;
+  game::CameraController* controller = nullptr;
+  engine::GameObject *left = nullptr, *right = nullptr, *bottom = nullptr;
+};
+
+TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{768, 1024}, engine::Vec2{1080, 2400}}) {
+    tw.platform().setScreenSize(screen);
+    makeCamera();
+    tw.step();
+    const float halfHeight = cam->orthographicSize;
+    EXPECT_NEAR(halfHeight * cam->aspect(), 3, 1e-4f) << screen.x << "x" << screen.y;
+    EXPECT_NEAR(camObject->position().y - halfHeight, -3, 1e-4f);
+    EXPECT_NEAR(controller->m_screenEdgePoint, 3, 1e-4f);
+    EXPECT_NEAR(hub->m_edgepoint, 2.5f, 1e-4f);
+    EXPECT_EQ(controller->DefaultWidth, 3);
+    EXPECT_NEAR(left->position().x, -3, 1e-4f);
+    EXPECT_NEAR(right->position().x, 3, 1e-4f);
+    EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
+    EXPECT_NEAR(left->position().y, 0, 1e-4f);
+    tw.world().destroy(camObject);
+    tw.step();
+    game::CameraController::Instance = nullptr;
+  }
+}
+
+TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
+  makeCamera();
+  auto& p = spawnPlayer();
+  const float startY = camObject->position().y;
+  p.gameObject().setPosition({1.5f, 9, 0});
+  float lastY = startY;
+  for (int i = 0; i < 60; ++i) {
+    tw.step();
+    EXPECT_GE(camObject->position().y, lastY);
+    lastY = camObject->position().y;
+  }
+  EXPECT_NEAR(lastY, 10, 0.05f);  // settles at the character plus the offset
+  EXPECT_FLOAT_EQ(camObject->position().x, 0);  // never follows sideways
+
+  p.gameObject().setPosition({0, lastY - 1.2f, 0});  // below c.y - m_yoffset
+  tw.step(30);
+  EXPECT_FLOAT_EQ(camObject->position().y, lastY);
+  p.gameObject().setActive(false);  // a dead character: the camera stays at the death height
+  tw.step(10);
+  EXPECT_FLOAT_EQ(camObject->position().y, lastY);
+}
+
+TEST_F(CameraBoundsTest, EdgePinningSendsXOfZeroToTheLeft) {
+  makeCamera();
+  tw.step();  // the camera's start measures the field: m_edgepoint 2.5
+  struct Case {
+    float x, pinned;
+  };
+  for (const Case c : {Case{0, -2.5f + 0.5f}, Case{0.01f, 2.5f - 0.5f}, Case{-2, -2}, Case{9, 2}}) {
+    engine::GameObject* part = tw.world().createObject("Part");
+    part->setPosition({c.x, 4, 2});
+    part->setActive(false);
+    part->addComponent<game::EdgeDetactor>()->m_safedistance = 0.5f;
+    part->setActive(true);
+    EXPECT_FLOAT_EQ(part->position().x, c.pinned) << "x " << c.x;
+    EXPECT_FLOAT_EQ(part->position().y, 4);
+    EXPECT_FLOAT_EQ(part->position().z, 0);
+  }
+}
+
+}  // namespace

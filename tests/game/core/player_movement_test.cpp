@@ -1,0 +1,218 @@
+// The character's throw, fall, taps, distance, developer keys and skin choice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core_fixture.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/ui/label.h"
+#include "game/core/VariableNames.h"
+#include "game/ui/UiManager.h"
+
+using core_test::kDown;
+using core_test::kFrame;
+using core_test::kSide;
+using core_test::kSmooth;
+using core_test::kUp;
+using engine::Vec2;
+using game::VariableNames;
+
+namespace {
+
+class PlayerMovementTest : public core_test::CoreTest {};
+
+void expectVelocity(Vec2 actual, Vec2 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+}
+
+int countLines(const std::string& line) {
+  auto lines = engine::log::captured();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST_F(PlayerMovementTest, ThrowIsSetNotAddedAndScalesWithTheFrameTime) {
+  auto& p = spawnPlayer();
+  auto* rb = p.getComponent<engine::Rigidbody2D>();
+  rb->setVelocity({5, -20});  // earlier motion is discarded by a throw
+  tapAndStep(rightHalf());
+  expectVelocity(velocity(p), {kSide * kFrame, kUp * kFrame});
+
+  rb->setVelocity({-7, 30});
+  tapAndStep(leftHalf());
+  expectVelocity(velocity(p), {-kSide * kFrame, kUp * kFrame});
+
+  engine::Time::setTargetFrameRate(60);  // twice the frames: half the throw
+  tapAndStep(rightHalf());
+  expectVelocity(velocity(p), {kSide / 60, kUp / 60});
+}
+
+TEST_F(PlayerMovementTest, ThrowIsLeftAloneForATenthOfASecondThenSlowsAndFalls) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  const Vec2 thrown{kSide * kFrame, kUp * kFrame};
+  int frames = 1;
+  while (!p.m_decrese && frames < 10) {
+    expectVelocity(velocity(p), thrown);
+    tw.step();
+    ++frames;
+  }
+  EXPECT_TRUE(p.m_decrese);
+  EXPECT_GT(p.m_timer, 0.1f);
+  EXPECT_LE(p.m_timer, 0.1f + kFrame + 1e-5f);
+  expectVelocity(velocity(p), thrown);  // the frame that ends the throw still leaves it alone
+
+  tw.step();
+  expectVelocity(velocity(p), {thrown.x - kSmooth * kFrame, thrown.y - kDown * kFrame});
+  tw.step();
+  expectVelocity(velocity(p), {thrown.x - 2 * kSmooth * kFrame, thrown.y - 2 * kDown * kFrame});
+}
+
+TEST_F(PlayerMovementTest, SidewaysSlowingHasNoStopAtZero) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  while (!p.m_decrese) tw.step();
+  const float step = kSmooth * kFrame;
+  p.getComponent<engine::Rigidbody2D>()->setVelocity({step / 2, 0});
+  tw.step();
+  EXPECT_NEAR(velocity(p).x, -step / 2, 1e-4f);  // crossed zero
+  tw.step();
+  EXPECT_NEAR(velocity(p).x, step / 2, 1e-4f);  // and pushed back
+}
+
+TEST_F(PlayerMovementTest, OnlyTheFirstTouchCounts) {
+  auto& p = spawnPlayer();
+  engine::log::startCapture();
+  tw.input().injectTouchDown(0, leftHalf());
+  tw.step();
+  EXPECT_EQ(countLines("Left"), 1);
+  tw.input().injectTouchDown(1, rightHalf());  // a second finger while the first is held
+  tw.step();
+  tw.step();
+  EXPECT_EQ(countLines("Right"), 0);
+  EXPECT_LT(velocity(p).x, 0);
+  engine::log::stopCapture();
+}
+
+TEST_F(PlayerMovementTest, TouchExactlyOnTheCentreLineMovesNothingButCountsAsATap) {
+  auto& p = spawnPlayer();
+  tapAndStep({270, 500});  // half of the 540-pixel screen
+  expectVelocity(velocity(p), {0, 0});
+  EXPECT_TRUE(p.m_taped);
+  EXPECT_TRUE(p.m_startfaling);
+}
+
+TEST_F(PlayerMovementTest, BeforeTheFirstTapTheCharacterHovers) {
+  auto& p = spawnPlayer({0, 1, 0});
+  tw.step(30);
+  expectVelocity(velocity(p), {0, 0});
+  EXPECT_NEAR(p.gameObject().position().y, 1, 1e-5f);
+  EXPECT_FALSE(p.m_taped);
+  EXPECT_GE(p.m_poweruptimer, 10);  // drawn at start: 10 to 19 whole seconds
+  EXPECT_LE(p.m_poweruptimer, 19);
+}
+
+TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
+  engine::GameObject* ui = tw.world().createObject("Ui");
+  auto* screens = ui->addComponent<game::UiManager>();
+  game::UiManager::Instance = screens;
+  auto* label = ui->addComponent<engine::ui::Label>();
+  screens->m_distancetext = {label};
+
+  auto& p = spawnPlayer({1, 1, 0});
+  struct Case {
+    engine::Vec3 at;
+    float distance;
+  };
+  const Case cases[] = {
+      {{4, 5.5f, 0}, 5},     // 3 sideways and 4.5 up: 5.4, whole units only
+      {{1, 1, 0}, 5},        // back at the start: the score stays
+      {{1, -6.2f, 0}, 7},    // falling below the start counts too
+      {{-2, 2, 0}, 7},       // nearer again: no change
+  };
+  for (const Case& c : cases) {
+    p.gameObject().setPosition(c.at);
+    tw.step();
+    EXPECT_EQ(p.m_distance, c.distance) << "at " << c.at.x << ", " << c.at.y;
+  }
+  EXPECT_EQ(label->text, "7");
+}
+
+TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
+  spawnPlayer();
+  engine::prefs().setInt(VariableNames::m_levelnumber, 4);
+  engine::prefs().setInt(VariableNames::m_higestcoins, 10);
+  for (const char* key : {"Delete", "L", "A", "T"}) {
+    tw.input().injectKey(key);
+    tw.step();
+  }
+  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_levelnumber), 4);
+  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_higestcoins), 10);
+  EXPECT_FALSE(hub->m_magnetcoinactivate);
+  EXPECT_FALSE(game::PlayerController::Instance->m_boostpowerup);
+
+  engine::DevKeys::setEnabled(true);
+  tw.input().injectKey("L");
+  tw.step();
+  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_higestcoins), 60);
+  tw.input().injectKey("A");
+  tw.step();
+  EXPECT_TRUE(hub->m_magnetcoinactivate);
+  tw.input().injectKey("T");
+  tw.step();
+  EXPECT_TRUE(game::PlayerController::Instance->m_boostpowerup);
+  EXPECT_TRUE(playerIsTrigger(*game::PlayerController::Instance));
+  tw.input().injectKey("Delete");
+  tw.step();
+  EXPECT_FALSE(engine::prefs().hasKey(VariableNames::m_levelnumber));
+}
+
+TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogLine) {
+  std::string err;
+  auto second = engine::makeTemplate("test_player_1", [] {
+    auto j = core_test::playerJson();
+    j["name"] = "Player1";
+    return j;
+  }(), &err);
+  ASSERT_TRUE(second) << err;
+  hub->m_players.push_back(engine::TemplateRef{"test_player_1", second});
+
+  struct Case {
+    int saved;
+    const char* spawned;
+    int logLines;
+  };
+  for (const Case c : {Case{1, "Player1", 0}, Case{2, "Player", 1}, Case{-1, "Player", 1}, Case{0, "Player", 0}}) {
+    engine::prefs().setInt(VariableNames::m_selectedskin, c.saved);
+    engine::log::startCapture();
+    const size_t before = tw.world().roots().size();
+    hub->_GenratePlayer({0, 0, 0});
+    EXPECT_EQ(engine::log::captured().size(), static_cast<size_t>(c.logLines)) << "saved " << c.saved;
+    engine::log::stopCapture();
+    ASSERT_EQ(tw.world().roots().size(), before + 1);
+    engine::GameObject* spawned = tw.world().roots().back();
+    EXPECT_EQ(spawned->name(), c.spawned) << "saved " << c.saved;
+    tw.world().destroy(spawned);
+    tw.step();
+  }
+}
+
+TEST_F(PlayerMovementTest, TutorialJumpFreezesTheCharacterHalfASecondLater) {
+  auto& p = spawnPlayer();
+  p.m_inputenable = false;  // the tutorial runs before the run's input is on
+  p._InstaructionJump(true);
+  expectVelocity(velocity(p), {-kSide * kFrame, kUp * kFrame});
+  tw.stepSeconds(0.55);
+  auto* rb = p.getComponent<engine::Rigidbody2D>();
+  EXPECT_FALSE(rb->simulated());
+  EXPECT_FALSE(p.m_startfaling);
+  EXPECT_TRUE(p.m_taped);
+  p._StartGameAfterInstruction();
+  EXPECT_TRUE(rb->simulated());
+  EXPECT_TRUE(p.m_inputenable);
+  EXPECT_FALSE(p.m_taped);
+}
+
+}  // namespace

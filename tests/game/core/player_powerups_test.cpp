@@ -1,0 +1,219 @@
+// The character's deaths, continues, charges and the three power-ups with their endings.
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "engine/prefs.h"
+#include "game/core/Shield.h"
+#include "game/core/VariableNames.h"
+
+using core_test::kFrame;
+using engine::Vec3;
+using game::VariableNames;
+
+namespace {
+
+class PlayerPowerupsTest : public core_test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    for (const std::string* key : {&VariableNames::m_boostpoweruptime, &VariableNames::m_shieldpoweruptime,
+                                   &VariableNames::m_coinpoweruptime})
+      engine::prefs().setInt(*key, 4);
+  }
+  bool alive(game::PlayerController& p) { return p.gameObject().activeSelf(); }
+};
+
+TEST_F(PlayerPowerupsTest, ContinueResumesAtTheCentreBelowTheDeathHeight) {
+  struct Case {
+    const char* tag;
+    Vec3 deathAt;       // the character's position at the contact
+    float obstacleY;    // the touched object's height
+    float resumeY;
+  };
+  const Case cases[] = {
+      {"enemy", {1.4f, 7.3f, 0}, 8, 7.3f - 0.7f},  // 0.7 below the obstacle death
+      {"bottom", {-2, -2.5f, 0}, -3, -3 + 1.3f},   // 1.3 above the bottom edge
+  };
+  for (const Case& c : cases) {
+    auto& p = spawnPlayer(c.deathAt);
+    engine::GameObject* obstacle = tw.world().createObject("Obstacle");
+    obstacle->setPosition({0, c.obstacleY, 0});
+    auto& part = makeCollider("Part", c.tag, false, {0, c.obstacleY, 0}, obstacle);
+    tapAndStep(rightHalf());
+    p.gameObject().setPosition(c.deathAt);
+    collide(p, part);
+    EXPECT_FALSE(alive(p)) << c.tag;
+    EXPECT_FALSE(p.m_inputenable);
+    EXPECT_FALSE(p.m_taped);
+    EXPECT_EQ(obstacle->activeSelf(), std::string(c.tag) == "bottom") << "an obstacle death removes the obstacle";
+
+    hub->_OnContinueGame();
+    EXPECT_TRUE(alive(p));
+    EXPECT_TRUE(p.m_inputenable);
+    EXPECT_FALSE(p.m_startfaling);
+    const Vec3 at = p.gameObject().position();
+    EXPECT_FLOAT_EQ(at.x, 0) << c.tag;
+    EXPECT_NEAR(at.y, c.resumeY, 1e-5f) << c.tag;
+    tw.step(5);
+    EXPECT_NEAR(p.gameObject().position().y, c.resumeY, 1e-4f) << "hovers until the next tap";
+
+    tw.world().destroy(&p.gameObject());
+    tw.world().destroy(obstacle);
+    tw.step();
+  }
+}
+
+TEST_F(PlayerPowerupsTest, EachPickupTakesOneChargeWithNoStopAtMinusOne) {
+  auto& p = spawnPlayer();
+  struct Case {
+    const char* tag;
+    const std::string& key;
+  };
+  const Case cases[] = {{"magnet", VariableNames::m_coinmagnetpowerupstatus},
+                        {"boost", VariableNames::m_boostpowerupstatus},
+                        {"shield", VariableNames::m_shieldpowerupstatus}};
+  for (const Case& c : cases) {
+    engine::prefs().setInt(c.key, 0);
+    auto& first = makeCollider("Pickup", c.tag, true);
+    touchTrigger(p, first);
+    EXPECT_EQ(engine::prefs().getInt(c.key), -1) << c.tag;
+    EXPECT_FALSE(first.gameObject().activeSelf()) << c.tag;
+    touchTrigger(p, makeCollider("Pickup", c.tag, true));
+    EXPECT_EQ(engine::prefs().getInt(c.key), -2) << c.tag;
+  }
+  EXPECT_EQ(engine::prefs().getInt("m_coinmagnetstatus"), -2);  // the magnet's stored key text
+}
+
+TEST_F(PlayerPowerupsTest, BoostClimbsAtSixPullsToTheCentreAndSuspendsTaps) {
+  auto& p = spawnPlayer({2, 0, 0});
+  tapAndStep(rightHalf());
+  p.getComponent<engine::Rigidbody2D>()->setVelocity({0, 0});
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  EXPECT_TRUE(p.m_boostpowerup);
+  EXPECT_TRUE(playerIsTrigger(p));
+  EXPECT_TRUE(p.m_fireeffect->activeSelf());
+  EXPECT_FALSE(p.m_trail->activeSelf());
+
+  tw.step();
+  float x = 2 * (1 - kFrame);  // x + (0 - x) * m_t
+  EXPECT_NEAR(p.gameObject().position().x, x, 1e-4f);
+  EXPECT_NEAR(velocity(p).y, 6, 1e-5f);  // 300 x frame time, limited to 6
+  tw.step();
+  x *= 1 - 2 * kFrame;
+  EXPECT_NEAR(p.gameObject().position().x, x, 1e-4f);
+
+  p.getComponent<engine::Rigidbody2D>()->setVelocity({5, 0});
+  const float distanceBefore = p.m_distance;
+  tapAndStep(leftHalf());  // no taps during a boost
+  EXPECT_NEAR(velocity(p).x, 2, 1e-5f);  // sideways speed kept, limited to 2
+  EXPECT_EQ(p.m_distance, distanceBefore);  // nor distance updates
+}
+
+TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  tw.stepSeconds(4 + 3 * kFrame);
+  EXPECT_FALSE(p.m_boostpowerup);
+  EXPECT_FALSE(p.m_fireeffect->activeSelf());
+  tw.stepSeconds(2.1);  // 2.2 s of blinking and fading back follow
+  EXPECT_TRUE(p.m_deactivatecolider);
+  EXPECT_TRUE(playerIsTrigger(p));
+  auto& enemy = makeCollider("Bar", "enemy", false);
+  collide(p, enemy);
+  EXPECT_TRUE(alive(p)) << "untouchable while the boost fades";
+  EXPECT_TRUE(enemy.gameObject().activeSelf());
+
+  tw.stepSeconds(0.1 + core_test::kEndingSlack);
+  EXPECT_FALSE(p.m_deactivatecolider);
+  EXPECT_FALSE(playerIsTrigger(p));
+  EXPECT_TRUE(p.m_trail->activeSelf());
+  EXPECT_NEAR(p.m_playersprite->color.a, 1, 1e-4f);
+  collide(p, enemy);
+  EXPECT_FALSE(alive(p));
+}
+
+TEST_F(PlayerPowerupsTest, OverlappingShieldsTheFirstEndingMakesTheCharacterSolid) {
+  auto& p = spawnPlayer();
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  EXPECT_TRUE(p.m_powerup_3->activeSelf());
+  tw.stepSeconds(1);
+  touchTrigger(p, makeCollider("Shield", "shield", true));  // a second ending starts beside the first
+  tw.stepSeconds(4 + 2 + 0.2 - 1 - 0.1);
+  EXPECT_TRUE(playerIsTrigger(p));
+  tw.stepSeconds(0.1 + core_test::kEndingSlack);  // the second still has a second to go
+  EXPECT_FALSE(playerIsTrigger(p)) << "the first ending to finish makes the collider solid";
+  EXPECT_FALSE(p.m_powerup_3->activeSelf());
+  collide(p, makeCollider("Bar", "enemy", false));
+  EXPECT_FALSE(alive(p));
+}
+
+TEST_F(PlayerPowerupsTest, ObstaclesAndTheBottomPassThroughATriggerCharacter) {
+  auto& p = spawnPlayer();
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  auto& bar = makeCollider("Bar", "enemy", false);
+  touchTrigger(p, bar);
+  touchTrigger(p, makeCollider("Bottom", "bottom", false));
+  collide(p, bar);  // also ignored while m_deactivatecolider is set
+  EXPECT_TRUE(alive(p));
+  EXPECT_TRUE(bar.gameObject().activeSelf());
+}
+
+TEST_F(PlayerPowerupsTest, ShieldBubbleRemovesTheTouchedPartAndEndsTheShieldEarly) {
+  auto& p = spawnPlayer();
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  engine::GameObject* obstacle = tw.world().createObject("Obstacle");
+  auto& part = makeCollider("Part", "enemy", false, {0, 2, 0}, obstacle);
+  auto& other = makeCollider("OtherPart", "enemy", false, {0, 3, 0}, obstacle);
+  auto* bubble = p.m_powerup_3->getComponent<game::Shield>();
+  ASSERT_NE(bubble, nullptr);
+  bubble->onTriggerEnter2D(part);
+  EXPECT_FALSE(part.gameObject().activeSelf());
+  EXPECT_TRUE(other.gameObject().activeSelf());
+  EXPECT_TRUE(obstacle->activeSelf());
+  EXPECT_TRUE(p.m_shiedlstopprocess);
+
+  tw.stepSeconds(1.5);  // ten quick blinks of 0.1 s (each may end a frame late), then it hides
+  EXPECT_FALSE(p.m_powerup_3->activeSelf());
+  // The bubble owned the early ending: hiding it ended it, so the character stays
+  // untouchable until the shield's own ending.
+  EXPECT_TRUE(playerIsTrigger(p));
+  tw.stepSeconds(4 + 2.2 + core_test::kEndingSlack - 1.5);
+  EXPECT_FALSE(playerIsTrigger(p));
+}
+
+TEST_F(PlayerPowerupsTest, MagnetStartsTheWindowAndItsEndingRedrawsThePowerupTimer) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  p.m_powerup = true;
+  touchTrigger(p, makeCollider("Magnet", "magnet", true));
+  EXPECT_TRUE(hub->m_magnetcoinactivate);
+  tw.stepSeconds(4 + 2 * kFrame);
+  EXPECT_FALSE(p.m_powerup);
+  EXPECT_FALSE(hub->m_magnetcoinactivate);  // the magnet's 4 s end the window before its 5 s
+  EXPECT_GE(p.m_poweruptimer, 9.5f);
+  EXPECT_LE(p.m_poweruptimer, 29);
+}
+
+TEST_F(PlayerPowerupsTest, SecondMagnetDoesNotExtendTheWindow) {
+  hub->_CoinAttractor();
+  tw.stepSeconds(3);
+  hub->_CoinAttractor();
+  tw.stepSeconds(1.9);
+  EXPECT_TRUE(hub->m_magnetcoinactivate);
+  tw.stepSeconds(0.2);
+  EXPECT_FALSE(hub->m_magnetcoinactivate) << "closes 5 s after the first start";
+}
+
+TEST_F(PlayerPowerupsTest, PowerupTimerWaitsForTheFirstTapThenRunsOutOnce) {
+  auto& p = spawnPlayer();
+  const float drawn = p.m_poweruptimer;
+  tw.stepSeconds(1);
+  EXPECT_EQ(p.m_poweruptimer, drawn);
+  tapAndStep(rightHalf());
+  p.m_poweruptimer = 0.05f;
+  tw.step(3);
+  EXPECT_GT(p.m_poweruptimer, 999);  // set to 1000 once, counting down again from there
+}
+
+}  // namespace

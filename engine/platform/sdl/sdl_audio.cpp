@@ -46,8 +46,13 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   std::string file = assets::path("sounds/" + name + ".wav");
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-  if (!chunk) log::info("audio: cannot load sound " + file + " (" + Mix_GetError() + "); it stays silent");
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!rw) {
+    log::info("audio: sound " + file + " not found; it stays silent");
+  } else if (!chunk) {
+    log::info("audio: sound " + file + " cannot be read (" + Mix_GetError() + "); it stays silent");
+  }
   clips_[name] = chunk;
   return chunk;
 }

@@ -18,6 +18,14 @@ void readField(const nlohmann::json& j, BodyType& v, LoadContext&, const std::st
   throw LoadError(where + ": expected \"dynamic\", \"kinematic\" or \"static\", got " + describeJson(j));
 }
 
+void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where) {
+  readField(j, *v.points, ctx, where);
+  const size_t n = v.points->size();
+  if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices))
+    throw LoadError(where + ": a polygon needs 3 to " + std::to_string(b2_maxPolygonVertices) + " points, got " +
+                    std::to_string(n));
+}
+
 // Lets the physics module reach the components' private records.
 struct PhysicsAccess {
   static void release(Rigidbody2D& rb) {

@@ -18,6 +18,7 @@
 // leave the simulation until it is activated again. Dynamic bodies never sleep.
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/fields.h"
@@ -127,6 +128,12 @@ class BoxCollider2D : public Collider2D {
   }
 };
 
+// Reads a polygon's points from data and refuses fewer than 3 or more than 8.
+struct PolygonPointsField {
+  std::vector<Vec2>* points;
+};
+void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where);
+
 class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
@@ -135,7 +142,12 @@ class PolygonCollider2D : public Collider2D {
   void fields(F& f) {
     f("isTrigger", isTrigger_);
     f("offset", offset);
-    f("points", points);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      PolygonPointsField checked{&points};
+      f("points", checked);
+    } else {
+      f("points", points);
+    }
   }
 };
 

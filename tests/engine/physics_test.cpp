@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_components.h"
 #include "engine/physics.h"
+#include "engine/scene_loader.h"
 #include "support/test_world.h"
 
 using engine::BodyType;
@@ -275,6 +277,28 @@ TEST_F(PhysicsTest, ComponentsOutlivingAResetAreLeftAlone) {
   EXPECT_NE(ball->position(), p);
   tw.world().destroy(ball);
   tw.step();
+}
+
+TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) {
+  engine::registerEngineComponents();
+  const auto tmpl = [](const char* components, std::string* err) {
+    return engine::makeTemplate("t", nlohmann::json::parse(std::string(R"({"name": "T", "components": )") +
+                                                          components + "}"),
+                                err);
+  };
+  std::string err;
+  auto good = tmpl(R"([{"type": "Rigidbody2D", "bodyType": "kinematic"},
+                       {"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [0, 1]]}])",
+                   &err);
+  ASSERT_TRUE(good) << err;
+  GameObject* o = tw.world().instantiate(*good, Vec3{0, 0, 0});
+  EXPECT_EQ(o->getComponent<Rigidbody2D>()->bodyType, BodyType::Kinematic);
+  EXPECT_EQ(o->getComponent<engine::PolygonCollider2D>()->points.size(), 3u);
+
+  EXPECT_FALSE(tmpl(R"([{"type": "Rigidbody2D", "bodyType": "floating"}])", &err));
+  EXPECT_NE(err.find("field `bodyType`: expected \"dynamic\""), std::string::npos) << err;
+  EXPECT_FALSE(tmpl(R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]}])", &err));
+  EXPECT_NE(err.find("field `points`: a polygon needs 3 to 8 points, got 2"), std::string::npos) << err;
 }
 
 }  // namespace

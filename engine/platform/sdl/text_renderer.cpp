@@ -59,7 +59,10 @@ struct Token {
 std::vector<Token> tokenize(const std::vector<TextRun>& runs) {
   std::vector<Token> out;
   for (size_t r = 0; r < runs.size(); ++r) {
-    const std::string& s = runs[r].text;
+    // Carriage returns (Windows line ends in data files) are dropped; tabs read as spaces.
+    std::string s;
+    for (char c : runs[r].text)
+      if (c != '\r') s += c == '\t' ? ' ' : c;
     size_t i = 0;
     while (i < s.size()) {
       TokenKind kind = s[i] == '\n' ? TokenKind::Break : (s[i] == ' ' ? TokenKind::Space : TokenKind::Word);

@@ -1,5 +1,125 @@
 #include "app/game_app.h"
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/script.h"
+#include "engine/dev_keys.h"
+#include "engine/engine.h"
+#include "engine/engine_components.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/ui/ui_components.h"
+#include "game/core/RunStats.h"
+#include "game/register_game.h"
+#include "game/app_hooks.h"
+
 namespace app {
-int runGame(const Options&) { return 0; }  // replaced once the UI toolkit lands
+namespace {
+
+std::unique_ptr<engine::Platform> makePlatform(const Options& o) {
+  if (o.headless && o.screenshotPath.empty()) return std::make_unique<engine::HeadlessPlatform>();
+  engine::SdlOptions sdl;
+  sdl.offscreen = o.headless;  // a headless screenshot draws into an off-screen surface
+  sdl.audio = !o.headless;
+  return engine::createSdlPlatform(sdl);
+}
+
+std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot open the script";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto actions = parseScript(ss.str(), path, error);
+  if (!actions) return std::nullopt;
+  ScriptPlayer::Hooks hooks;
+  hooks.tap = [](engine::Vec2 p) { engine::input().injectTap(p); };
+  hooks.key = [](const std::string& k) { engine::input().injectKey(k); };
+  hooks.press = [](const std::string& name) { return engine::ui::pressButton(engine::world(), name); };
+  hooks.quit = [] {
+    if (engine::Engine* e = engine::currentEngine()) e->requestQuit();
+  };
+  return ScriptPlayer(std::move(*actions), path, std::move(hooks));
+}
+
+void printStats(engine::Engine& e) {
+  const auto& s = e.stats();
+  std::printf(
+      "{\"frames\":%llu,\"runs\":%d,\"scene\":\"%s\",\"distance_best\":%d,\"coins_taken\":%d,"
+      "\"obstacles_placed\":%d,\"live_objects\":%zu,\"frame_ms_mean\":%.3f,\"frame_ms_max\":%.3f}\n",
+      static_cast<unsigned long long>(s.frames), game::RunStats::runs, e.world().activeSceneName().c_str(),
+      game::RunStats::distanceBest, game::RunStats::coinsTaken, game::RunStats::obstaclesPlaced,
+      e.world().objectCount(), s.meanMs(), s.frameMsMax);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int runGame(const Options& o) {
+  engine::random::seed(o.seed ? *o.seed
+                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::setPrefs(std::make_unique<engine::FilePrefs>(o.prefsPath.empty() ? engine::Prefs::defaultPath()
+                                                                           : o.prefsPath));
+  engine::DevKeys::setEnabled(o.devKeys);
+  engine::registerEngineComponents();
+  engine::ui::registerUiComponents();
+  game::registerGameComponents();
+
+  auto platform = makePlatform(o);
+  if (!platform) {
+    std::fprintf(stderr, "updraft: cannot open a window (try --headless)\n");
+    return 1;
+  }
+  engine::Engine eng(std::move(platform), engine::EngineOptions{o.headless, !o.headless});
+  engine::ui::installUi(eng);
+  game::AppHooks hooks;
+  hooks.noAds = o.noAds;
+  hooks.autoplay = o.autoplay;
+  game::installAppHooks(eng, hooks);
+
+  if (!eng.world().loadSceneNow(o.scene)) {
+    std::fprintf(stderr, "updraft: the scene \"%s\" could not be loaded (see the line above)\n", o.scene.c_str());
+    return 2;
+  }
+
+  std::optional<ScriptPlayer> script;
+  if (!o.scriptPath.empty()) {
+    std::string error;
+    script = loadScript(o.scriptPath, error);
+    if (!script) {
+      std::fprintf(stderr, "updraft: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  int exitCode = 0;
+  if (script) {
+    eng.beforeFrame.push_back([&] {
+      std::string error;
+      if (!script->due(engine::Time::realtimeSinceStartup(), error)) {
+        std::fprintf(stderr, "updraft: %s\n", error.c_str());
+        exitCode = 2;
+        eng.requestQuit();
+      } else if (script->finished() && o.headless && o.frames == 0) {
+        eng.requestQuit();  // a headless run without --frames ends with its script
+      }
+    });
+  }
+
+  eng.run(o.frames);  // quits normally: onApplicationQuit, progress saved
+  if (!o.screenshotPath.empty() && !eng.platform().saveScreenshot(o.screenshotPath)) exitCode = exitCode ? exitCode : 1;
+  if (o.stats) printStats(eng);
+  return exitCode;
+}
+
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -36,7 +37,15 @@ Engine::~Engine() {
 
 bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
 
+namespace {
+// Frame cost is measured on the wall clock even when the game's clock is fixed (headless).
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void Engine::runFrame() {
+  const double wallStart = wallSeconds();
   const double start = platform_->realTime();
   double dt = 1.0 / std::max(1, Time::targetFrameRate());
   if (!options_.fixedFrameTime && lastFrameStart_ >= 0) dt = start - lastFrameStart_;
@@ -79,7 +88,7 @@ void Engine::runFrame() {
   // 6. End of frame.
   world_.endOfFrame();
 
-  const double workMs = (platform_->realTime() - start) * 1000.0;
+  const double workMs = (wallSeconds() - wallStart) * 1000.0;
   ++stats_.frames;
   stats_.frameMsSum += workMs;
   stats_.frameMsMax = std::max(stats_.frameMsMax, workMs);

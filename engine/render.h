@@ -1,6 +1,6 @@
 #pragma once
-// Collects what the world shows this frame into a DrawList (placeholder until the drawing
-// components land): the world through the main camera, then every UI canvas.
+// Collects what the world shows this frame into a DrawList: the world's sprites and shapes
+// through the main camera, in sorting order, then every UI canvas.
 #include "engine/math.h"
 #include "engine/platform/draw_list.h"
 

@@ -2,29 +2,23 @@
 
 namespace engine::tween {
 
-Tween moveX(GameObject& o, float x, float duration) {
+namespace {
+// One axis of the local position (0 = x, 1 = y).
+Tween moveAxis(GameObject& o, int axis, float value, float duration) {
   GameObject* p = &o;
-  return Tween::floatTo([p] { return p->localPosition().x; },
-                        [p](float v) {
+  return Tween::floatTo([p, axis] { return axis == 0 ? p->localPosition().x : p->localPosition().y; },
+                        [p, axis](float v) {
                           Vec3 l = p->localPosition();
-                          l.x = v;
+                          (axis == 0 ? l.x : l.y) = v;
                           p->setLocalPosition(l);
                         },
-                        x, duration)
+                        value, duration)
       .watch(o.lifetime());
 }
+}  // namespace
 
-Tween moveY(GameObject& o, float y, float duration) {
-  GameObject* p = &o;
-  return Tween::floatTo([p] { return p->localPosition().y; },
-                        [p](float v) {
-                          Vec3 l = p->localPosition();
-                          l.y = v;
-                          p->setLocalPosition(l);
-                        },
-                        y, duration)
-      .watch(o.lifetime());
-}
+Tween moveX(GameObject& o, float x, float duration) { return moveAxis(o, 0, x, duration); }
+Tween moveY(GameObject& o, float y, float duration) { return moveAxis(o, 1, y, duration); }
 
 Tween move(GameObject& o, Vec3 target, float duration) {
   GameObject* p = &o;

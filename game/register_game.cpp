@@ -15,6 +15,7 @@
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
 #include "game/core/WinLine.h"
+#include "engine/trail_renderer.h"
 
 namespace game {
 void registerGameComponents() {
@@ -33,6 +34,8 @@ void registerGameComponents() {
   r.add<Powerup>("Powerup");
   r.add<PlaySceneStarter>("PlaySceneStarter");
   r.add<AutoPlayer>("AutoPlayer");
+  // An engine effect of ours, registered here until the engine registers it itself.
+  r.add<engine::TrailRenderer>("TrailRenderer");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

@@ -18,7 +18,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr float kLookAhead = 0.8f;      // seconds of the throw's path that are checked
 constexpr float kSafeRoom = 0.6f;       // room beyond which more room does not matter
 constexpr float kThrowSeconds = 0.1f;   // the character's untouched throw, as it plays
 
@@ -72,28 +71,30 @@ void AutoPlayer::update() {
   PlayerController* p = PlayerController::Instance.get();
   if (!p || !p->m_inputenable || !p->gameObject().activeInHierarchy() || p->m_boostpowerup) return;
   // An injected tap reaches the character a frame later: never tap twice in a row.
-  if (m_framesSinceTap < 3) return;
+  if (m_framesSinceTap < 2) return;
+  gatherNearby(p->gameObject().position().xy());
+  const Choice best = bestFirstMove(*p);
+  if (best != Choice::Wait) tap(best);
+}
 
-  const Vec2 pos = p->gameObject().position().xy();
-  gatherNearby(pos);
-  const auto* body = p->getComponent<engine::Rigidbody2D>();
-  const float vy = body ? body->velocity().y : 0;
-  const bool falling = vy < 0.5f;
-  const bool low = pos.y < m_bottom + 3.5f;
-
-  const Plan wait = simulate(*p, Choice::Wait);
-  const Plan left = simulate(*p, Choice::Left);
-  const Plan right = simulate(*p, Choice::Right);
-  const Choice side = score(left) >= score(right) ? Choice::Left : Choice::Right;
-  const Plan& throwPlan = side == Choice::Left ? left : right;
-
-  if (falling || low) {
-    // Hold back only when falling on is clearly safer than either throw (a bar just above).
-    if (wait.clearance > kSafeRoom && throwPlan.clearance < 0.05f && !low) return;
-    tap(side);
-  } else if (wait.clearance < 0.05f && throwPlan.clearance > wait.clearance + 0.1f) {
-    tap(side);  // about to hit something: a new throw changes course
+AutoPlayer::Choice AutoPlayer::bestFirstMove(const PlayerController& p) const {
+  // Every sequence of moves (wait, left, right) taken every kDecisionFrames frames, scored over
+  // the look-ahead; the best sequence's first move is played now and the search runs again
+  // next frame.
+  const Choice choices[] = {Choice::Wait, Choice::Left, Choice::Right};
+  float bestScore = -1e9f;
+  Choice best = Choice::Wait;
+  Choice plan[kDecisions];
+  for (int code = 0; code < kPlans; ++code) {
+    int c = code;
+    for (int d = 0; d < kDecisions; ++d, c /= 3) plan[d] = choices[c % 3];
+    const float sc = score(simulate(p, plan));
+    if (sc > bestScore) {
+      bestScore = sc;
+      best = plan[0];
+    }
   }
+  return best;
 }
 
 void AutoPlayer::gatherNearby(Vec2 around) {
@@ -112,51 +113,56 @@ void AutoPlayer::gatherNearby(Vec2 around) {
 
 float AutoPlayer::clearanceAt(Vec2 point) const {
   float room = std::min({point.x + m_halfwidth, m_halfwidth - point.x, point.y - m_bottom}) - m_radius;
-  room = std::max(room, -1.0f) + 0.25f;  // the side edges are walls, not dangers: count them lightly
-  if (point.y - m_bottom - m_radius < 0.2f) room = point.y - m_bottom - m_radius;
+  // The side edges are walls, not dangers: they only count lightly. The bottom kills.
+  room = std::min(std::max(room, -1.0f) + 0.3f, point.y - m_bottom - m_radius - 0.3f);
   for (auto* c : m_dangers) room = std::min(room, distanceTo(*c, point) - m_radius);
   return room;
 }
 
-AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, Choice c) const {
+AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* plan) const {
   const float dt = std::max(engine::Time::deltaTime(), 1.0f / 120);
   Vec2 pos = p.gameObject().position().xy();
   const auto* body = p.getComponent<engine::Rigidbody2D>();
   Vec2 v = body ? body->velocity() : Vec2{};
   float sinceTap = p.m_timer;
-  bool slowing = p.m_decrese && p.m_startfaling;
-  if (c != Choice::Wait) {
-    v = {(c == Choice::Left ? -1.0f : 1.0f) * p.m_sidespeed * dt, p.m_upwardspeed * dt};
-    sinceTap = 0;
-    slowing = false;
-  }
-  Plan plan;
+  bool falling = p.m_decrese && p.m_startfaling;
+  bool started = p.m_startfaling;
+  Plan out;
   std::vector<bool> taken(m_goodies.size(), false);
-  for (float t = 0; t < kLookAhead; t += dt) {
-    pos = pos + v * dt;
-    pos.x = std::clamp(pos.x, -m_halfwidth + m_radius, m_halfwidth - m_radius);  // walls
-    sinceTap += dt;
-    if (sinceTap > kThrowSeconds) slowing = slowing || c != Choice::Wait || p.m_startfaling;
-    if (slowing) {
+  const int frames = kDecisions * kDecisionFrames + kTailFrames;
+  for (int f = 0; f < frames; ++f) {
+    const Choice c = f % kDecisionFrames == 0 && f / kDecisionFrames < kDecisions ? plan[f / kDecisionFrames] : Choice::Wait;
+    if (c != Choice::Wait) {  // as the character's tap: the throw is set, then left alone 0.1 s
+      v = {(c == Choice::Left ? -1.0f : 1.0f) * p.m_sidespeed * dt, p.m_upwardspeed * dt};
+      sinceTap = 0;
+      falling = false;
+      started = true;
+      ++out.taps;
+    }
+    if (falling) {
       if (v.x != 0) v.x += v.x > 0 ? -p.m_smootherspeed * dt : p.m_smootherspeed * dt;
       v.y -= p.m_downwardspeed * dt;
     }
-    // Nearer dangers matter more than ones the next taps can still avoid.
-    const float weight = 1.0f + t;
-    plan.clearance = std::min(plan.clearance, clearanceAt(pos) * weight);
+    pos = pos + v * dt;
+    pos.x = std::clamp(pos.x, -m_halfwidth + m_radius, m_halfwidth - m_radius);  // the side walls
+    sinceTap += dt;
+    if (started && sinceTap > kThrowSeconds) falling = true;
+    // Later dangers count less: the next searches can still steer round them.
+    const float t = static_cast<float>(f) * dt;
+    out.clearance = std::min(out.clearance, clearanceAt(pos) + 0.4f * t);
     for (size_t i = 0; i < m_goodies.size(); ++i)
       if (!taken[i] && engine::distance(pos, m_goodies[i]) < m_radius + 0.35f) {
         taken[i] = true;
-        plan.reward += 1;
+        out.reward += 1;
       }
   }
-  plan.end = pos;
-  return plan;
+  out.end = pos;
+  return out;
 }
 
 float AutoPlayer::score(const Plan& plan) const {
-  return std::min(plan.clearance, kSafeRoom) * 10 + plan.reward * 0.8f + plan.end.y * 0.2f -
-         std::fabs(plan.end.x) * 0.3f;
+  return std::min(plan.clearance, kSafeRoom) * 10 + plan.reward * 0.8f + plan.end.y * 0.15f -
+         std::fabs(plan.end.x) * 0.2f - static_cast<float>(plan.taps) * 0.15f;
 }
 
 void AutoPlayer::tap(Choice c) {

@@ -1,10 +1,10 @@
 #pragma once
 // The --autoplay bot for the character: whenever a character with input enabled exists, it
-// taps for the player. It taps when the character starts to fall or drops low in the view,
-// on the side whose throw keeps the most room from "enemy" parts, the side edges and the
-// bottom of the view over the next moments (a short look-ahead of the throw's path), with a
-// small pull towards coins and power-ups. Taps are injected as a player's would be, on the
-// lower half of the left or right side of the screen.
+// taps for the player. Each frame it tries every short sequence of moves (wait, tap left, tap
+// right, one every fifth of a second) against the character's own movement rules and plays the
+// first move of the sequence that keeps the most room from "enemy" parts and the bottom of the
+// view, with a pull towards coins, power-ups and height. Taps are injected as a player's would
+// be, on the lower half of the left or right side of the screen.
 
 #include <vector>
 
@@ -32,10 +32,17 @@ class AutoPlayer : public engine::Behaviour {
   struct Plan {
     float clearance = 1e9f;  // least room to any danger along the path, world units
     float reward = 0;        // coins and power-ups passed near
+    int taps = 0;
     engine::Vec2 end;
   };
+  // Moves are chosen every kDecisionFrames frames, kDecisions times, then the path runs on.
+  static constexpr int kDecisions = 4;
+  static constexpr int kDecisionFrames = 6;
+  static constexpr int kTailFrames = 12;
+  static constexpr int kPlans = 81;  // 3 ^ kDecisions
 
-  Plan simulate(const PlayerController& p, Choice c) const;
+  Choice bestFirstMove(const PlayerController& p) const;
+  Plan simulate(const PlayerController& p, const Choice* plan) const;
   float clearanceAt(engine::Vec2 point) const;
   float score(const Plan& plan) const;
   void gatherNearby(engine::Vec2 around);

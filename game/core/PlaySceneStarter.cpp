@@ -1,13 +1,34 @@
 #include "game/core/PlaySceneStarter.h"
 
+#include "engine/prefs.h"
 #include "engine/time.h"
 #include "engine/world.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
+#include "game/core/VariableNames.h"
 
 namespace game {
 
+namespace {
+// What the power-up store writes at its first creation: no charges, upgrades at 50 coins,
+// 4 seconds each. Without it the pickups of this scene would last 0 seconds.
+void writePowerupStartingSet() {
+  engine::Prefs& p = engine::prefs();
+  if (p.hasKey(VariableNames::m_coinmagnetpowerupstatus)) return;
+  for (const std::string* key : {&VariableNames::m_coinmagnetpowerupstatus, &VariableNames::m_shieldpowerupstatus,
+                                 &VariableNames::m_boostpowerupstatus})
+    p.setInt(*key, -1);
+  for (const std::string* key : {&VariableNames::m_boostpowerupunlockpoints, &VariableNames::m_coinspowerupunlockpoints,
+                                 &VariableNames::m_shieldpowerupunlockpoints})
+    p.setInt(*key, 50);
+  for (const std::string* key : {&VariableNames::m_boostpoweruptime, &VariableNames::m_shieldpoweruptime,
+                                 &VariableNames::m_coinpoweruptime})
+    p.setInt(*key, 4);
+}
+}  // namespace
+
 void PlaySceneStarter::start() {
+  writePowerupStartingSet();
   for (auto& item : m_course)
     if (item) item->setActive(true);
   if (!GameManager::Instance) return;

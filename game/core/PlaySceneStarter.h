@@ -1,6 +1,7 @@
 #pragma once
 // Starts a run in the development play scene: it stands in for the menu's run start until the
-// screens exist. At its start it enables the course placed in the scene (after the camera has
+// screens exist. At its start it writes the power-up store's starting set if the store has
+// never run (so pickups last their 4 seconds), enables the course placed in the scene (after the camera has
 // measured the play field, so side-pinned parts find the edges), spawns the character at the
 // origin and enables its input; when the character has been gone (dead or past the finish
 // line) for `m_restartdelay` seconds of real time, it reloads the scene for the next run.

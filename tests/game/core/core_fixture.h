@@ -113,7 +113,7 @@ class CoreTest : public ::testing::Test {
   testing_support::TestWorld tw;
   std::shared_ptr<const engine::Template> playerTemplate;
   engine::GameObject* hubObject = nullptr;
-  game::GameManager* hub = nullptr;
+  game::GameManager* hub = nullptr;  // gone once a test loads a scene
 };
 
 }  // namespace core_test

@@ -1,0 +1,130 @@
+// The real templates and the development play scene, with real physics contacts: the data
+// loads, a character dies on obstacles and the bottom edge, collects coins, passes through a
+// finish line, and the bot climbs the course.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core_fixture.h"
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/prefs.h"
+#include "game/core/AutoPlayer.h"
+#include "game/core/CameraController.h"
+#include "game/core/RunStats.h"
+#include "game/core/Shield.h"
+#include "game/core/VariableNames.h"
+
+namespace {
+
+class PlaySceneTest : public core_test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    game::RunStats::reset();
+  }
+  game::PlayerController& loadPlay() {
+    EXPECT_TRUE(tw.world().loadSceneNow("Play"));
+    tw.step(3);  // the camera fits, the starter spawns the character, which starts
+    game::PlayerController* p = game::PlayerController::Instance.get();
+    EXPECT_NE(p, nullptr);
+    return *p;
+  }
+};
+
+TEST_F(PlaySceneTest, EveryPlayerTemplateIsACodeMovedBodyWithOneSwitchableCollider) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "player_" + std::to_string(i);
+    std::string err;
+    auto t = engine::loadTemplate(name, &err);
+    ASSERT_TRUE(t) << err;
+    engine::GameObject* o = tw.world().instantiate(*t, {0, 0, 0});
+    EXPECT_EQ(o->tag(), "Player") << name;
+    auto* rb = o->getComponent<engine::Rigidbody2D>();
+    ASSERT_NE(rb, nullptr) << name;
+    EXPECT_EQ(rb->bodyType, engine::BodyType::Dynamic);
+    EXPECT_EQ(rb->gravityScale, 0) << name << ": only the code moves the character";
+    auto* p = o->getComponent<game::PlayerController>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->m_touchcontrol);
+    EXPECT_TRUE(p->m_outline) << name;
+    ASSERT_TRUE(p->m_powerup_3) << name;
+    EXPECT_NE(p->m_powerup_3->getComponent<game::Shield>(), nullptr);
+    EXPECT_FALSE(p->m_powerup_3->activeSelf());
+    EXPECT_TRUE(p->m_fireeffect && p->m_trail && p->m_playersprite);
+    EXPECT_NE(o->getComponent<engine::AudioSource>(), nullptr);
+    tw.world().destroy(o);
+    tw.step();
+  }
+  for (const char* name : {"coin", "powerup_boost", "powerup_magnet", "powerup_shield", "left_edge", "right_edge",
+                           "bottom_edge", "outline_ring", "obstacle_gate", "obstacle_zigzag", "obstacle_saws",
+                           "obstacle_blocks", "finish_line"}) {
+    std::string err;
+    EXPECT_TRUE(engine::loadTemplate(name, &err)) << err;
+  }
+}
+
+TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
+  auto& p = loadPlay();
+  EXPECT_TRUE(p.m_inputenable);
+  EXPECT_NEAR(game::CameraController::Instance->m_screenEdgePoint, 3, 1e-4f);
+  engine::GameObject* bottom = tw.world().findObject("Main Camera/BottomEdge");
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
+  EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
+  EXPECT_EQ(game::RunStats::runs, 1);
+}
+
+TEST_F(PlaySceneTest, WithoutTapsTheCharacterHoversThenTheFirstTapsLetItFallToTheBottom) {
+  auto& p = loadPlay();
+  tw.step(60);
+  EXPECT_TRUE(p.gameObject().activeSelf()) << "hovers before the first tap";
+  tapAndStep(leftHalf());
+  for (int i = 0; i < 200 && p.gameObject().activeSelf(); ++i) tw.step();
+  EXPECT_FALSE(p.gameObject().activeSelf()) << "a fall ends on the bottom edge";
+  // The bottom edge rides with the camera, which climbed after the first throws.
+  const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
+  EXPECT_NEAR(game::GameManager::Instance->m_continueypos, bottomY + 2, 1e-4f);
+}
+
+TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
+  auto& p = loadPlay();
+  // A coin just above and a spiky bar above that: one throw takes the coin and meets the bar.
+  engine::GameObject* coin = tw.world().instantiate(*engine::loadTemplate("coin"), {0, 0.8f, 0});
+  engine::GameObject* gate = tw.world().instantiate(*engine::loadTemplate("obstacle_gate"), {0, 2.2f, 0});
+  engine::GameObject* bar = gate->find("RightBar");
+  bar->setPosition({0, 2.2f, 0});  // across the middle
+  for (int i = 0; i < 40; ++i) {
+    if (i % 6 == 0) tw.tap({300, 500});
+    tw.step();
+    if (!p.gameObject().activeSelf()) break;
+  }
+  EXPECT_FALSE(coin->activeSelf()) << "collected on the way";
+  EXPECT_EQ(game::RunStats::coinsTaken, 1);
+  EXPECT_FALSE(p.gameObject().activeSelf()) << "killed by the bar";
+  EXPECT_FALSE(gate->activeSelf()) << "the whole obstacle goes";
+  EXPECT_GT(game::GameManager::Instance->m_continueypos, 1);
+
+  // The marker remover rides below the bottom edge and takes spent markers as the view climbs.
+  engine::GameObject* later = tw.world().instantiate(*engine::loadTemplate("obstacle_saws"), {0, 30, 0});
+  engine::Ref<engine::GameObject> marker(later->find("Marker"));
+  ASSERT_TRUE(marker);
+  engine::GameObject* cam = tw.world().findObject("Main Camera");
+  // The remover rides 1.5 below the view's bottom (5.33 below the camera on this screen).
+  cam->setPosition({0, 30 + 1.5f + 16.0f / 3, -10});
+  tw.step(3);
+  EXPECT_FALSE(marker) << "the spent marker is gone";
+  EXPECT_TRUE(later->activeSelf() && later->find("LeftSaw")) << "its obstacle stays";
+}
+
+TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
+  game::AutoPlayer::install(tw.world());
+  engine::prefs().setInt(game::VariableNames::m_levelnumber, 1);
+  loadPlay();
+  for (int i = 0; i < 30 * 40 && engine::prefs().getInt(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();
+  EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_levelnumber), 2) << "crossed the finish line";
+  EXPECT_GT(game::RunStats::coinsTaken, 10);
+  EXPECT_GT(game::RunStats::distanceBest, 30);
+}
+
+}  // namespace

@@ -88,4 +88,40 @@ void BM_OffscreenFrame540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_OffscreenFrame540x960)->Unit(benchmark::kMillisecond);
 
+// The worst case for the software renderer's turned-sprite cache: 30 sprites of different
+// sizes that never stop spinning, so most frames need new rasterisations.
+void BM_OffscreenFrameSpinningSprites(benchmark::State& state) {
+  std::string oldRoot = assets::root();
+  assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
+  log::setQuiet(true);
+  SdlOptions options;
+  options.offscreen = true;
+  options.audio = false;
+  auto platform = createSdlPlatform(options);
+  if (!platform) {
+    state.SkipWithError("no SDL platform");
+    return;
+  }
+  DrawList frame;
+  const char* sprites[] = {"character", "coin", "cloud"};
+  for (int i = 0; i < 30; ++i) {
+    ImageDraw d;
+    d.sprite = sprites[i % 3];
+    float size = 40 + static_cast<float>(i);
+    d.dest = {static_cast<float>((i * 53) % 480), static_cast<float>((i * 97) % 900), size, size};
+    frame.commands.push_back(d);
+  }
+  int tick = 0;
+  for (auto _ : state) {
+    ++tick;
+    for (size_t i = 0; i < frame.commands.size(); ++i)
+      std::get<ImageDraw>(frame.commands[i]).angleDegrees = static_cast<float>((tick * 7 + static_cast<int>(i) * 13) % 360);
+    platform->render(frame);
+  }
+  platform.reset();
+  assets::setRoot(oldRoot);
+  log::setQuiet(false);
+}
+BENCHMARK(BM_OffscreenFrameSpinningSprites)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -154,8 +154,12 @@ TEST_P(SdlPlatformModes, DrawsEveryKindOfCommandWhereItBelongs) {
   circle.kind = ShapeKind::Circle;
   circle.dest = {200, 300, 100, 100};
   circle.color = {1, 1, 0, 1};
+  ImageDraw turnedWithFill = turned;  // a fill takes the renderer's own rotation instead
+  turnedWithFill.dest.x = 400;
+  turnedWithFill.fill = FillMethod::Horizontal;
   TextDraw text = label("<b>Hello</b>", {20, 200, 300, 60}, 40);
-  auto shot = drawAndShoot(*p, listOf({rect, image("probe", {200, 20, 64, 64}), turned, text, circle}));
+  auto shot =
+      drawAndShoot(*p, listOf({rect, image("probe", {200, 20, 64, 64}), turned, turnedWithFill, text, circle}));
   ASSERT_TRUE(shot->ok());
   ASSERT_EQ(shot->width(), 540);
   ASSERT_EQ(shot->height(), 960);
@@ -166,6 +170,8 @@ TEST_P(SdlPlatformModes, DrawsEveryKindOfCommandWhereItBelongs) {
   EXPECT_EQ(shot->at(232, 74), blue);
   EXPECT_EQ(shot->at(310, 52), red);
   EXPECT_EQ(shot->at(354, 52), blue);
+  EXPECT_EQ(shot->at(410, 52), red);
+  EXPECT_EQ(shot->at(454, 52), blue);
   EXPECT_EQ(shot->at(250, 350), (Rgba{255, 255, 0, 255}));
   EXPECT_EQ(shot->at(500, 900), rgba(kBackground));
   EXPECT_GT(shot->countDifferent({20, 200, 300, 60}, rgba(kBackground)), 200);
@@ -234,6 +240,18 @@ TEST(SvgFit, RootIsResizedAndStretchedWithItsViewBoxKept) {
     SCOPED_TRACE(c.svg);
     EXPECT_EQ(stretchSvgTo(c.svg, 10, 20), c.expected ? c.expected : c.svg);
   }
+}
+
+TEST(SvgFit, TurnedPictureIsTheTurnedBoundingBox) {
+  const std::string svg = "<svg width='10' height='20'><rect width='10' height='20'/></svg>";
+  int w = 0, h = 0;
+  EXPECT_NE(turnSvgTo(svg, 10, 20, 90, false, w, h), "");
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 10);
+  EXPECT_NE(turnSvgTo(svg, 10, 10, 45, true, w, h), "");
+  EXPECT_EQ(w, 15);  // 10 * sqrt(2), rounded up
+  EXPECT_EQ(h, 15);
+  EXPECT_EQ(turnSvgTo("<svg width='10' height='20'><rect/>", 10, 20, 30, false, w, h), "");
 }
 
 TEST_F(SdlPlatformTest, TintAndAlphaBlendOverWhatIsBelow) {

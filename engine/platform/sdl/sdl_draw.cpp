@@ -141,6 +141,23 @@ void drawTextured(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, const
 
 }
 
+// A turned or flipped sprite rasterised that way, copied centred on the sprite's centre.
+bool drawTurned(const SdlCanvas& canvas, const ImageDraw& img) {
+  SDL_Texture* tex = canvas.sprites->turnedTexture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
+                                                   static_cast<int>(std::lround(img.dest.h)), img.angleDegrees,
+                                                   img.flipX);
+  if (!tex) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Color tint = toSdl(img.color);
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  float cx = img.dest.x + img.dest.w / 2, cy = img.dest.y + img.dest.h / 2;
+  SDL_Rect dst{static_cast<int>(std::lround(cx - tw / 2.f)), static_cast<int>(std::lround(cy - th / 2.f)), tw, th};
+  SDL_RenderCopy(canvas.renderer, tex, nullptr, &dst);
+  return true;
+}
+
 // Point where a ray from the centre, `phi` radians clockwise from straight up, leaves a
 // rectangle of half-size `half`.
 Vec2 perimeterPoint(float phi, Vec2 half) {
@@ -236,6 +253,10 @@ void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
     } else {
       drawRadial(r, nullptr, img, solid);
     }
+    return;
+  }
+  if (tex && canvas.software && img.fill == FillMethod::None && (img.angleDegrees != 0 || img.flipX) &&
+      drawTurned(canvas, img)) {
     return;
   }
   Crop crop = linearFillCrop(img);

@@ -13,10 +13,12 @@ namespace engine {
 
 class SpriteCache;
 
-// Where commands are drawn: the renderer and its texture cache.
+// Where commands are drawn: the renderer, its texture cache, and whether the renderer is
+// SDL's software one (which gets turned sprites rasterised turned, see SpriteCache).
 struct SdlCanvas {
   SDL_Renderer* renderer = nullptr;
   SpriteCache* sprites = nullptr;
+  bool software = false;
 };
 
 void drawImage(const SdlCanvas& canvas, const ImageDraw& image);

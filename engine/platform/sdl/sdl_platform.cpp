@@ -49,7 +49,9 @@ class SdlPlatform : public Platform {
   SdlCanvas canvas_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<SdlAudio> audio_;
-  DrawList lastList_;  // redrawn for a screenshot of a window (its back buffer is gone after present)
+  // Drawn again for a screenshot: a window's back buffer is gone after present, and the
+  // screenshot should not show the shortcuts a busy frame may take (see SpriteCache).
+  DrawList lastList_;
   std::deque<InputEvent> pending_;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
@@ -78,7 +80,7 @@ bool SdlPlatform::start(const SdlOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   sprites_ = std::make_unique<SpriteCache>(renderer_, (info.flags & SDL_RENDERER_SOFTWARE) == 0);
-  canvas_ = SdlCanvas{renderer_, sprites_.get()};
+  canvas_ = SdlCanvas{renderer_, sprites_.get(), (info.flags & SDL_RENDERER_SOFTWARE) != 0};
   text_ = std::make_unique<TextRenderer>(renderer_);
   audio_ = std::make_unique<SdlAudio>(options.audio);
   return true;
@@ -260,17 +262,18 @@ void SdlPlatform::draw(const DrawList& list) {
 }
 
 void SdlPlatform::render(const DrawList& list) {
-  if (window_) lastList_ = list;
+  lastList_ = list;
+  sprites_->beginFrame();
   draw(list);
   SDL_RenderPresent(renderer_);
   text_->endFrame();
 }
 
 bool SdlPlatform::saveScreenshot(const std::string& path) {
+  sprites_->beginFrame(/*unlimited=*/true);
+  draw(lastList_);
   SDL_Surface* shot = surface_;
   if (!surface_) {
-    // A window's back buffer is undefined after present: draw the last frame again and read it.
-    draw(lastList_);
     Vec2 size = screenSize();
     shot = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
                                           SDL_PIXELFORMAT_ARGB8888);

@@ -32,6 +32,20 @@ class SpriteCache {
   // The texture stays valid until the next call (which may evict it).
   SDL_Texture* texture(const std::string& name, int width, int height);
 
+  // The sprite drawn width x height, flipped when `flipX`, then turned `angleDegrees`
+  // counter-clockwise (to the nearest degree), rasterised that way: as smooth as an upright
+  // sprite, and a plain copy to draw (centred on the sprite's centre; the texture is the turned
+  // picture's bounding box). Null when the sprite has no SVG. Meant for the software renderer,
+  // whose own rotation is slow and ragged. Rasterising costs more than SDL's rotation, so only
+  // a few new turned pictures are made per frame; past that it returns null too (the caller
+  // then rotates the upright texture), which bounds the cost of many sprites that keep spinning.
+  SDL_Texture* turnedTexture(const std::string& name, int width, int height, float angleDegrees, bool flipX);
+  // Starts a frame's budget of new turned pictures (no limit for a screenshot).
+  void beginFrame(bool unlimited = false) {
+    turnedThisFrame_ = 0;
+    turnedUnlimited_ = unlimited;
+  }
+
   // A texture rasterised from SVG text made by `makeSvg` (called only on a cache miss), cached
   // under `key`, which must tell apart every different picture.
   template <class MakeSvg>
@@ -64,6 +78,8 @@ class SpriteCache {
   SDL_Renderer* renderer_;
   bool smoothScaling_;
   size_t maxTextures_;
+  int turnedThisFrame_ = 0;
+  bool turnedUnlimited_ = false;
   std::unordered_map<std::string, SourceFile> sources_;
   std::unordered_map<std::string, Entry> textures_;  // key: name + size (PNG: name only)
   std::list<std::string> lru_;                       // most recently used first

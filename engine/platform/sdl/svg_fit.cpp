@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/svg_fit.h"
 
 #include <cctype>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -49,44 +52,102 @@ float absoluteLength(std::string_view v) {
   return (unit.empty() || unit == "px") && n > 0 ? n : 0;
 }
 
-}  // namespace
+// What the rewrites need to know about the root <svg> element.
+struct Root {
+  size_t tagStart = 0;  // the '<' of "<svg"
+  size_t tagEnd = 0;    // the '>' (or "/>") that ends its start tag
+  std::string kept;     // its attributes other than the size, viewBox and preserveAspectRatio
+  std::string viewBox;  // as written, or made from the original width and height
+  float box[4] = {0, 0, 0, 0};  // the viewBox as numbers: x, y, width, height
+};
 
-std::string stretchSvgTo(std::string_view svg, int width, int height) {
+bool readRoot(std::string_view svg, Root& root) {
   size_t tagStart = svg.find("<svg");
   while (tagStart != std::string_view::npos && tagStart + 4 < svg.size() && !isSpace(svg[tagStart + 4]) &&
          svg[tagStart + 4] != '>')
     tagStart = svg.find("<svg", tagStart + 4);
   std::vector<Attribute> attrs;
-  size_t tagEnd = 0;
-  if (tagStart == std::string_view::npos || !readStartTag(svg, tagStart, attrs, tagEnd))
-    return std::string(svg);
-
-  std::string viewBox;
+  if (tagStart == std::string_view::npos || !readStartTag(svg, tagStart, attrs, root.tagEnd)) return false;
+  root.tagStart = tagStart;
   float originalW = 0, originalH = 0;
-  std::string kept;
   for (const Attribute& a : attrs) {
     if (a.name == "width") {
       originalW = absoluteLength(a.value);
     } else if (a.name == "height") {
       originalH = absoluteLength(a.value);
     } else if (a.name == "viewBox") {
-      viewBox = std::string(a.value);
+      root.viewBox = std::string(a.value);
     } else if (a.name != "preserveAspectRatio") {
-      kept += ' ';
-      kept += a.name;
-      kept += "=\"";
-      kept += a.value;
-      kept += '"';
+      root.kept += ' ';
+      root.kept += a.name;
+      root.kept += "=\"";
+      root.kept += a.value;
+      root.kept += '"';
     }
   }
-  if (viewBox.empty()) {
-    if (originalW <= 0 || originalH <= 0) return std::string(svg);  // nothing to stretch from
-    viewBox = "0 0 " + std::to_string(originalW) + ' ' + std::to_string(originalH);
+  if (root.viewBox.empty()) {
+    if (originalW <= 0 || originalH <= 0) return false;  // nothing to size from
+    root.viewBox = "0 0 " + std::to_string(originalW) + ' ' + std::to_string(originalH);
   }
-  std::string out(svg.substr(0, tagStart));
-  out += "<svg" + kept + " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-         "\" viewBox=\"" + viewBox + "\" preserveAspectRatio=\"none\"";
-  out += svg.substr(tagEnd);
+  std::string numbers = root.viewBox;
+  for (char& c : numbers)
+    if (c == ',') c = ' ';
+  const char* at = numbers.c_str();
+  for (float& v : root.box) {
+    char* end = nullptr;
+    v = std::strtof(at, &end);
+    if (end == at) return false;
+    at = end;
+  }
+  return root.box[2] > 0 && root.box[3] > 0;
+}
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string stretchSvgTo(std::string_view svg, int width, int height) {
+  Root root;
+  if (!readRoot(svg, root)) return std::string(svg);
+  std::string out(svg.substr(0, root.tagStart));
+  out += "<svg" + root.kept + " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\" viewBox=\"" + root.viewBox + "\" preserveAspectRatio=\"none\"";
+  out += svg.substr(root.tagEnd);
+  return out;
+}
+
+std::string turnSvgTo(std::string_view svg, int width, int height, float angleDegrees, bool flipX,
+                      int& outWidth, int& outHeight) {
+  Root root;
+  if (!readRoot(svg, root)) return {};
+  std::string_view content;
+  if (svg[root.tagEnd] == '>') {
+    size_t close = svg.rfind("</svg>");
+    if (close == std::string_view::npos || close < root.tagEnd) return {};
+    content = svg.substr(root.tagEnd + 1, close - root.tagEnd - 1);
+  }
+  double a = angleDegrees * 3.14159265358979323846 / 180;
+  double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+  // The bounding box of the turned rectangle (less a hair, so 90 degrees stays exact).
+  outWidth = std::max(1, static_cast<int>(std::ceil(width * c + height * s - 1e-3)));
+  outHeight = std::max(1, static_cast<int>(std::ceil(width * s + height * c - 1e-3)));
+  // Read right to left: viewBox to pixels, centre on the origin, flip, turn (SVG's angles
+  // are clockwise on screen, ours counter-clockwise), move to the middle of the new picture.
+  std::string transform = "translate(" + num(outWidth / 2.0) + ' ' + num(outHeight / 2.0) + ") rotate(" +
+                          num(-angleDegrees) + ") scale(" + (flipX ? "-1" : "1") + " 1) translate(" +
+                          num(-width / 2.0) + ' ' + num(-height / 2.0) + ") scale(" +
+                          num(width / root.box[2]) + ' ' + num(height / root.box[3]) + ") translate(" +
+                          num(-root.box[0]) + ' ' + num(-root.box[1]) + ')';
+  std::string out(svg.substr(0, root.tagStart));
+  out += "<svg" + root.kept + " width=\"" + std::to_string(outWidth) + "\" height=\"" + std::to_string(outHeight) +
+         "\" viewBox=\"0 0 " + std::to_string(outWidth) + ' ' + std::to_string(outHeight) + "\"><g transform=\"" +
+         transform + "\">";
+  out += content;
+  out += "</g></svg>";
   return out;
 }
 

@@ -127,6 +127,130 @@ void blendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy, float alpha) 
   SDL_UnlockSurface(src);
 }
 
+// A label's runs with the font each is drawn in (null: the font could not be opened).
+struct Styled {
+  std::vector<TextRun> runs;
+  std::vector<TTF_Font*> fonts;
+  int width(const std::string& text, int run) const {
+    int w = 0, h = 0;
+    if (fonts[run]) TTF_SizeUTF8(fonts[run], text.c_str(), &w, &h);
+    return w;
+  }
+};
+
+// Greedy word wrap: a word that would pass the box's right edge starts a new line (unless it
+// is alone on its line); the spaces before it are dropped. "\n" always breaks.
+Layout breakIntoLines(const Styled& text, const TextDraw& t) {
+  const int boxW = static_cast<int>(std::lround(t.box.w));
+  Layout layout;
+  layout.lines.emplace_back();
+  auto addToLine = [&](const Token& tok, int width) {
+    Line& line = layout.lines.back();
+    if (!line.pieces.empty() && line.pieces.back().run == tok.run) {
+      line.pieces.back().text += tok.text;
+      line.pieces.back().width += width;
+    } else {
+      line.pieces.push_back(Piece{tok.text, tok.run, line.width, width});
+    }
+    line.width += width;
+  };
+  std::vector<Token> pendingSpaces;
+  for (const Token& tok : tokenize(text.runs)) {
+    if (tok.kind == TokenKind::Break) {
+      pendingSpaces.clear();
+      layout.lines.emplace_back();
+      continue;
+    }
+    if (tok.kind == TokenKind::Space) {
+      pendingSpaces.push_back(tok);
+      continue;
+    }
+    int spaces = 0;
+    for (const Token& sp : pendingSpaces) spaces += text.width(sp.text, sp.run);
+    int w = text.width(tok.text, tok.run);
+    const Line& line = layout.lines.back();
+    if (t.wrap && !line.pieces.empty() && line.width + spaces + w > boxW) {
+      layout.lines.emplace_back();
+    } else {
+      for (const Token& sp : pendingSpaces) addToLine(sp, text.width(sp.text, sp.run));
+    }
+    pendingSpaces.clear();
+    addToLine(tok, w);
+  }
+  return layout;
+}
+
+// Each line is as tall as the largest font on it; the runs of a line share one baseline.
+void setLineHeights(Layout& layout, const Styled& text, TTF_Font* emptyLineFont) {
+  for (Line& line : layout.lines) {
+    int descent = 0;
+    for (const Piece& p : line.pieces) {
+      TTF_Font* f = text.fonts[p.run];
+      if (!f) continue;
+      line.ascent = std::max(line.ascent, TTF_FontAscent(f));
+      descent = std::max(descent, TTF_FontLineSkip(f) - TTF_FontAscent(f));
+    }
+    if (line.pieces.empty() && emptyLineFont) {
+      line.ascent = TTF_FontAscent(emptyLineFont);
+      descent = TTF_FontLineSkip(emptyLineFont) - line.ascent;
+    }
+    line.height = line.ascent + descent;
+  }
+}
+
+// Places the lines in the box and records the bounds of the ink, relative to the box.
+void alignLines(Layout& layout, const TextDraw& t) {
+  const int boxW = static_cast<int>(std::lround(t.box.w));
+  const int boxH = static_cast<int>(std::lround(t.box.h));
+  int totalH = 0;
+  for (const Line& line : layout.lines) totalH += line.height;
+  int y = alignY(t.align, boxH, totalH);
+  layout.minY = y;
+  layout.maxY = y + totalH;
+  layout.minX = INT_MAX;
+  layout.maxX = INT_MIN;
+  for (Line& line : layout.lines) {
+    int x = alignX(t.align, boxW, line.width);
+    line.y = y;
+    for (Piece& p : line.pieces) p.x += x;
+    if (!line.pieces.empty()) {
+      layout.minX = std::min(layout.minX, x);
+      layout.maxX = std::max(layout.maxX, x + line.width);
+    }
+    y += line.height;
+  }
+}
+
+// Renders every piece with its run's font and colour onto one transparent surface.
+SDL_Surface* paint(const Layout& layout, const Styled& text) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.maxX - layout.minX, layout.maxY - layout.minY,
+                                                        32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  for (const Line& line : layout.lines) {
+    for (const Piece& p : line.pieces) {
+      TTF_Font* f = text.fonts[p.run];
+      if (!f || p.text.find_first_not_of(' ') == std::string::npos) continue;
+      const TextRun& run = text.runs[p.run];
+      SDL_Color c{static_cast<Uint8>(std::lround(clamp01(run.color.r) * 255)),
+                  static_cast<Uint8>(std::lround(clamp01(run.color.g) * 255)),
+                  static_cast<Uint8>(std::lround(clamp01(run.color.b) * 255)), 255};
+      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, p.text.c_str(), c);
+      if (!glyphs) continue;
+      SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? glyphs
+                              : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (argb) {
+        int top = line.y + line.ascent - TTF_FontAscent(f);
+        blendOver(argb, surface, p.x - layout.minX, top - layout.minY, clamp01(run.color.a));
+        if (argb != glyphs) SDL_FreeSurface(argb);
+      }
+      SDL_FreeSurface(glyphs);
+    }
+  }
+  return surface;
+}
+
 std::string labelKey(const TextDraw& t) {
   auto px = [](float v) { return std::to_string(std::lround(v * 4)); };  // quarter pixels
   std::string key = t.text;
@@ -172,125 +296,27 @@ TTF_Font* TextRenderer::font(bool bold, int pixels) {
 }
 
 TextRenderer::Label TextRenderer::render(const TextDraw& t) {
+  Styled text;
   Color base{t.color.r, t.color.g, t.color.b, 1};  // the label's own alpha is applied when drawn
-  std::vector<TextRun> runs = parseRichText(t.text, base, t.fontSize, t.bold, t.sizeTagScale);
-  std::vector<TTF_Font*> fonts;
-  for (const TextRun& r : runs) fonts.push_back(font(r.bold, static_cast<int>(std::lround(r.size))));
-  auto measure = [&](const std::string& s, int run) {
-    int w = 0, h = 0;
-    if (fonts[run]) TTF_SizeUTF8(fonts[run], s.c_str(), &w, &h);
-    return w;
-  };
+  text.runs = parseRichText(t.text, base, t.fontSize, t.bold, t.sizeTagScale);
+  for (const TextRun& r : text.runs) text.fonts.push_back(font(r.bold, static_cast<int>(std::lround(r.size))));
 
-  const int boxW = static_cast<int>(std::lround(t.box.w));
-  const int boxH = static_cast<int>(std::lround(t.box.h));
-  Layout layout;
-  layout.lines.emplace_back();
-  std::vector<Token> pendingSpaces;
-  int baseRun = -1;  // the run whose font sizes an empty line
-  auto addToLine = [&](const Token& tok, int width) {
-    Line& line = layout.lines.back();
-    if (!line.pieces.empty() && line.pieces.back().run == tok.run) {
-      line.pieces.back().text += tok.text;
-      line.pieces.back().width += width;
-    } else {
-      line.pieces.push_back(Piece{tok.text, tok.run, line.width, width});
-    }
-    line.width += width;
-  };
-  for (const Token& tok : tokenize(runs)) {
-    if (baseRun < 0) baseRun = tok.run;
-    if (tok.kind == TokenKind::Break) {
-      pendingSpaces.clear();
-      layout.lines.emplace_back();
-      continue;
-    }
-    if (tok.kind == TokenKind::Space) {
-      pendingSpaces.push_back(tok);
-      continue;
-    }
-    int spaces = 0;
-    for (const Token& s : pendingSpaces) spaces += measure(s.text, s.run);
-    int w = measure(tok.text, tok.run);
-    Line& line = layout.lines.back();
-    if (t.wrap && !line.pieces.empty() && line.width + spaces + w > boxW) {
-      layout.lines.emplace_back();
-    } else {
-      for (const Token& s : pendingSpaces) addToLine(s, measure(s.text, s.run));
-    }
-    pendingSpaces.clear();
-    addToLine(tok, w);
-  }
-
-  // Line heights from the largest font on each line; runs share one baseline.
-  TTF_Font* emptyLineFont = baseRun >= 0 ? fonts[baseRun] : font(t.bold, static_cast<int>(std::lround(t.fontSize)));
-  int totalH = 0;
-  for (Line& line : layout.lines) {
-    int descent = 0;
-    for (const Piece& p : line.pieces) {
-      if (!fonts[p.run]) continue;
-      line.ascent = std::max(line.ascent, TTF_FontAscent(fonts[p.run]));
-      descent = std::max(descent, TTF_FontLineSkip(fonts[p.run]) - TTF_FontAscent(fonts[p.run]));
-    }
-    if (line.pieces.empty() && emptyLineFont) {
-      line.ascent = TTF_FontAscent(emptyLineFont);
-      descent = TTF_FontLineSkip(emptyLineFont) - line.ascent;
-    }
-    line.height = line.ascent + descent;
-    totalH += line.height;
-  }
-
-  int y = alignY(t.align, boxH, totalH);
-  layout.minX = INT_MAX;
-  layout.maxX = INT_MIN;
-  for (Line& line : layout.lines) {
-    int x = alignX(t.align, boxW, line.width);
-    line.y = y;
-    for (Piece& p : line.pieces) p.x += x;
-    if (!line.pieces.empty()) {
-      layout.minX = std::min(layout.minX, x);
-      layout.maxX = std::max(layout.maxX, x + line.width);
-    }
-    y += line.height;
-  }
+  Layout layout = breakIntoLines(text, t);
+  TTF_Font* emptyLineFont =
+      text.runs.empty() ? font(t.bold, static_cast<int>(std::lround(t.fontSize))) : text.fonts[0];
+  setLineHeights(layout, text, emptyLineFont);
+  alignLines(layout, t);
   Label label;
-  if (layout.minX >= layout.maxX || totalH <= 0) return label;  // nothing visible
-  layout.minY = alignY(t.align, boxH, totalH);
-  layout.maxY = layout.minY + totalH;
-
-  int w = layout.maxX - layout.minX, h = layout.maxY - layout.minY;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (layout.minX >= layout.maxX || layout.minY >= layout.maxY) return label;  // nothing visible
+  SDL_Surface* surface = paint(layout, text);
   if (!surface) return label;
-  SDL_FillRect(surface, nullptr, 0);
-  for (const Line& line : layout.lines) {
-    for (const Piece& p : line.pieces) {
-      TTF_Font* f = fonts[p.run];
-      if (!f || p.text.find_first_not_of(' ') == std::string::npos) continue;
-      const TextRun& run = runs[p.run];
-      SDL_Color c{static_cast<Uint8>(std::lround(clamp01(run.color.r) * 255)),
-                  static_cast<Uint8>(std::lround(clamp01(run.color.g) * 255)),
-                  static_cast<Uint8>(std::lround(clamp01(run.color.b) * 255)), 255};
-      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, p.text.c_str(), c);
-      if (!glyphs) continue;
-      SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
-                              ? glyphs
-                              : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-      if (argb) {
-        int baseline = line.y + line.ascent;
-        blendOver(argb, surface, p.x - layout.minX, baseline - TTF_FontAscent(f) - layout.minY,
-                  clamp01(run.color.a));
-        if (argb != glyphs) SDL_FreeSurface(argb);
-      }
-      SDL_FreeSurface(glyphs);
-    }
-  }
   label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
   label.offsetX = layout.minX;
   label.offsetY = layout.minY;
-  label.width = w;
-  label.height = h;
+  label.width = layout.maxX - layout.minX;
+  label.height = layout.maxY - layout.minY;
   ++renders_;
   return label;
 }

@@ -44,7 +44,9 @@ std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& err
   auto actions = parseScript(ss.str(), path, error);
   if (!actions) return std::nullopt;
   ScriptPlayer::Hooks hooks;
-  hooks.tap = [](engine::Vec2 p) { engine::input().injectTap(p); };
+  hooks.tap = [](engine::Vec2 p) {
+    if (engine::Engine* e = engine::currentEngine()) e->injectTap(p);
+  };
   hooks.key = [](const std::string& k) { engine::input().injectKey(k); };
   hooks.press = [](const std::string& name) { return engine::ui::pressButton(engine::world(), name); };
   hooks.quit = [] {

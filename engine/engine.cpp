@@ -35,6 +35,16 @@ Engine::~Engine() {
   setWorld(nullptr);
 }
 
+void Engine::injectTap(Vec2 pixel, int touchId) {
+  InputEvent e;
+  e.touchId = touchId;
+  e.position = pixel;
+  e.kind = InputEvent::Kind::TouchDown;
+  injectInput(e);
+  e.kind = InputEvent::Kind::TouchUp;
+  injectInput(e);
+}
+
 bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
 
 namespace {
@@ -55,16 +65,16 @@ void Engine::runFrame() {
   Time::advance(dt);
   for (auto& h : beforeFrame) h();
   world_.sequences().beginFrame(Time::frameCount(), Time::time(), Time::realtimeSinceStartup());
-  InputEvent ev;
-  while (platform_->pollEvent(ev)) {
-    bool swallowed = false;
+  auto deliver = [this](const InputEvent& e) {
     for (auto& f : inputFilters)
-      if (f(ev)) {
-        swallowed = true;
-        break;
-      }
-    if (!swallowed) input().queue(ev);
-  }
+      if (f(e)) return;
+    input().queue(e);
+  };
+  const std::vector<InputEvent> injected = std::move(injected_);
+  injected_.clear();
+  for (const InputEvent& e : injected) deliver(e);
+  InputEvent ev;
+  while (platform_->pollEvent(ev)) deliver(ev);
   input().beginFrame();
   for (auto& h : beforeUpdate) h();
 

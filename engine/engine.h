@@ -49,6 +49,11 @@ class Engine {
   // then quits normally (quit hooks run, progress is saved).
   void run(uint64_t maxFrames = 0);
   void requestQuit() { quitRequested_ = true; }
+  // Input as if it came from the backend: it passes the input filters (a shown advert card
+  // takes it) before the game sees it, at the start of the next frame. Scripted play and the
+  // bot use these, so they press what a player's finger would press.
+  void injectInput(const InputEvent& event) { injected_.push_back(event); }
+  void injectTap(Vec2 pixel, int touchId = 0);
   bool quitRequested() const;
   // onApplicationQuit of every behaviour, then the saved progress is written.
   void shutdown();
@@ -67,6 +72,7 @@ class Engine {
   World world_;
   DrawList drawList_;
   FrameStats stats_;
+  std::vector<InputEvent> injected_;
   double lastFrameStart_ = -1;
   bool quitRequested_ = false;
   bool shutDown_ = false;

@@ -144,7 +144,11 @@ Vec2 screenCenter(const Button& button) {
 bool pressButton(World& world, const std::string& name) {
   Button* b = findButton(world, name);
   if (!b) return false;
-  input().injectTap(screenCenter(*b));
+  // Through the engine when it runs, so a card or panel over the button takes the tap first.
+  if (Engine* e = currentEngine())
+    e->injectTap(screenCenter(*b));
+  else
+    input().injectTap(screenCenter(*b));
   return true;
 }
 

@@ -1,0 +1,28 @@
+// The frame loop's input path: injected input passes the filters like a backend's.
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace {
+
+TEST(EngineInputTest, InjectedTapsPassTheInputFiltersFirst) {
+  testing_support::TestWorld tw;
+  bool swallow = true;
+  int seen = 0;
+  tw.engine().inputFilters.push_back([&](const engine::InputEvent&) {
+    ++seen;
+    return swallow;
+  });
+  tw.engine().injectTap({100, 200});
+  tw.step();
+  EXPECT_EQ(seen, 2);  // down and up
+  EXPECT_EQ(tw.input().touchCount(), 0);
+  swallow = false;
+  tw.engine().injectTap({100, 200});
+  tw.step();
+  ASSERT_EQ(tw.input().touchCount(), 1);
+  EXPECT_EQ(tw.input().getTouch(0).phase, engine::TouchPhase::Began);
+  EXPECT_FLOAT_EQ(tw.input().getTouch(0).position.y, 200);
+}
+
+}  // namespace

@@ -2,8 +2,8 @@
 // Drawing of single DrawList commands on an SDL_Renderer: images (sprites and solid
 // rectangles, with tint, rotation, flip and fill amounts) and shapes. Circles and rounded
 // rectangles are rasterised as SVG (anti-aliased) and cached like sprites; lines and turned
-// solid rectangles are geometry with edges feathered over one pixel, so they look smooth on
-// every renderer, the software one included.
+// solid rectangles are geometry with edges feathered over one pixel; on the software renderer
+// turned sprites are rasterised turned. So everything looks smooth on every renderer.
 
 #include "engine/platform/draw_list.h"
 

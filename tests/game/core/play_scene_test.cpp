@@ -128,3 +128,21 @@ TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShieldEnds) {
+  auto& p = loadPlay();
+  tapAndStep(rightHalf());
+  engine::GameObject* pickup = tw.world().instantiate(*engine::loadTemplate("powerup_shield"), p.gameObject().position());
+  tw.step(2);
+  ASSERT_FALSE(pickup->activeSelf()) << "picked up through its trigger";
+  const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
+  tw.stepSeconds(2.5);
+  EXPECT_TRUE(p.gameObject().activeSelf());
+  EXPECT_LT(p.gameObject().position().y, bottomY - 1) << "a trigger passes through the bottom edge";
+  tw.stepSeconds(4 + 2.2 + core_test::kEndingSlack - 2.5);
+  EXPECT_FALSE(p.gameObject().activeSelf()) << "solid again inside the deep bottom edge: dead";
+}
+
+}  // namespace

@@ -146,3 +146,31 @@ TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShield
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ShieldBubbleRemovesThePartItMeetsAndTakesCoinsForTheCharacter) {
+  auto& p = loadPlay();
+  tapAndStep(rightHalf());
+  tw.world().instantiate(*engine::loadTemplate("powerup_shield"), p.gameObject().position());
+  tw.step(2);
+  ASSERT_TRUE(p.m_powerup_3->activeSelf());
+  const engine::Vec3 at = p.gameObject().position();
+  // A coin within the bubble's reach only (the bubble is 0.62 round, the character 0.3), and
+  // a spiky block straight above.
+  engine::GameObject* coin = tw.world().instantiate(*engine::loadTemplate("coin"), {at.x + 0.75f, at.y, 0});
+  engine::GameObject* blocks = tw.world().instantiate(*engine::loadTemplate("obstacle_blocks"), {0, 40, 0});
+  engine::GameObject* block = blocks->find("BlockA");
+  block->setPosition({at.x, at.y + 1.4f, 0});
+  tw.step();
+  tapAndStep({400, 500});
+  tw.step(10);
+  // The bubble's collider rides on the character's body, so its contacts reach the character
+  // too: the bubble's reach takes coins.
+  EXPECT_FALSE(coin->activeSelf());
+  EXPECT_FALSE(block->activeSelf()) << "the bubble removes the part it meets";
+  EXPECT_TRUE(blocks->activeSelf() && blocks->find("BlockB")->activeSelf()) << "and only that part";
+  EXPECT_TRUE(p.gameObject().activeSelf());
+}
+
+}  // namespace

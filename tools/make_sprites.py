@@ -188,18 +188,14 @@ def main():
   {checks}
   <rect x="0" y="0" width="600" height="40" fill="none" stroke="#23203a" stroke-width="2"/>''', 600, 40)
 
-    bits = [("#ff4d6d", 10, 20, 20), ("#ffd23f", 60, 10, -30), ("#3fb8ff", 100, 40, 45), ("#6ee05a", 30, 70, 10),
-            ("#a66bff", 80, 90, -15), ("#ff8a3d", 110, 100, 60), ("#ff7eb6", 50, 110, -50), ("#3fb8ff", 15, 100, 30)]
-    write("confetti", "".join(f'<rect x="{x}" y="{y}" width="12" height="7" rx="2" fill="{c}" transform="rotate({r} {x + 6} {y + 3})"/>'
-                              for c, x, y, r in bits))
-
-    write("cloud", '''
-  <g fill="#ffffff">
-    <ellipse cx="128" cy="76" rx="100" ry="40"/>
-    <ellipse cx="84" cy="70" rx="52" ry="38"/>
-    <ellipse cx="150" cy="52" rx="58" ry="44"/>
-  </g>
-  <ellipse cx="128" cy="96" rx="90" ry="14" fill="#d8ecff"/>''', 256, 128)
+    rnd = __import__("random").Random(3)
+    colours = ["#ff4d6d", "#ffd23f", "#3fb8ff", "#6ee05a", "#a66bff", "#ff8a3d", "#ff7eb6"]
+    bits = [(colours[k % len(colours)], rnd.uniform(6, 116), rnd.uniform(6, 116), rnd.uniform(-90, 90))
+            for k in range(28)]
+    write("confetti", "".join(
+        f'<rect x="{x:.0f}" y="{y:.0f}" width="9" height="5" rx="1.5" fill="{c}" transform="rotate({r:.0f} {x + 4.5:.0f} {y + 2.5:.0f})"/>'
+        if k % 3 else f'<circle cx="{x:.0f}" cy="{y:.0f}" r="3" fill="{c}"/>'
+        for k, (c, x, y, r) in enumerate(bits)))
 
     # The sky behind the course: a soft vertical gradient with a few pale clouds.
     clouds = "".join(f'''

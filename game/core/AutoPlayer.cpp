@@ -27,8 +27,9 @@ void collect(engine::GameObject& o, Vec2 around, std::vector<engine::Collider2D*
   const Vec3 p = o.position();
   const bool near = std::fabs(p.y - around.y) < 8;
   if (near && o.compareTag("enemy"))
-    for (auto* c : o.getComponentsInChildren<engine::Collider2D>())
-      if (&c->gameObject() == &o && c->isActiveAndEnabled() && !c->isTrigger()) dangers.push_back(c);
+    for (auto& b : o.components())
+      if (auto* c = dynamic_cast<engine::Collider2D*>(b.get()); c && c->isActiveAndEnabled() && !c->isTrigger())
+        dangers.push_back(c);
   if (near && (o.compareTag("coin") || o.compareTag("boost") || o.compareTag("magnet") || o.compareTag("shield")))
     goodies.push_back(p.xy());
   for (auto* ch : o.children()) collect(*ch, around, dangers, goodies);

@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/sprite_renderer.h"
+#include "engine/trail_renderer.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void registerEngineComponents() {
   registry().add<CircleCollider2D>("CircleCollider2D");
   registry().add<BoxCollider2D>("BoxCollider2D");
   registry().add<PolygonCollider2D>("PolygonCollider2D");
+  registry().add<TrailRenderer>("TrailRenderer");
 }
 
 }  // namespace engine

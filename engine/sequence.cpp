@@ -4,6 +4,11 @@
 #include <vector>
 
 namespace engine {
+namespace {
+// Waits are given in float seconds and clocks add up frame times: without a little tolerance a
+// 0.2 s wait at 30 frames per second would resume a frame late (0.2f is just above 0.2).
+constexpr double kTimeTolerance = 1e-4;
+}  // namespace
 
 struct SequenceEntry {
   coroutine_handle<Sequence::promise_type> handle;
@@ -107,8 +112,8 @@ void SequenceScheduler::resumeTimed() {
     bool due = false;
     switch (e->wait) {
       case WaitKind::NextFrame: due = true; break;
-      case WaitKind::ScaledSeconds: due = scaledNow >= e->until; break;
-      case WaitKind::RealSeconds: due = realNow >= e->until; break;
+      case WaitKind::ScaledSeconds: due = scaledNow + kTimeTolerance >= e->until; break;
+      case WaitKind::RealSeconds: due = realNow + kTimeTolerance >= e->until; break;
       default: break;
     }
     if (due) resume(e);

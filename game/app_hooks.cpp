@@ -8,6 +8,7 @@
 #include "adnet/simulated_network.h"
 #include "engine/log.h"
 #include "game/ads/AdsScript.h"
+#include "game/core/AutoPlayer.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,7 @@ void installAdverts(engine::Engine& engine, bool noAds) {
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
   installAdverts(engine, hooks.noAds);
-  // The bot is wired here as its class lands.
+  if (hooks.autoplay) AutoPlayer::install(engine.world());
 }
 
 }  // namespace game

@@ -15,7 +15,6 @@
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
 #include "game/core/WinLine.h"
-#include "engine/trail_renderer.h"
 
 namespace game {
 void registerGameComponents() {
@@ -35,7 +34,6 @@ void registerGameComponents() {
   r.add<PlaySceneStarter>("PlaySceneStarter");
   r.add<AutoPlayer>("AutoPlayer");
   // An engine effect of ours, registered here until the engine registers it itself.
-  r.add<engine::TrailRenderer>("TrailRenderer");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

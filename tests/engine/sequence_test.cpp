@@ -127,3 +127,18 @@ TEST_F(SequenceTest, DestroyedOwnerEndsItsSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SequenceTimingTest, AWaitOfWholeFramesResumesOnTheFrameItEnds) {
+  TestWorld tw;
+  Time::setTargetFrameRate(30);
+  auto* r = tw.world().createObject("r")->addComponent<Runner>();
+  tw.step();
+  const uint64_t startFrame = Time::frameCount();
+  r->startSequence(r->waitReal(0.2f));
+  while (r->steps == 0) tw.step();
+  EXPECT_EQ(Time::frameCount() - startFrame, 6u);  // 0.2 s at 30 frames per second
+}
+
+}  // namespace

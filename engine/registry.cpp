@@ -16,6 +16,13 @@ std::unique_ptr<Behaviour> ComponentRegistry::create(const std::string& typeName
   return b;
 }
 
+void ComponentRegistry::applyFields(Behaviour& b, const nlohmann::json& j, LoadContext& ctx,
+                                    const std::string& where) const {
+  auto it = entries_.find(typeNameOf(b));
+  if (it == entries_.end()) throw LoadError(where + ": component type is not registered");
+  it->second.apply(b, j, ctx, where);
+}
+
 std::string ComponentRegistry::typeNameOf(const Behaviour& b) const {
   for (auto& [name, e] : entries_)
     if (e.type == std::type_index(typeid(b))) return name;

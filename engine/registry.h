@@ -41,6 +41,8 @@ class ComponentRegistry {
   // A new component of the named type with its fields set from `j`. Throws LoadError.
   std::unique_ptr<Behaviour> create(const std::string& typeName, const nlohmann::json& j, LoadContext& ctx,
                                     const std::string& where) const;
+  // Sets fields of an existing component from `j` (template overrides). Throws LoadError.
+  void applyFields(Behaviour& b, const nlohmann::json& j, LoadContext& ctx, const std::string& where) const;
   // The registered name of a component's type ("" when unregistered), and its fields as JSON.
   std::string typeNameOf(const Behaviour& b) const;
   nlohmann::json dumpFields(Behaviour& b) const;

@@ -44,8 +44,9 @@ class Builder : public LoadContext {
   GameObject* build(const json& j, GameObject* parent, const std::string& path) {
     const std::string where = file_ + ": object `" + path + "`";
     if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
-    static const std::set<std::string> kKeys = {"name",  "tag",        "active",   "position", "rotation",
-                                                "scale", "components", "children", "template"};
+    static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
+                                                "rotation",   "scale",    "components", "children",
+                                                "template",   "overrides"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kKeys.count(it.key())) throw LoadError(where + ": unknown key `" + it.key() + "`");
 
@@ -53,8 +54,9 @@ class Builder : public LoadContext {
     if (j.contains("template")) {
       if (j.contains("components") || j.contains("children"))
         throw LoadError(where + ": a template instance takes no `components` or `children`");
-      obj = buildInstance(j["template"], parent, path, where);
+      obj = buildInstance(j["template"], j.contains("overrides") ? &j["overrides"] : nullptr, parent, path, where);
     } else {
+      if (j.contains("overrides")) throw LoadError(where + ": `overrides` goes with `template`");
       std::string name = "Object";
       if (j.contains("name")) readField(j["name"], name, *this, where + ": key `name`");
       objects_.push_back(std::make_unique<GameObject>(world_, name));
@@ -133,8 +135,8 @@ class Builder : public LoadContext {
     std::string where;
   };
 
-  GameObject* buildInstance(const json& nameJson, GameObject* parent, const std::string& path,
-                            const std::string& where) {
+  GameObject* buildInstance(const json& nameJson, const json* overrides, GameObject* parent,
+                            const std::string& path, const std::string& where) {
     std::string name;
     readField(nameJson, name, *this, where + ": key `template`");
     auto t = loadTemplate(name, where);
@@ -146,9 +148,35 @@ class Builder : public LoadContext {
     startsInstance_ = true;  // the instance's own references resolve inside the instance
     GameObject* obj = build(t->json(), parent, path);
     file_ = savedFile;
+    if (overrides) applyOverrides(*obj, *overrides, where);  // references resolve in the copy
     base_ = savedBase;
     instancing_.erase(name);
     return obj;
+  }
+
+  // "overrides": { "<path in the copy, . for its root>": { "<ComponentType>": { fields } } }
+  // sets fields of the first component of that type on that object of the copy, so variants
+  // of a template (the skins of one character) share everything else.
+  void applyOverrides(GameObject& root, const json& overrides, const std::string& where) {
+    if (!overrides.is_object()) throw LoadError(where + ": key `overrides`: expected an object, got " + describeJson(overrides));
+    for (auto o = overrides.begin(); o != overrides.end(); ++o) {
+      const std::string ow = where + ": override `" + o.key() + "`";
+      GameObject* target = (o.key().empty() || o.key() == ".") ? &root : root.find(o.key());
+      if (!target) throw LoadError(ow + ": no object at that path in the template");
+      if (!o.value().is_object()) throw LoadError(ow + ": expected an object of components, got " + describeJson(o.value()));
+      for (auto c = o.value().begin(); c != o.value().end(); ++c) {
+        const std::string cw = ow + ": component `" + c.key() + "`";
+        Behaviour* comp = nullptr;
+        for (auto& b : target->components())
+          if (registry().typeNameOf(*b) == c.key()) {
+            comp = b.get();
+            break;
+          }
+        if (!comp) throw LoadError(cw + ": the object has no such component");
+        if (!c.value().is_object()) throw LoadError(cw + ": expected an object of fields, got " + describeJson(c.value()));
+        registry().applyFields(*comp, c.value(), *this, cw);
+      }
+    }
   }
 
   void buildComponents(GameObject& obj, const json& list, const std::string& where) {

@@ -8,8 +8,10 @@
 //     "position": [x, y, z], "rotation": degrees, "scale": s or [sx, sy],
 //     "components": [ { "type": "Coin", "m_coincollector": false }, ... ],
 //     "children": [ <object>, ... ] }
-// or an instance of a template, with optional overrides of name, tag, active and transform:
+// or an instance of a template, with optional overrides of name, tag, active and transform,
+// and of component fields anywhere in the copy (path "." is the copy's root):
 //   { "template": "coin", "position": [0, 3, 0] }
+//   { "template": "player_base", "overrides": { ".": { "SpriteRenderer": { "sprite": "player_2" } } } }
 //
 // Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
 // reference, missing template, sprite or sound) fails the whole load with one message naming

@@ -161,3 +161,39 @@ TEST_F(SceneLoaderTest, PersistentObjectsSurviveASceneLoadAndOthersGo) {
 }
 
 }  // namespace
+
+namespace {
+
+class TemplateOverrideTest : public SceneLoaderTest {};
+
+TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverride) {
+  ASSERT_TRUE(engine::makeTemplate("base", json::parse(R"({"name": "Base", "components": [
+      {"type": "Mover", "m_speed": 1, "m_count": 7}], "children": [{"name": "Gun", "components": [{"type": "Mover"}]}]})")));
+  ASSERT_TRUE(engine::makeTemplate("fast", json::parse(R"({"template": "base", "name": "Fast", "overrides": {
+      ".": {"Mover": {"m_speed": 9, "m_target": "Gun"}}, "Gun": {"Mover": {"m_label": "g"}}}})")));
+  GameObject* o = tw.world().instantiate(*engine::loadTemplate("fast"));
+  auto* m = o->getComponent<Mover>();
+  EXPECT_EQ(o->name(), "Fast");
+  EXPECT_FLOAT_EQ(m->m_speed, 9);
+  EXPECT_EQ(m->m_count, 7);  // untouched fields keep the base's values
+  EXPECT_EQ(m->m_target.get(), o->find("Gun"));
+  EXPECT_EQ(o->find("Gun")->getComponent<Mover>()->m_label, "g");
+
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"template": "base", "overrides": {"Nope": {"Mover": {}}}})", "override `Nope`: no object at that path"},
+      {R"({"template": "base", "overrides": {".": {"Follower": {}}}})", "component `Follower`: the object has no such component"},
+      {R"({"template": "base", "overrides": {".": {"Mover": {"m_speed": "x"}}}})", "field `m_speed`: expected a number"},
+      {R"({"name": "X", "overrides": {}})", "`overrides` goes with `template`"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(engine::makeTemplate("bad", json::parse(c.json), &err));
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+}  // namespace

@@ -345,17 +345,22 @@ engine::Sequence PlayerController::_StopShield() {
 }
 
 engine::Sequence PlayerController::_StopShieldImediatly() {
+  // The bubble owns this sequence, not the character: a bubble that outlives the character
+  // would resume it on a destroyed object, so every step first checks the character is alive.
+  const engine::Ref<PlayerController> self(this);
   if (m_shiedlstopprocess) co_return;
   m_shiedlstopprocess = true;
   for (int i = 0; i < 10; ++i) {
     fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.1f);
     co_await engine::realtime(0.1f);
+    if (!self) co_return;
   }
   // When the bubble itself owns this sequence, hiding it ends the sequence at the next wait:
   // the normal _StopShield then makes the character solid when the shield's time is up.
   if (m_powerup_3) m_powerup_3->setActive(false);
   fadeSprite(0.5f, 0.2f);
   co_await engine::realtime(0.2f);
+  if (!self) co_return;
   m_deactivatecolider = false;
   setColliderTrigger(false);
   m_powerup = false;

@@ -182,6 +182,22 @@ TEST_F(PlayerPowerupsTest, ShieldBubbleRemovesTheTouchedPartAndEndsTheShieldEarl
   EXPECT_FALSE(playerIsTrigger(p));
 }
 
+// The early ending runs the character's code but is owned by the bubble: a bubble that is not
+// under the character (here a loose one) outlives it, and the ending must then stop quietly
+// instead of touching the destroyed character (a use-after-free under ASan before the fix).
+TEST_F(PlayerPowerupsTest, EarlyShieldEndingOwnedByABubbleThatOutlivesTheCharacterEndsQuietly) {
+  auto& p = spawnPlayer();
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  engine::GameObject* looseBubble = tw.world().createObject("LooseBubble");
+  auto* bubble = looseBubble->addComponent<game::Shield>();
+  bubble->onTriggerEnter2D(makeCollider("Part", "enemy", false, {0, 2, 0}));
+  ASSERT_TRUE(p.m_shiedlstopprocess);
+  tw.world().destroy(&p.gameObject());
+  tw.stepSeconds(2);
+  EXPECT_FALSE(game::PlayerController::Instance);
+  EXPECT_TRUE(looseBubble->activeSelf());
+}
+
 TEST_F(PlayerPowerupsTest, MagnetStartsTheWindowAndItsEndingRedrawsThePowerupTimer) {
   auto& p = spawnPlayer();
   tapAndStep(rightHalf());

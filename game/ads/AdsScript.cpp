@@ -118,6 +118,7 @@ void AdsScript::initializeNetwork() {
   });
 }
 
+// Developer keys answer only with --dev-keys, like every developer key of the game.
 void AdsScript::pollDeveloperKeys() {
   if (engine::DevKeys::pressed("Y")) _ShowInterstial();
   if (engine::DevKeys::pressed("I"))
@@ -183,6 +184,7 @@ void AdsScript::_RequestRewardedVideo() {
   m_videorequested = true;
   rewardedAd = m_network->createRewarded(m_rewardedvideoid);
   rewardedAd->setOnLoaded([this] { HandleRewardedAdLoaded(); });
+  // Listened to only so that a failed load releases the guard (see m_rewardedloadfailed).
   rewardedAd->setOnFailedToLoad([this](const adnet::AdError& e) { HandleRewardedAdFailedToLoad(e); });
   rewardedAd->setOnOpening([this] { HandleRewardedAdOpening(); });
   rewardedAd->setOnFailedToShow([this](const adnet::AdError& e) { HandleRewardedAdFailedToShow(e); });

@@ -83,6 +83,7 @@ engine::Sequence GameManager::_CloseMagnetWindow() {
 void GameManager::_DefinedEdgePoint(float p) { m_edgepoint = p - 0.5f; }
 
 void GameManager::update() {
+  // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (engine::DevKeys::pressed("A")) e_magnetcoin.raise();
   if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
   if (engine::DevKeys::pressed("L")) {

@@ -37,7 +37,8 @@ class GameManager : public engine::Behaviour {
   static void _NotyfyCoinCollected(engine::Vec2 pos);
 
   // Spawns the chosen skin's character at `m_pos` and has the camera follow it. A saved skin
-  // index outside `m_players` (an edited or damaged save) spawns skin 0 and logs one line.
+  // index outside `m_players` (an edited or damaged save) spawns skin 0 and logs one line:
+  // a bad save file must cost the player a skin choice, never the game.
   void _GenratePlayer(engine::Vec3 m_pos);
   // Puts the dead character back at x = 0, 0.7 below the death height, hovering.
   void _OnContinueGame();

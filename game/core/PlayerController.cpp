@@ -59,11 +59,9 @@ void PlayerController::fadeSprite(float alpha, float seconds) {
   if (m_playersprite) engine::tween::play(*m_playersprite, engine::tween::fade(*m_playersprite, alpha, seconds));
 }
 
-int PlayerController::takeCharge(const std::string& key) {
+void PlayerController::takeCharge(const std::string& key) {
   // Nothing stops the charge at -1: below 0 the builders stop offering that kind.
-  const int left = engine::prefs().getInt(key) - 1;
-  engine::prefs().setInt(key, left);
-  return left;
+  engine::prefs().setInt(key, engine::prefs().getInt(key) - 1);
 }
 
 // ---- lifecycle ----
@@ -88,6 +86,7 @@ void PlayerController::start() {
 void PlayerController::onEnable() { setVelocity({0, 0}); }
 
 void PlayerController::update() {
+  // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
   if (engine::DevKeys::pressed("T")) toggleBoostForTesting();
   if (!m_inputenable) return;
@@ -136,17 +135,19 @@ void PlayerController::_Movement() {
 
 void PlayerController::_Right() {
   engine::log::info("Right");
-  m_decrese = false;
-  // Set, not added: the throw discards earlier motion and scales with the frame time.
-  setVelocity({0, 0});
-  setVelocity({m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
+  throwSideways(1);
 }
 
 void PlayerController::_Left() {
   engine::log::info("Left");
+  throwSideways(-1);
+}
+
+void PlayerController::throwSideways(float side) {
   m_decrese = false;
+  // Set, not added: the throw discards earlier motion and scales with the frame time.
   setVelocity({0, 0});
-  setVelocity({-m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
+  setVelocity({side * m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
 }
 
 void PlayerController::_DecreaseSpeed() {

@@ -117,10 +117,11 @@ class PlayerController : public engine::Behaviour {
   engine::Vec2 velocity() const;
   void setColliderTrigger(bool trigger);
   void stopCharacter();
+  void throwSideways(float side);  // _Right (+1) and _Left (-1)
   void toggleBoostForTesting();
   // One blink step of the power-up endings: fade to 0.5 on even, 1 on odd steps.
   void fadeSprite(float alpha, float seconds);
-  static int takeCharge(const std::string& key);
+  static void takeCharge(const std::string& key);
 };
 
 }  // namespace game

@@ -115,7 +115,6 @@ TEST_F(PickupsMarkersTest, MarkerRemoverTakesTheMarkerNotItsObstacle) {
 
 TEST_F(PickupsMarkersTest, BoostThroughAMarkerAsksForTheNextObstacleThenRemovesItsObstacle) {
   auto& p = spawnPlayer();
-  struct Builder : game::EndlessManager {};
   engine::GameObject* builder = tw.world().createObject("Endless");
   game::EndlessManager::Instance = builder->addComponent<game::EndlessManager>();
   engine::GameObject* obstacle = tw.world().createObject("Obstacle");

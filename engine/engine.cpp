@@ -63,6 +63,7 @@ void Engine::runFrame() {
 
   // 1. Clocks and input.
   Time::advance(dt);
+  world_.beginFrame();
   for (auto& h : beforeFrame) h();
   world_.sequences().beginFrame(Time::frameCount(), Time::time(), Time::realtimeSinceStartup());
   auto deliver = [this](const InputEvent& e) {

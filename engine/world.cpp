@@ -207,6 +207,8 @@ void World::destroyPending() {
   for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
+void World::beginFrame() { inFrame_ = true; }
+
 void World::startAndUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -250,11 +252,16 @@ void World::endOfFrame() {
     pendingScene_.clear();
     replaceScene(name);
   }
+  inFrame_ = false;
 }
 
 void World::loadScene(const std::string& name) { pendingScene_ = name; }
 
 bool World::loadSceneNow(const std::string& name) {
+  if (inFrame_ || loadingScene_) {
+    loadScene(name);
+    return true;
+  }
   pendingScene_.clear();
   return replaceScene(name);
 }
@@ -266,6 +273,7 @@ bool World::replaceScene(const std::string& name) {
     log::info(loader.error());
     return false;
   }
+  loadingScene_ = true;
   // The old scene goes first: its behaviours see onDisable/onDestroy, its sequences end.
   std::vector<GameObject*> old;
   for (GameObject* r : roots_)
@@ -276,6 +284,7 @@ bool World::replaceScene(const std::string& name) {
   sceneName_ = name;
   adopt(std::move(staged->objects), staged->roots, nullptr);
   if (onSceneLoaded) onSceneLoaded(name);
+  loadingScene_ = false;
   return true;
 }
 

@@ -50,6 +50,8 @@ class World {
   // Scenes. loadScene is deferred to the end of the frame; the new scene's objects awake then.
   void loadScene(const std::string& name);
   // Loads at once (start-up, tests). On bad data: logs, keeps the current scene, returns false.
+  // Called during a frame or from inside another scene load, it would free objects under the
+  // code that is running: it then waits for the end of the frame like loadScene, returning true.
   bool loadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
@@ -57,6 +59,7 @@ class World {
   std::function<void(const std::string&)> onSceneLoaded;
 
   // Frame stages, called by the frame loop in this order.
+  void beginFrame();  // from here to the end of endOfFrame, scene loads wait
   void startAndUpdate();
   void lateUpdate();
   void endOfFrame();  // end-of-frame waits, deferred destruction, pending scene load
@@ -98,7 +101,8 @@ class World {
   SequenceScheduler sequences_;
   std::string sceneName_;
   std::string pendingScene_;
-  bool updating_ = false;
+  bool inFrame_ = false;
+  bool loadingScene_ = false;
 };
 
 // The world the running game (or the current test) uses.

@@ -1,9 +1,12 @@
 // Lifecycle and frame order of objects and behaviours.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/registry.h"
 #include "engine/scene_loader.h"
 #include "support/test_world.h"
@@ -119,6 +122,78 @@ TEST_F(WorldTest, WorldTransformFollowsParents) {
   child->setPosition({5, 5, 0});
   EXPECT_NEAR(child->position().x, 5, 1e-5);
   EXPECT_NEAR(child->position().y, 5, 1e-5);
+}
+
+// ---- scene loads asked for by running code ----
+
+// Asks for a scene at once from one of its lifecycle calls.
+struct SceneSwitcher : engine::Behaviour {
+  std::string m_scene;
+  std::string m_when;  // "awake" or "update"
+  template <class F>
+  void fields(F& f) {
+    f("m_scene", m_scene);
+    f("m_when", m_when);
+  }
+  void awake() override {
+    if (m_when == "awake") world().loadSceneNow(m_scene);
+  }
+  void update() override {
+    if (m_when == "update") world().loadSceneNow(m_scene);
+  }
+};
+
+class WorldSceneTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    engine::registry().add<Recorder>("Recorder");
+    engine::registry().add<SceneSwitcher>("SceneSwitcher");
+    root_ = std::filesystem::temp_directory_path() /
+            ("updraft_world_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(root_ / "scenes");
+    oldRoot_ = engine::assets::root();
+    engine::assets::setRoot(root_.string());
+    writeScene("B", R"({"objects": [{"name": "b", "components": [{"type": "Recorder"}]}]})");
+  }
+  void TearDown() override {
+    engine::assets::setRoot(oldRoot_);
+    std::filesystem::remove_all(root_);
+  }
+  void writeScene(const std::string& name, const std::string& json) {
+    std::ofstream(root_ / "scenes" / (name + ".json")) << json;
+  }
+  // Scene A: a switcher to B, then an object that records its calls.
+  void writeSwitchingScene(const std::string& when) {
+    writeScene("A", R"({"objects": [
+      {"name": "switcher", "components": [{"type": "SceneSwitcher", "m_scene": "B", "m_when": ")" + when +
+                        R"("}]},
+      {"name": "a", "components": [{"type": "Recorder"}]}]})");
+  }
+  std::filesystem::path root_;
+  std::string oldRoot_;
+};
+
+// Loading at once from inside a frame would free the objects the update pass is walking.
+TEST_F(WorldSceneTest, LoadSceneNowDuringUpdateWaitsForTheEndOfTheFrame) {
+  writeSwitchingScene("update");
+  ASSERT_TRUE(tw.world().loadSceneNow("A"));
+  g_calls.clear();
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "a.update", "a.lateUpdate", "a.onDisable",
+                                               "a.onDestroy", "b.awake", "b.onEnable"}));
+  EXPECT_EQ(tw.world().activeSceneName(), "B");
+}
+
+// Loading at once from an awake of a scene being loaded would free that scene mid-awake.
+TEST_F(WorldSceneTest, LoadSceneNowFromInsideASceneLoadWaitsForTheEndOfTheNextFrame) {
+  writeSwitchingScene("awake");
+  ASSERT_TRUE(tw.world().loadSceneNow("A"));
+  EXPECT_EQ(tw.world().activeSceneName(), "A");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+  tw.step();
+  EXPECT_EQ(tw.world().activeSceneName(), "B");
+  ASSERT_NE(tw.world().findObject("b"), nullptr);
 }
 
 }  // namespace

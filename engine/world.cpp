@@ -166,6 +166,9 @@ void World::dontDestroyOnLoad(GameObject* obj) {
 void World::destroyNow(GameObject* obj) {
   std::vector<GameObject*> order;
   collect(obj, order);
+  // Marked first, as destroy() does: a scene change or clear() comes here directly, and a
+  // sequence started from onDisable or onDestroy on a dying object would outlive it.
+  for (GameObject* o : order) o->destroyRequested_ = true;
   // Disable first (as if deactivated), then onDestroy, then free bottom-up.
   for (GameObject* o : order) {
     sequences_.stopOwnedBy(*o);

@@ -1,6 +1,7 @@
 // Lifecycle and frame order of objects and behaviours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -143,12 +144,24 @@ struct SceneSwitcher : engine::Behaviour {
   }
 };
 
+// Starts a sequence as it is switched off: on a dying object, it must never run.
+struct FarewellSequence : engine::Behaviour {
+  int resumed = 0;
+  engine::Sequence farewell() {
+    co_await engine::nextFrame();
+    ++resumed;
+    g_calls.push_back("farewell.resumed");
+  }
+  void onDisable() override { startSequence(farewell()); }
+};
+
 class WorldSceneTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
     engine::registry().add<Recorder>("Recorder");
     engine::registry().add<SceneSwitcher>("SceneSwitcher");
+    engine::registry().add<FarewellSequence>("FarewellSequence");
     root_ = std::filesystem::temp_directory_path() /
             ("updraft_world_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(root_ / "scenes");
@@ -194,6 +207,16 @@ TEST_F(WorldSceneTest, LoadSceneNowFromInsideASceneLoadWaitsForTheEndOfTheNextFr
   tw.step();
   EXPECT_EQ(tw.world().activeSceneName(), "B");
   ASSERT_NE(tw.world().findObject("b"), nullptr);
+}
+
+TEST_F(WorldSceneTest, SequenceStartedWhileTheSceneIsUnloadedNeverRuns) {
+  writeScene("A", R"({"objects": [{"name": "a", "components": [{"type": "FarewellSequence"}]}]})");
+  ASSERT_TRUE(tw.world().loadSceneNow("A"));
+  tw.step();
+  ASSERT_TRUE(tw.world().loadSceneNow("B"));
+  tw.step(2);
+  EXPECT_EQ(tw.world().sequences().runningCount(), 0u);
+  EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "farewell.resumed") == g_calls.end());
 }
 
 }  // namespace

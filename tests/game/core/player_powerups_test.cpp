@@ -211,6 +211,22 @@ TEST_F(PlayerPowerupsTest, MagnetStartsTheWindowAndItsEndingRedrawsThePowerupTim
   EXPECT_LE(p.m_poweruptimer, 29);
 }
 
+// The magnet's ending belongs to the character: a death ends it, so the power-up timer it would
+// have re-armed stays at 1000 through the continue and endless mode asks for no more power-ups.
+TEST_F(PlayerPowerupsTest, DeathDuringTheMagnetEndingLeavesThePowerupTimerSpent) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  p.m_poweruptimer = 1000;  // the run's one request already made
+  touchTrigger(p, makeCollider("Magnet", "magnet", true));
+  tw.stepSeconds(1);
+  collide(p, makeCollider("Bar", "enemy", false));
+  ASSERT_FALSE(alive(p));
+  hub->_OnContinueGame();
+  tapAndStep(rightHalf());
+  tw.stepSeconds(4);
+  EXPECT_GT(p.m_poweruptimer, 990);
+}
+
 TEST_F(PlayerPowerupsTest, SecondMagnetDoesNotExtendTheWindow) {
   hub->_CoinAttractor();
   tw.stepSeconds(3);

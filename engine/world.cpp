@@ -169,18 +169,21 @@ void World::destroyNow(GameObject* obj) {
   // Marked first, as destroy() does: a scene change or clear() comes here directly, and a
   // sequence started from onDisable or onDestroy on a dying object would outlive it.
   for (GameObject* o : order) o->destroyRequested_ = true;
-  // Disable first (as if deactivated), then onDestroy, then free bottom-up.
+  // Disable first (as if deactivated), then onDestroy, then free bottom-up. By index: a
+  // callback may add a component to a dying object, which moves the list.
   for (GameObject* o : order) {
     sequences_.stopOwnedBy(*o);
-    for (auto& c : o->components_)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Behaviour* c = o->components_[i].get();
       if (c->enableNotified_) {
         c->enableNotified_ = false;
         c->onDisable();
       }
+    }
   }
   for (GameObject* o : order)
-    for (auto& c : o->components_)
-      if (c->awoken_) c->onDestroy();
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      if (Behaviour* c = o->components_[i].get(); c->awoken_) c->onDestroy();
   if (obj->parent_)
     obj->parent_->removeChild(obj);
   else

@@ -111,6 +111,22 @@ TEST_F(WorldTest, DestroyingParentAndChildInOneFrameIsSafe) {
   EXPECT_EQ(tw.world().objectCount(), 0u);
 }
 
+// Adds a component to its own object as it goes (say, a sound to play on the way out).
+struct AddsOnTheWayOut : engine::Behaviour {
+  void onDisable() override { gameObject().addComponent<Recorder>(); }
+  void onDestroy() override { gameObject().addComponent<Recorder>(); }
+};
+
+TEST_F(WorldTest, ComponentsAddedWhileAnObjectIsDestroyedGoWithIt) {
+  GameObject* o = tw.world().createObject("a");
+  o->addComponent<AddsOnTheWayOut>();
+  tw.step();
+  tw.world().destroy(o);
+  tw.step();
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+  tw.step();  // no behaviour of the freed object is left in the update list
+}
+
 TEST_F(WorldTest, WorldTransformFollowsParents) {
   GameObject* parent = tw.world().createObject("p");
   parent->setLocalPosition({1, 2, 0});

@@ -116,7 +116,6 @@ class GameObject {
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // false until the World activates the object
-  bool awoken_ = false;
   bool destroyRequested_ = false;
   bool persistent_ = false;  // survives scene loads
   bool registered_ = false;  // known to the World (staged objects are not)

@@ -98,7 +98,6 @@ void World::activateTree(GameObject* obj) {
       if (!o->activeInHierarchy_) break;
       if (!b->awoken_) {
         b->awoken_ = true;
-        o->awoken_ = true;
         b->awake();
       }
       if (b->enabled_ && o->activeInHierarchy_ && !b->enableNotified_) {
@@ -209,6 +208,10 @@ void World::destroyPending() {
     for (auto& ref : batch)
       if (GameObject* o = ref.get()) destroyNow(o);  // empty when freed with its parent
   }
+  compactBehaviours();
+}
+
+void World::compactBehaviours() {
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
   for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
@@ -240,18 +243,11 @@ void World::lateUpdate() {
 
 void World::endOfFrame() {
   sequences_.resumeEndOfFrame();
-  if (!timedDestroy_.empty()) {
-    const double now = Time::time();
-    std::vector<TimedDestroy> keep;
-    for (auto& t : timedDestroy_) {
-      if (!t.obj) continue;
-      if (t.at <= now)
-        destroy(t.obj.get());
-      else
-        keep.push_back(t);
-    }
-    timedDestroy_ = std::move(keep);
-  }
+  const double now = Time::time();
+  std::erase_if(timedDestroy_, [&](const TimedDestroy& t) {
+    if (t.obj && t.at <= now) destroy(t.obj.get());  // only marks: the list is not touched
+    return !t.obj || t.at <= now;
+  });
   destroyPending();
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
@@ -285,8 +281,7 @@ bool World::replaceScene(const std::string& name) {
   for (GameObject* r : roots_)
     if (!r->persistent_) old.push_back(r);
   for (GameObject* r : old) destroyNow(r);
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+  compactBehaviours();
   sceneName_ = name;
   adopt(std::move(staged->objects), staged->roots, nullptr);
   if (onSceneLoaded) onSceneLoaded(name);

@@ -85,6 +85,7 @@ class World {
  private:
   void destroyNow(GameObject* obj);
   void destroyPending();
+  void compactBehaviours();  // drops the slots of destroyed behaviours
   void awakeTree(GameObject* obj);
   void enableTree(GameObject* obj);
   bool replaceScene(const std::string& name);

@@ -124,6 +124,23 @@ class Builder : public LoadContext {
     }
   }
 
+  // One copy of `t`, with the instance's overrides (null for none).
+  GameObject* buildCopy(const Template& t, const json* overrides, GameObject* parent, const std::string& path,
+                        const std::string& where) {
+    if (instancing_.count(t.name())) throw LoadError(where + ": template `" + t.name() + "` contains itself");
+    instancing_.insert(t.name());
+    const std::string savedFile = file_;
+    GameObject* savedBase = base_;
+    file_ = t.file();
+    startsInstance_ = true;  // the instance's own references resolve inside the instance
+    GameObject* obj = build(t.json(), parent, path);
+    file_ = savedFile;
+    if (overrides) applyOverrides(*obj, *overrides, where);  // references resolve in the copy
+    base_ = savedBase;
+    instancing_.erase(t.name());
+    return obj;
+  }
+
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots;
 
@@ -139,19 +156,7 @@ class Builder : public LoadContext {
                             const std::string& path, const std::string& where) {
     std::string name;
     readField(nameJson, name, *this, where + ": key `template`");
-    auto t = loadTemplate(name, where);
-    if (instancing_.count(name)) throw LoadError(where + ": template `" + name + "` contains itself");
-    instancing_.insert(name);
-    const std::string savedFile = file_;
-    GameObject* savedBase = base_;
-    file_ = t->file();
-    startsInstance_ = true;  // the instance's own references resolve inside the instance
-    GameObject* obj = build(t->json(), parent, path);
-    file_ = savedFile;
-    if (overrides) applyOverrides(*obj, *overrides, where);  // references resolve in the copy
-    base_ = savedBase;
-    instancing_.erase(name);
-    return obj;
+    return buildCopy(*loadTemplate(name, where), overrides, parent, path, where);
   }
 
   // "overrides": { "<path in the copy, . for its root>": { "<ComponentType>": { fields } } }
@@ -279,9 +284,10 @@ std::optional<StagedObjects> SceneLoader::loadSceneJson(const json& scene, const
 
 std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t) {
   try {
+    // From `t` itself, not from the cache by its name: a template held by the game stays valid
+    // when the cache is cleared or the assets folder changes, and is never read again.
     Builder b(world_, t.file());
-    json wrapper = {{"template", t.name()}};
-    b.roots.push_back(b.build(wrapper, nullptr, t.name()));
+    b.roots.push_back(b.buildCopy(t, nullptr, nullptr, t.name(), t.file() + ": object `" + t.name() + "`"));
     b.resolve();
     return StagedObjects{std::move(b.objects_), std::move(b.roots)};
   } catch (const LoadError& e) {

@@ -147,6 +147,16 @@ TEST_F(SceneLoaderTest, BadTemplateIsRejectedAtLoad) {
   EXPECT_NE(err.find("field `m_speed`: expected a number"), std::string::npos) << err;
 }
 
+TEST_F(SceneLoaderTest, CopiesComeFromTheTemplateInHandEvenOnceTheCacheIsCleared) {
+  auto t = engine::makeTemplate("in_code", json::parse(R"({"name": "Thing", "components": [{"type": "Mover"}]})"));
+  ASSERT_TRUE(t);
+  engine::clearTemplateCache();  // a template a component holds must still spawn
+  GameObject* o = tw.world().instantiate(*t, {1, 2, 0});
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->name(), "Thing");
+  EXPECT_NE(o->getComponent<Mover>(), nullptr);
+}
+
 TEST_F(SceneLoaderTest, PersistentObjectsSurviveASceneLoadAndOthersGo) {
   GameObject* keep = tw.world().createObject("keep");
   tw.world().dontDestroyOnLoad(keep);

@@ -115,6 +115,7 @@ class Builder : public LoadContext {
   }
   void checkAsset(const std::string& kind, const std::string& name, const std::string& where) override {
     namespace fs = std::filesystem;
+    if (!checkAssets) return;
     if (kind == "sprite") {
       if (!fs::exists(assets::path("sprites/" + name + ".svg")) && !fs::exists(assets::path("sprites/" + name + ".png")))
         throw LoadError(where + ": no sprite `" + name + "` in assets/sprites/");
@@ -143,6 +144,7 @@ class Builder : public LoadContext {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots;
+  bool checkAssets = true;  // off for copies of a template whose files were checked at its load
 
  private:
   struct Deferred {
@@ -282,11 +284,12 @@ std::optional<StagedObjects> SceneLoader::loadSceneJson(const json& scene, const
   }
 }
 
-std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t) {
+std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t, bool checkAssets) {
   try {
     // From `t` itself, not from the cache by its name: a template held by the game stays valid
     // when the cache is cleared or the assets folder changes, and is never read again.
     Builder b(world_, t.file());
+    b.checkAssets = checkAssets;
     b.roots.push_back(b.buildCopy(t, nullptr, nullptr, t.name(), t.file() + ": object `" + t.name() + "`"));
     b.resolve();
     return StagedObjects{std::move(b.objects_), std::move(b.roots)};
@@ -335,25 +338,31 @@ void clearTemplateCache() { templateCache().clear(); }
 
 // ---- World::instantiate lives here, beside the builder it uses ----
 
-GameObject* World::instantiate(const Template& tmpl, GameObject* parent) {
-  SceneLoader loader(*this);
-  auto staged = loader.buildTemplate(tmpl);
+namespace {
+// A copy of `tmpl` placed by `place` before it comes alive (so awake and onEnable already see
+// its spawn position), then brought to life under `parent`. Its sprites and sounds were found
+// when the template was loaded: spawning touches no file.
+template <class Place>
+GameObject* spawn(World& world, const Template& tmpl, GameObject* parent, Place place) {
+  SceneLoader loader(world);
+  auto staged = loader.buildTemplate(tmpl, false);
   if (!staged || staged->roots.empty()) return nullptr;  // checked at load: cannot fail here
   GameObject* root = staged->roots.front();
-  adopt(std::move(staged->objects), staged->roots, parent);
+  place(*root);
+  world.adopt(std::move(staged->objects), staged->roots, parent);
   return root;
+}
+}  // namespace
+
+GameObject* World::instantiate(const Template& tmpl, GameObject* parent) {
+  return spawn(*this, tmpl, parent, [](GameObject&) {});
 }
 
 GameObject* World::instantiate(const Template& tmpl, Vec3 position, float rotation, GameObject* parent) {
-  SceneLoader loader(*this);
-  auto staged = loader.buildTemplate(tmpl);
-  if (!staged || staged->roots.empty()) return nullptr;
-  GameObject* root = staged->roots.front();
-  // Placed before it comes alive, so awake and onEnable already see the spawn position.
-  root->setLocalPosition(parent ? parent->inverseTransformPoint(position) : position);
-  root->setLocalRotation(rotation - (parent ? parent->rotation() : 0.0f));
-  adopt(std::move(staged->objects), staged->roots, parent);
-  return root;
+  return spawn(*this, tmpl, parent, [&](GameObject& root) {
+    root.setLocalPosition(parent ? parent->inverseTransformPoint(position) : position);
+    root.setLocalRotation(rotation - (parent ? parent->rotation() : 0.0f));
+  });
 }
 
 }  // namespace engine

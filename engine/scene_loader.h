@@ -58,8 +58,9 @@ class SceneLoader {
   // Builds the scene's objects (not yet alive). nullopt on bad data; see error().
   std::optional<StagedObjects> loadScene(const std::string& name);
   std::optional<StagedObjects> loadSceneJson(const nlohmann::json& scene, const std::string& file);
-  // Builds one copy of a template (not yet alive). nullopt on bad data.
-  std::optional<StagedObjects> buildTemplate(const Template& t);
+  // Builds one copy of a template (not yet alive). nullopt on bad data. `checkAssets` false
+  // skips looking for its sprite and sound files (a template loaded once was checked then).
+  std::optional<StagedObjects> buildTemplate(const Template& t, bool checkAssets = true);
   const std::string& error() const { return error_; }
 
  private:

@@ -47,6 +47,11 @@ TEST_F(PlayerMovementTest, ThrowIsSetNotAddedAndScalesWithTheFrameTime) {
   engine::Time::setTargetFrameRate(60);  // twice the frames: half the throw
   tapAndStep(rightHalf());
   expectVelocity(velocity(p), {kSide / 60, kUp / 60});
+
+  engine::Time::setTimeScale(0);  // paused: a tap on the resume button is a throw of nothing
+  tapAndStep(leftHalf());
+  engine::Time::setTimeScale(1);
+  expectVelocity(velocity(p), {0, 0});
 }
 
 TEST_F(PlayerMovementTest, ThrowIsLeftAloneForATenthOfASecondThenSlowsAndFalls) {

@@ -44,6 +44,7 @@ class ContactRecorder : public b2ContactListener {
 struct State {
   std::unique_ptr<b2World> world;
   ContactRecorder contacts;
+  std::vector<ContactPair> dispatching;  // the pairs being delivered, swapped with the recorder's
   std::vector<BodyRecord*> bodies;
   std::vector<Collider2D::Impl*> colliders;
   double accumulator = 0;
@@ -270,14 +271,16 @@ void deliver(const Ref<Collider2D>& self, const Ref<Collider2D>& other, bool tri
 }
 
 void dispatchContacts() {
-  auto& recorded = state().contacts.pairs;
-  if (recorded.empty()) return;
-  std::vector<ContactPair> batch = std::move(recorded);
-  recorded.clear();
+  State& s = state();
+  if (s.contacts.pairs.empty()) return;
+  // Two lists that swap keep their room between steps: a step allocates nothing for contacts.
+  std::vector<ContactPair>& batch = s.dispatching;
+  batch.swap(s.contacts.pairs);
   for (const ContactPair& p : batch) {
     deliver(p.a, p.b, p.trigger);
     deliver(p.b, p.a, p.trigger);
   }
+  batch.clear();
 }
 
 void runOneStep() {

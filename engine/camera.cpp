@@ -35,15 +35,27 @@ Vec2 Camera::worldToScreenPoint(Vec3 w) const {
 
 float Camera::pixelsPerUnit() const { return Screen::height() / (2 * orthographicSize); }
 
+namespace {
+// Walks the active hierarchy below `o` in order: returns the first enabled camera tagged
+// MainCamera, and keeps the first enabled camera of any tag in `first`. No list is built:
+// the game asks for the main camera every frame.
+Camera* findMainCamera(const GameObject& o, Camera*& first) {
+  if (!o.activeInHierarchy()) return nullptr;
+  for (auto& c : o.components())
+    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) {
+      if (o.compareTag("MainCamera")) return cam;
+      if (!first) first = cam;
+    }
+  for (const GameObject* child : o.children())
+    if (Camera* tagged = findMainCamera(*child, first)) return tagged;
+  return nullptr;
+}
+}  // namespace
+
 Camera* Camera::main() {
   Camera* first = nullptr;
-  for (GameObject* r : engine::world().roots()) {
-    for (Camera* c : r->getComponentsInChildren<Camera>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (c->gameObject().compareTag("MainCamera")) return c;
-      if (!first) first = c;
-    }
-  }
+  for (GameObject* r : engine::world().roots())
+    if (Camera* tagged = findMainCamera(*r, first)) return tagged;
   return first;
 }
 

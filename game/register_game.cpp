@@ -33,7 +33,6 @@ void registerGameComponents() {
   r.add<Powerup>("Powerup");
   r.add<PlaySceneStarter>("PlaySceneStarter");
   r.add<AutoPlayer>("AutoPlayer");
-  // An engine effect of ours, registered here until the engine registers it itself.
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

@@ -16,6 +16,14 @@ bool isTouchEvent(InputEvent::Kind kind) {
          kind == InputEvent::Kind::TouchUp;
 }
 
+InputEvent touchEvent(InputEvent::Kind kind, int fingerId, Vec2 position) {
+  InputEvent e;
+  e.kind = kind;
+  e.touchId = fingerId;
+  e.position = position;
+  return e;
+}
+
 // A touch that began or ended this frame keeps that phase for the whole frame.
 bool changedThisFrame(TouchPhase phase) {
   return phase == TouchPhase::Began || phase == TouchPhase::Ended ||
@@ -151,28 +159,17 @@ void Input::injectTap(Vec2 position, int fingerId) {
 }
 
 void Input::injectTouchDown(int fingerId, Vec2 position, bool uiIgnores) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::TouchDown;
-  e.touchId = fingerId;
-  e.position = position;
+  InputEvent e = touchEvent(InputEvent::Kind::TouchDown, fingerId, position);
   e.uiIgnores = uiIgnores;
   queue(e);
 }
 
 void Input::injectTouchMove(int fingerId, Vec2 position) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::TouchMove;
-  e.touchId = fingerId;
-  e.position = position;
-  queue(e);
+  queue(touchEvent(InputEvent::Kind::TouchMove, fingerId, position));
 }
 
 void Input::injectTouchUp(int fingerId, Vec2 position) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::TouchUp;
-  e.touchId = fingerId;
-  e.position = position;
-  queue(e);
+  queue(touchEvent(InputEvent::Kind::TouchUp, fingerId, position));
 }
 
 void Input::injectKey(const std::string& name) {

@@ -47,7 +47,9 @@ std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& err
   hooks.tap = [](engine::Vec2 p) {
     if (engine::Engine* e = engine::currentEngine()) e->injectTap(p);
   };
-  hooks.key = [](const std::string& k) { engine::input().injectKey(k); };
+  hooks.key = [](const std::string& k) {
+    if (engine::Engine* e = engine::currentEngine()) e->injectKey(k);
+  };
   hooks.press = [](const std::string& name) { return engine::ui::pressButton(engine::world(), name); };
   hooks.quit = [] {
     if (engine::Engine* e = engine::currentEngine()) e->requestQuit();

@@ -45,6 +45,15 @@ void Engine::injectTap(Vec2 pixel, int touchId) {
   injectInput(e);
 }
 
+void Engine::injectKey(const std::string& name) {
+  InputEvent e;
+  e.key = name;
+  e.kind = InputEvent::Kind::KeyDown;
+  injectInput(e);
+  e.kind = InputEvent::Kind::KeyUp;
+  injectInput(e);
+}
+
 bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
 
 namespace {

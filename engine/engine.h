@@ -54,6 +54,7 @@ class Engine {
   // bot use these, so they press what a player's finger would press.
   void injectInput(const InputEvent& event) { injected_.push_back(event); }
   void injectTap(Vec2 pixel, int touchId = 0);
+  void injectKey(const std::string& name);  // pressed and released ("Space", "Delete"...)
   bool quitRequested() const;
   // onApplicationQuit of every behaviour, then the saved progress is written.
   void shutdown();

@@ -25,4 +25,23 @@ TEST(EngineInputTest, InjectedTapsPassTheInputFiltersFirst) {
   EXPECT_FLOAT_EQ(tw.input().getTouch(0).position.y, 200);
 }
 
+// Scripted keys too: a key pressed while an advert card shows belongs to the card.
+TEST(EngineInputTest, InjectedKeysPassTheInputFiltersFirst) {
+  testing_support::TestWorld tw;
+  bool swallow = true;
+  int seen = 0;
+  tw.engine().inputFilters.push_back([&](const engine::InputEvent& e) {
+    seen += e.key == "Delete";
+    return swallow;
+  });
+  tw.engine().injectKey("Delete");
+  tw.step();
+  EXPECT_EQ(seen, 2);  // down and up
+  EXPECT_FALSE(tw.input().getKeyDown("Delete"));
+  swallow = false;
+  tw.engine().injectKey("Delete");
+  tw.step();
+  EXPECT_TRUE(tw.input().getKeyDown("Delete"));
+}
+
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/script.h"
+#include "engine/assets.h"
 #include "engine/dev_keys.h"
 #include "engine/engine.h"
 #include "engine/engine_components.h"
@@ -34,14 +33,12 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o) {
 }
 
 std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!engine::assets::readFile(path, text)) {
     error = path + ": cannot open the script";
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto actions = parseScript(ss.str(), path, error);
+  auto actions = parseScript(text, path, error);
   if (!actions) return std::nullopt;
   ScriptPlayer::Hooks hooks;
   hooks.tap = [](engine::Vec2 p) {

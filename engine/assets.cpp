@@ -1,5 +1,8 @@
 #include "engine/assets.h"
 
+#include <fstream>
+#include <sstream>
+
 #ifndef UPDRAFT_SOURCE_ASSETS
 #define UPDRAFT_SOURCE_ASSETS "assets"
 #endif
@@ -19,5 +22,14 @@ const std::string& root() { return rootRef(); }
 void setRoot(const std::string& dir) { rootRef() = dir; }
 std::string path(const std::string& relative) { return rootRef() + "/" + relative; }
 std::string fontDir() { return UPDRAFT_FONT_DIR; }
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
 
 }  // namespace engine::assets

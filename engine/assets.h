@@ -12,5 +12,7 @@ void setRoot(const std::string& dir);
 std::string path(const std::string& relative);
 // Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
 std::string fontDir();
+// Reads a whole file, bytes as they are. False when it cannot be opened.
+bool readFile(const std::string& path, std::string& out);
 
 }  // namespace engine::assets

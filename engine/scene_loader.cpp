@@ -1,9 +1,7 @@
 #include "engine/scene_loader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/registry.h"
@@ -25,12 +23,10 @@ std::string relativeFile(const std::string& kind, const std::string& name) {
 
 // Reads and parses a data file; throws LoadError naming the file.
 json readJsonFile(const std::string& absPath, const std::string& shownPath) {
-  std::ifstream in(absPath);
-  if (!in) throw LoadError(shownPath + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (!assets::readFile(absPath, text)) throw LoadError(shownPath + ": cannot open the file");
   try {
-    return json::parse(ss.str());
+    return json::parse(text);
   } catch (const json::parse_error& e) {
     throw LoadError(shownPath + ": malformed JSON: " + e.what());
   }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -14,15 +13,6 @@
 
 namespace engine {
 namespace {
-
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -45,7 +35,7 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   SourceFile src;
   std::string svg = assets::path("sprites/" + name + ".svg");
   std::string png = assets::path("sprites/" + name + ".png");
-  if (readFile(svg, src.svgText)) {
+  if (assets::readFile(svg, src.svgText)) {
     src.kind = Source::Svg;
   } else if (fileExists(png)) {
     src.kind = Source::Png;

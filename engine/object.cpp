@@ -143,6 +143,17 @@ GameObject* GameObject::find(std::string_view path) const {
   return const_cast<GameObject*>(cur);
 }
 
+GameObject* findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* r : roots)
+    if (r->name() == head) {
+      if (slash == std::string_view::npos) return r;
+      if (GameObject* f = r->find(path.substr(slash + 1))) return f;
+    }
+  return nullptr;
+}
+
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Behaviour* GameObject::addComponent(std::unique_ptr<Behaviour> b) {

@@ -177,6 +177,10 @@ class Behaviour {
   size_t slot_ = 0;              // index in the World's behaviour list
 };
 
+// The object at a path ("Canvas/Menu/Play") below one of `roots`, whose first part names the
+// root; nullptr when absent. Roots of the same name are tried in order.
+GameObject* findByPath(const std::vector<GameObject*>& roots, std::string_view path);
+
 // ---- templates ----
 
 template <class T, class... A>

@@ -81,17 +81,10 @@ class Builder : public LoadContext {
   void resolve() {
     for (auto& d : deferred_) {
       GameObject* target = nullptr;
-      if (d.base) {
+      if (d.base)
         target = (d.path.empty() || d.path == ".") ? d.base : d.base->find(d.path);
-      } else {
-        const size_t slash = d.path.find('/');
-        const std::string head = d.path.substr(0, slash);
-        for (GameObject* r : roots) {
-          if (r->name() != head) continue;
-          target = slash == std::string::npos ? r : r->find(d.path.substr(slash + 1));
-          if (target) break;
-        }
-      }
+      else
+        target = findByPath(roots, d.path);
       if (!target) throw LoadError(d.where + ": no object at path `" + d.path + "`");
       d.bind(target);
     }

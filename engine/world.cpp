@@ -289,16 +289,7 @@ bool World::replaceScene(const std::string& name) {
   return true;
 }
 
-GameObject* World::findObject(std::string_view path) const {
-  const size_t slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  for (GameObject* r : roots_)
-    if (r->name() == head) {
-      if (slash == std::string_view::npos) return r;
-      if (GameObject* f = r->find(path.substr(slash + 1))) return f;
-    }
-  return nullptr;
-}
+GameObject* World::findObject(std::string_view path) const { return findByPath(roots_, path); }
 
 GameObject* World::findWithTag(std::string_view tag) const {
   for (auto& o : objects_)

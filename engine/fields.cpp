@@ -67,24 +67,23 @@ void readField(const json& j, TemplateRef& v, LoadContext& ctx, const std::strin
   v.tmpl = ctx.loadTemplate(v.name, where);
 }
 
+namespace {
+// A sprite or sound by name (null: none); the loader checks that its file exists.
+std::string assetName(const json& j, const char* kind, LoadContext& ctx, const std::string& where) {
+  if (j.is_null()) return {};
+  if (!j.is_string()) throw LoadError(where + ": expected a " + kind + " name, got " + describeJson(j));
+  std::string name = j.get<std::string>();
+  ctx.checkAsset(kind, name, where);
+  return name;
+}
+}  // namespace
+
 void readField(const json& j, SpriteRef& v, LoadContext& ctx, const std::string& where) {
-  if (j.is_null()) {
-    v = {};
-    return;
-  }
-  if (!j.is_string()) throw LoadError(where + ": expected a sprite name, got " + describeJson(j));
-  v.name = j.get<std::string>();
-  ctx.checkAsset("sprite", v.name, where);
+  v.name = assetName(j, "sprite", ctx, where);
 }
 
 void readField(const json& j, AudioClipRef& v, LoadContext& ctx, const std::string& where) {
-  if (j.is_null()) {
-    v = {};
-    return;
-  }
-  if (!j.is_string()) throw LoadError(where + ": expected a sound name, got " + describeJson(j));
-  v.name = j.get<std::string>();
-  ctx.checkAsset("sound", v.name, where);
+  v.name = assetName(j, "sound", ctx, where);
 }
 
 void readObjectRef(const json& j, LoadContext& ctx, const std::string& where, std::function<void(GameObject*)> bind) {

@@ -8,7 +8,8 @@
 //
 // Lifecycle (see World for the frame order):
 // - awake and onEnable run inside instantiate (or when an inactive object is first activated);
-// - start runs before the behaviour's first update;
+// - start runs before the behaviour's first update; an object destroyed before that (say, in
+//   its own awake) never starts and never updates;
 // - onDisable runs when the behaviour is disabled or its object leaves the active hierarchy;
 //   leaving the active hierarchy also ends every timed sequence the object owns (disabling a
 //   single component does not);

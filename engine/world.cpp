@@ -222,7 +222,9 @@ void World::startAndUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && !b->started_ && b->isActiveAndEnabled()) {
+    // An object destroyed before its first update (a duplicate that removes itself in awake)
+    // never starts, and so never updates.
+    if (b && !b->started_ && b->isActiveAndEnabled() && !b->gameObject_->destroyRequested_) {
       b->started_ = true;
       b->start();
     }

@@ -76,6 +76,21 @@ TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
   EXPECT_FALSE(rec);
 }
 
+// A duplicate that removes itself as it awakes (a second copy of a kept-alive object).
+struct SelfRemover : Recorder {
+  void awake() override {
+    Recorder::awake();
+    world().destroy(&gameObject());
+  }
+};
+
+TEST_F(WorldTest, ObjectDestroyedInItsOwnAwakeNeverStartsOrUpdates) {
+  tw.world().createObject("dup")->addComponent<SelfRemover>();
+  tw.step(2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"dup.awake", "dup.onEnable", "dup.onDisable", "dup.onDestroy"}));
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+}
+
 TEST_F(WorldTest, DeactivationCascadesToChildrenAndReactivationEnablesAgain) {
   GameObject* parent = tw.world().createObject("p");
   GameObject* child = tw.world().createObject("c", parent);

@@ -306,9 +306,13 @@ void World::applicationQuit() {
 }
 
 void World::clear() {
+  // Until none is left: an onDisable or onDestroy may still create objects, and those must
+  // be told and freed like the rest (their sequences with them).
+  while (!roots_.empty()) {
+    const std::vector<GameObject*> all = roots_;
+    for (GameObject* r : all) destroyNow(r);
+  }
   sequences_.stopAll();
-  std::vector<GameObject*> all = roots_;
-  for (GameObject* r : all) destroyNow(r);
   pendingDestroy_.clear();
   timedDestroy_.clear();
   behaviours_.clear();

@@ -142,6 +142,30 @@ TEST_F(WorldTest, ComponentsAddedWhileAnObjectIsDestroyedGoWithIt) {
   tw.step();  // no behaviour of the freed object is left in the update list
 }
 
+// Leaves something behind as it goes: an object that runs a sequence of its own.
+struct Ticker : engine::Behaviour {
+  int ticks = 0;
+  engine::Sequence tick() {
+    while (true) {
+      co_await engine::nextFrame();
+      ++ticks;
+    }
+  }
+  void awake() override { startSequence(tick()); }
+};
+struct LeavesATicker : engine::Behaviour {
+  void onDestroy() override { world().createObject("left")->addComponent<Ticker>(); }
+};
+
+TEST_F(WorldTest, ClearAlsoTakesWhatItsCallbacksCreate) {
+  tw.world().createObject("a")->addComponent<LeavesATicker>();
+  tw.step();
+  tw.world().clear();
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+  EXPECT_EQ(tw.world().sequences().runningCount(), 0u);
+  tw.step();  // no sequence of a freed object resumes
+}
+
 TEST_F(WorldTest, WorldTransformFollowsParents) {
   GameObject* parent = tw.world().createObject("p");
   parent->setLocalPosition({1, 2, 0});

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "bench/offscreen.h"
 
 namespace {
 
@@ -66,14 +64,11 @@ DrawList busyFrame() {
   return list;
 }
 
+const std::string kTestAssets = std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets";
+
 void BM_OffscreenFrame540x960(benchmark::State& state) {
-  std::string oldRoot = assets::root();
-  assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
-  log::setQuiet(true);
-  SdlOptions options;
-  options.offscreen = true;
-  options.audio = false;
-  auto platform = createSdlPlatform(options);
+  bench::QuietScope scope(kTestAssets);
+  auto platform = bench::offscreenPlatform();
   if (!platform) {
     state.SkipWithError("no SDL platform");
     return;
@@ -83,21 +78,14 @@ void BM_OffscreenFrame540x960(benchmark::State& state) {
   for (auto _ : state) platform->render(frame);
   state.counters["commands"] = static_cast<double>(frame.commands.size());
   platform.reset();
-  assets::setRoot(oldRoot);
-  log::setQuiet(false);
 }
 BENCHMARK(BM_OffscreenFrame540x960)->Unit(benchmark::kMillisecond);
 
 // The worst case for the software renderer's turned-sprite cache: 30 sprites of different
 // sizes that never stop spinning, so most frames need new rasterisations.
 void BM_OffscreenFrameSpinningSprites(benchmark::State& state) {
-  std::string oldRoot = assets::root();
-  assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
-  log::setQuiet(true);
-  SdlOptions options;
-  options.offscreen = true;
-  options.audio = false;
-  auto platform = createSdlPlatform(options);
+  bench::QuietScope scope(kTestAssets);
+  auto platform = bench::offscreenPlatform();
   if (!platform) {
     state.SkipWithError("no SDL platform");
     return;
@@ -119,8 +107,6 @@ void BM_OffscreenFrameSpinningSprites(benchmark::State& state) {
     platform->render(frame);
   }
   platform.reset();
-  assets::setRoot(oldRoot);
-  log::setQuiet(false);
 }
 BENCHMARK(BM_OffscreenFrameSpinningSprites)->Unit(benchmark::kMillisecond);
 

@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/ui_components.h"
@@ -103,7 +102,7 @@ void buildUi(World& w) {
 }
 
 void BM_CollectDrawList(benchmark::State& state) {
-  log::setQuiet(true);
+  bench::QuietScope scope;
   Engine eng(std::make_unique<HeadlessPlatform>(Vec2{540, 960}), EngineOptions{true, false});
   buildWorld(eng.world());
   buildUi(eng.world());
@@ -114,16 +113,12 @@ void BM_CollectDrawList(benchmark::State& state) {
     benchmark::DoNotOptimize(list.commands.data());
   }
   state.counters["commands"] = static_cast<double>(list.commands.size());
-  log::setQuiet(false);
 }
 BENCHMARK(BM_CollectDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_CollectAndRenderOffscreen540x960(benchmark::State& state) {
-  log::setQuiet(true);
-  SdlOptions options;
-  options.offscreen = true;
-  options.audio = false;
-  auto platform = createSdlPlatform(options);
+  bench::QuietScope scope;
+  auto platform = bench::offscreenPlatform();
   if (!platform) {
     state.SkipWithError("no SDL platform");
     return;
@@ -139,7 +134,6 @@ void BM_CollectAndRenderOffscreen540x960(benchmark::State& state) {
     eng.platform().render(list);
   }
   state.counters["commands"] = static_cast<double>(list.commands.size());
-  log::setQuiet(false);
 }
 BENCHMARK(BM_CollectAndRenderOffscreen540x960)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The frame loop's input path: injected input passes the filters like a backend's.
 #include <gtest/gtest.h>
 
+#include "engine/prefs.h"
 #include "support/test_world.h"
 
 namespace {
@@ -42,6 +43,21 @@ TEST(EngineInputTest, InjectedKeysPassTheInputFiltersFirst) {
   tw.engine().injectKey("Delete");
   tw.step();
   EXPECT_TRUE(tw.input().getKeyDown("Delete"));
+}
+
+// Quitting after --frames (or a script's quit, or the window closing) ends like this: the
+// quit hooks write what they must, then the progress is saved.
+TEST(EngineQuitTest, RunEndsWithTheQuitHooksThenSavesProgress) {
+  testing_support::TestWorld tw;
+  struct SavesOnQuit : engine::Behaviour {
+    void onApplicationQuit() override { engine::prefs().setInt("written_on_quit", 1); }
+  };
+  tw.world().createObject("q")->addComponent<SavesOnQuit>();
+  engine::prefs().setInt("coins", 5);
+  tw.engine().run(3);
+  EXPECT_EQ(tw.engine().stats().frames, 3u);
+  EXPECT_EQ(engine::prefs().getInt("written_on_quit"), 1);
+  EXPECT_FALSE(engine::prefs().hasUnsavedChanges());
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ void World::destroyNow(GameObject* obj) {
   for (GameObject* o : order)
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (Behaviour* c = o->components_[i].get(); c->awoken_) c->onDestroy();
+  destroyChildrenAddedSince(order);
   if (obj->parent_)
     obj->parent_->removeChild(obj);
   else
@@ -198,6 +199,22 @@ void World::destroyNow(GameObject* obj) {
     }
     objects_.pop_back();
   }
+}
+
+void World::destroyChildrenAddedSince(const std::vector<GameObject*>& order) {
+  // A callback put an object under the dying tree (an effect spawned as a child): it goes
+  // too, told like the rest, instead of staying behind with a freed parent.
+  size_t children = 0;
+  for (GameObject* o : order) children += o->children_.size();
+  if (children + 1 == order.size()) return;  // the usual case: nothing was added
+  for (GameObject* o : order)
+    for (size_t i = 0; i < o->children_.size();) {
+      GameObject* c = o->children_[i];
+      if (std::find(order.begin(), order.end(), c) != order.end())
+        ++i;
+      else
+        destroyNow(c);  // takes it out of o's children
+    }
 }
 
 void World::destroyPending() {

@@ -84,6 +84,7 @@ class World {
 
  private:
   void destroyNow(GameObject* obj);
+  void destroyChildrenAddedSince(const std::vector<GameObject*>& order);
   void destroyPending();
   void compactBehaviours();  // drops the slots of destroyed behaviours
   void awakeTree(GameObject* obj);

@@ -157,6 +157,20 @@ struct LeavesATicker : engine::Behaviour {
   void onDestroy() override { world().createObject("left")->addComponent<Ticker>(); }
 };
 
+struct SpawnsAChildOnTheWayOut : engine::Behaviour {
+  void onDestroy() override { world().createObject("spark", &gameObject())->addComponent<Recorder>(); }
+};
+
+TEST_F(WorldTest, ChildAddedWhileItsParentIsDestroyedGoesWithIt) {
+  GameObject* parent = tw.world().createObject("p");
+  tw.world().createObject("c", parent);
+  parent->addComponent<SpawnsAChildOnTheWayOut>();
+  tw.world().destroy(parent);
+  tw.step();
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"spark.awake", "spark.onEnable", "spark.onDisable", "spark.onDestroy"}));
+}
+
 TEST_F(WorldTest, ClearAlsoTakesWhatItsCallbacksCreate) {
   tw.world().createObject("a")->addComponent<LeavesATicker>();
   tw.step();

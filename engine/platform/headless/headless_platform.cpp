@@ -14,6 +14,8 @@ int RecordingAudio::play(const std::string& clip, float volume, bool loop) {
                   voices_.end());
   }
   voices_.push_back(Voice{id, volume, loop});
+  // Only the recent plays are kept, so an hours-long headless soak does not grow without end.
+  if (plays_.size() >= kMaxRecordedPlays) plays_.erase(plays_.begin(), plays_.begin() + kMaxRecordedPlays / 2);
   plays_.push_back(Play{clip, volume, loop, id});
   return id;
 }

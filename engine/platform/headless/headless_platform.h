@@ -31,6 +31,8 @@ class RecordingAudio : public AudioBackend {
   void setListenerVolume(float volume) override { listenerVolume_ = volume; }
   bool hasDevice() const override { return false; }
 
+  // The most recent plays, oldest first (at most kMaxRecordedPlays).
+  static constexpr size_t kMaxRecordedPlays = 4096;
   const std::vector<Play>& plays() const { return plays_; }
   void clearPlays() { plays_.clear(); }
   float listenerVolume() const { return listenerVolume_; }

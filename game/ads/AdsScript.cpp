@@ -28,6 +28,7 @@ AdsScript::~AdsScript() { releaseAdverts(); }
 void AdsScript::awake() {
   if (Instance) {
     // A copy brought in by a reloaded scene: the first one keeps its adverts and listeners.
+    // Destroyed before its first frame, the copy never starts or updates.
     world().destroy(&gameObject());
     return;
   }
@@ -37,7 +38,6 @@ void AdsScript::awake() {
 }
 
 void AdsScript::start() {
-  if (!isTheInstance()) return;
   if (g_forceNoAds) m_disableads = true;  // --no-ads wins over anything set since creation
   if (_CheckForNoads()) return;
   m_network = adnet::network();
@@ -50,7 +50,6 @@ void AdsScript::start() {
 }
 
 void AdsScript::update() {
-  if (!isTheInstance()) return;
   pollDeveloperKeys();
 
   // Only here, on the main thread, does the failed load release the guard; the callback

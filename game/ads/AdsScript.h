@@ -114,7 +114,6 @@ class AdsScript : public engine::Behaviour {
   static std::string _AdsTypeName(m_adstype m_type);
 
  private:
-  bool isTheInstance() const { return Instance.get() == this; }
   void fillIdsFromConfig();
   void initializeNetwork();
   void pollDeveloperKeys();

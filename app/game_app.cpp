@@ -41,9 +41,7 @@ std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& err
   auto actions = parseScript(text, path, error);
   if (!actions) return std::nullopt;
   ScriptPlayer::Hooks hooks;
-  hooks.tap = [](engine::Vec2 p) {
-    if (engine::Engine* e = engine::currentEngine()) e->injectTap(p);
-  };
+  hooks.tap = [](engine::Vec2 p) { engine::tapAsPlayer(p); };
   hooks.key = [](const std::string& k) {
     if (engine::Engine* e = engine::currentEngine()) e->injectKey(k);
   };

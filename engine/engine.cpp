@@ -54,6 +54,13 @@ void Engine::injectKey(const std::string& name) {
   injectInput(e);
 }
 
+void tapAsPlayer(Vec2 pixel) {
+  if (Engine* e = currentEngine())
+    e->injectTap(pixel);
+  else
+    input().injectTap(pixel);
+}
+
 bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
 
 namespace {

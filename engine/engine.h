@@ -82,4 +82,8 @@ class Engine {
 // The running engine, for parts of the game that need the platform (screen size, audio).
 Engine* currentEngine();
 
+// A tap as a player's finger would make it: through the running engine's input filters (a
+// shown advert card takes it), or straight into the input when no engine runs.
+void tapAsPlayer(Vec2 pixel);
+
 }  // namespace engine

@@ -144,11 +144,7 @@ Vec2 screenCenter(const Button& button) {
 bool pressButton(World& world, const std::string& name) {
   Button* b = findButton(world, name);
   if (!b) return false;
-  // Through the engine when it runs, so a card or panel over the button takes the tap first.
-  if (Engine* e = currentEngine())
-    e->injectTap(screenCenter(*b));
-  else
-    input().injectTap(screenCenter(*b));
+  tapAsPlayer(screenCenter(*b));
   return true;
 }
 

@@ -171,11 +171,7 @@ float AutoPlayer::score(const Plan& plan) const {
 void AutoPlayer::tap(Choice c) {
   const Vec2 screen = engine::Screen::size();
   const float x = c == Choice::Left ? screen.x * 0.25f : screen.x * 0.75f;
-  // Through the engine like a finger's tap, so an advert card over the game takes it.
-  if (engine::Engine* e = engine::currentEngine())
-    e->injectTap({x, screen.y * 0.7f});
-  else
-    engine::input().injectTap({x, screen.y * 0.7f});
+  engine::tapAsPlayer({x, screen.y * 0.7f});
   m_framesSinceTap = 0;
 }
 

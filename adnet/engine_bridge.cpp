@@ -76,8 +76,8 @@ class OverlayBridge {
   }
 
   void update() {
-    const double now = engine::Time::realtimeSinceStartup();
-    const double realDt = m_lastRealTime < 0 ? engine::Time::unscaledDeltaTime() : now - m_lastRealTime;
+    const double now = engine::Time::realTime();
+    const double realDt = m_lastRealTime < 0 ? engine::Time::realFrameTime() : now - m_lastRealTime;
     m_lastRealTime = now;
     if (const Current c = current(); c.overlay) c.overlay->update(realDt);
   }

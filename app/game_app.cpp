@@ -105,7 +105,7 @@ int runGame(const Options& o) {
   if (script) {
     eng.beforeFrame.push_back([&] {
       std::string error;
-      if (!script->due(engine::Time::realtimeSinceStartup(), error)) {
+      if (!script->due(engine::Time::realTime(), error)) {
         std::fprintf(stderr, "updraft: %s\n", error.c_str());
         exitCode = 2;
         eng.requestQuit();
@@ -115,7 +115,7 @@ int runGame(const Options& o) {
     });
   }
 
-  eng.run(o.frames);  // quits normally: onApplicationQuit, progress saved
+  eng.run(o.frames);  // quits normally: onQuit, progress saved
   if (!o.screenshotPath.empty() && !eng.platform().saveScreenshot(o.screenshotPath)) exitCode = exitCode ? exitCode : 1;
   if (o.stats) printStats(eng);
   return exitCode;

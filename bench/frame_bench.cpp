@@ -15,18 +15,18 @@ constexpr int kColumns = 20;
 constexpr float kSpacing = 2.0f;
 
 // Flies the character across the course and back in at the left, row by row.
-struct Flyer : engine::Behaviour {
+struct Flyer : engine::Script {
   int triggers = 0;
-  void update() override {
-    auto* rb = getComponent<engine::Rigidbody2D>();
+  void onFrame() override {
+    auto* rb = find<engine::Body>();
     rb->setVelocity({12, 1.5f});
-    const engine::Vec3 p = gameObject().position();
-    if (p.x > kColumns * kSpacing) gameObject().setPosition({-1, p.y > 50 ? 0 : p.y, 0});
+    const engine::Vec3 p = object().position();
+    if (p.x > kColumns * kSpacing) object().setPosition({-1, p.y > 50 ? 0 : p.y, 0});
   }
-  void onTriggerEnter2D(engine::Collider2D&) override { ++triggers; }
+  void onTrigger(engine::Collider&) override { ++triggers; }
 };
 
-void swing(engine::GameObject& o, float x) {
+void swing(engine::SceneObject& o, float x) {
   engine::tweens()
       .sequence(o.lifetime())
       .append(engine::tween::moveX(o, x + 0.5f, 0.6f))
@@ -36,12 +36,12 @@ void swing(engine::GameObject& o, float x) {
       .loops(-1);
 }
 
-engine::GameObject* obstacle(engine::World& w, const char* name, engine::Vec2 at, engine::GameObject* parent,
+engine::SceneObject* obstacle(engine::World& w, const char* name, engine::Vec2 at, engine::SceneObject* parent,
                              engine::BodyType type) {
-  engine::GameObject* o = w.createObject(name, parent);
+  engine::SceneObject* o = w.createObject(name, parent);
   o->setLocalPosition({at.x, at.y, 0});
-  if (!parent) o->addComponent<engine::Rigidbody2D>()->bodyType = type;
-  auto* box = o->addComponent<engine::BoxCollider2D>();
+  if (!parent) o->add<engine::Body>()->bodyType = type;
+  auto* box = o->add<engine::BoxCollider>();
   box->size = {0.8f, 0.8f};
   box->setTrigger(true);
   return o;
@@ -53,15 +53,15 @@ void BM_FrameOfBusyCourse(benchmark::State& state) {
   engine::World& w = tw.world();
   constexpr int kObstacles = 500;
   constexpr int kPartsPerRoot = 5;
-  engine::GameObject* root = nullptr;
+  engine::SceneObject* root = nullptr;
   for (int i = 0; i < kObstacles; ++i) {
     const engine::Vec2 at{static_cast<float>(i % kColumns) * kSpacing, static_cast<float>(i / kColumns) * kSpacing};
-    engine::GameObject* o = nullptr;
+    engine::SceneObject* o = nullptr;
     if (partsUnderStaticRoots) {
       if (i % kPartsPerRoot == 0) {
         root = w.createObject("obstacle");
         root->setLocalPosition({at.x, at.y, 0});
-        root->addComponent<engine::Rigidbody2D>()->bodyType = engine::BodyType::Static;
+        root->add<engine::Body>()->bodyType = engine::BodyType::Static;
       }
       o = obstacle(w, "part", {static_cast<float>(i % kPartsPerRoot) * 0.3f, 0}, root, engine::BodyType::Static);
     } else {
@@ -69,12 +69,12 @@ void BM_FrameOfBusyCourse(benchmark::State& state) {
     }
     swing(*o, o->localPosition().x);
   }
-  engine::GameObject* character = w.createObject("character");
+  engine::SceneObject* character = w.createObject("character");
   character->setPosition({-1, 0.9f, 0});
-  auto* rb = character->addComponent<engine::Rigidbody2D>();
+  auto* rb = character->add<engine::Body>();
   rb->gravityScale = 0;
-  character->addComponent<engine::CircleCollider2D>()->radius = 0.4f;
-  auto* flyer = character->addComponent<Flyer>();
+  character->add<engine::CircleCollider>()->radius = 0.4f;
+  auto* flyer = character->add<Flyer>();
 
   tw.step(120);  // tweens running, every body built
   const int before = flyer->triggers;

@@ -22,45 +22,45 @@ using namespace engine::ui;
 
 const char* const kSprites[] = {"demo_balloon", "demo_crate", "demo_cloud", "demo_button"};
 
-GameObject* uiObject(World& w, const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
+SceneObject* uiObject(World& w, const std::string& name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax,
                      Vec2 pos, Vec2 size) {
-  GameObject* o = w.createObject(name, parent);
-  auto* r = o->addComponent<RectTransform>();
+  SceneObject* o = w.createObject(name, parent);
+  auto* r = o->add<UiRect>();
   r->anchorMin = anchorMin;
   r->anchorMax = anchorMax;
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
+  r->position = pos;
+  r->size = size;
   return o;
 }
 
 void buildWorld(World& w) {
-  GameObject* cam = w.createObject("Main Camera");
+  SceneObject* cam = w.createObject("Main Camera");
   cam->setTag("MainCamera");
-  cam->addComponent<Camera>()->orthographicSize = 5;
+  cam->add<Camera>()->orthographicSize = 5;
   for (int i = 0; i < 200; ++i) {
-    GameObject* o = w.createObject("Sprite" + std::to_string(i));
+    SceneObject* o = w.createObject("Sprite" + std::to_string(i));
     o->setLocalPosition({static_cast<float>((i * 37) % 56) / 10 - 2.8f, static_cast<float>((i * 53) % 100) / 10 - 5});
     o->setLocalRotation(i % 3 == 0 ? static_cast<float>((i * 29) % 360) : 0);
-    auto* s = o->addComponent<SpriteRenderer>();
+    auto* s = o->add<Sprite>();
     s->sprite.name = kSprites[i % 3];
     s->size = Vec2{0.3f, 0.3f} * (1 + static_cast<float>(i % 4) / 3);
-    s->sortingOrder = i % 5;
+    s->drawOrder = i % 5;
   }
 }
 
 void buildUi(World& w) {
-  GameObject* canvas = w.createObject("Canvas");
-  canvas->addComponent<Canvas>();
-  GameObject* screen = uiObject(w, "Screen", canvas, {0, 0}, {1, 1}, {}, {});
-  screen->addComponent<Panel>();
-  screen->addComponent<Image>()->color = {0, 0, 0, 0.2f};  // dimmed backdrop
+  SceneObject* canvas = w.createObject("Canvas");
+  canvas->add<Canvas>();
+  SceneObject* screen = uiObject(w, "Screen", canvas, {0, 0}, {1, 1}, {}, {});
+  screen->add<Panel>();
+  screen->add<Image>()->color = {0, 0, 0, 0.2f};  // dimmed backdrop
 
-  GameObject* header = uiObject(w, "Header", screen, {0, 1}, {1, 1}, {0, -150}, {0, 300});
-  header->addComponent<Panel>()->alpha = 0.95f;
+  SceneObject* header = uiObject(w, "Header", screen, {0, 1}, {1, 1}, {0, -150}, {0, 300});
+  header->add<Panel>()->alpha = 0.95f;
   for (int i = 0; i < 10; ++i) {
-    GameObject* icon = uiObject(w, "Icon" + std::to_string(i), header, {0, 0.5f}, {0, 0.5f},
+    SceneObject* icon = uiObject(w, "Icon" + std::to_string(i), header, {0, 0.5f}, {0, 0.5f},
                                 {60.f + static_cast<float>(i) * 105, 0}, {90, 90});
-    auto* img = icon->addComponent<Image>();
+    auto* img = icon->add<Image>();
     img->sprite.name = kSprites[i % 3];
     if (i == 3) {
       img->fillMethod = FillMethod::Radial360;
@@ -68,34 +68,34 @@ void buildUi(World& w) {
     }
   }
   for (int i = 0; i < 5; ++i) {
-    GameObject* l = uiObject(w, "Stat" + std::to_string(i), header, {0, 0}, {1, 0},
+    SceneObject* l = uiObject(w, "Stat" + std::to_string(i), header, {0, 0}, {1, 0},
                              {0, -40.f - static_cast<float>(i) * 60}, {-80, 56});
-    l->addComponent<Label>()->setText("Best <b>" + std::to_string(100 + i) + "</b> m");
+    l->add<Label>()->setText("Best <b>" + std::to_string(100 + i) + "</b> m");
   }
 
-  GameObject* grid = uiObject(w, "Grid", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {1000, 800});
-  grid->addComponent<Panel>();
+  SceneObject* grid = uiObject(w, "Grid", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {1000, 800});
+  grid->add<Panel>();
   for (int i = 0; i < 20; ++i) {
-    GameObject* cell = uiObject(w, "Cell" + std::to_string(i), grid, {0, 0}, {0, 0},
+    SceneObject* cell = uiObject(w, "Cell" + std::to_string(i), grid, {0, 0}, {0, 0},
                                 {100.f + static_cast<float>(i % 5) * 200, 100.f + static_cast<float>(i / 5) * 200},
                                 {180, 180});
-    auto* img = cell->addComponent<Image>();
+    auto* img = cell->add<Image>();
     img->sprite.name = i % 2 ? "" : kSprites[i % 3];
     img->color = {1, 1, 1, i % 2 ? 0.5f : 1};
   }
 
-  GameObject* outer = uiObject(w, "Buttons", screen, {0, 0}, {1, 0}, {0, 350}, {0, 600});
-  outer->addComponent<Panel>()->alpha = 0.9f;
-  GameObject* inner = uiObject(w, "Row", outer, {0, 0}, {1, 1}, {}, {});
-  inner->addComponent<Panel>();
+  SceneObject* outer = uiObject(w, "Buttons", screen, {0, 0}, {1, 0}, {0, 350}, {0, 600});
+  outer->add<Panel>()->alpha = 0.9f;
+  SceneObject* inner = uiObject(w, "Row", outer, {0, 0}, {1, 1}, {}, {});
+  inner->add<Panel>();
   for (int i = 0; i < 10; ++i) {
-    GameObject* b = uiObject(w, "Button" + std::to_string(i), inner, {0, 0}, {0, 0},
+    SceneObject* b = uiObject(w, "Button" + std::to_string(i), inner, {0, 0}, {0, 0},
                              {110.f + static_cast<float>(i % 5) * 215, 150.f + static_cast<float>(i / 5) * 300},
                              {200, 120});
-    b->addComponent<Image>()->sprite.name = "demo_button";
-    b->addComponent<Button>()->addListener([] {});
-    GameObject* caption = uiObject(w, "Caption", b, {0, 0}, {1, 1}, {}, {});
-    auto* l = caption->addComponent<Label>();
+    b->add<Image>()->sprite.name = "demo_button";
+    b->add<Button>()->addListener([] {});
+    SceneObject* caption = uiObject(w, "Caption", b, {0, 0}, {1, 1}, {}, {});
+    auto* l = caption->add<Label>();
     l->setText(i % 2 ? "Play" : "<color=#ffcc00>Shop</color>");
     l->fontSize = 44;
   }

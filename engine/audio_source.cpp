@@ -12,34 +12,34 @@ AudioBackend* backend() {
 }
 }  // namespace
 
-void AudioSource::awake() {
-  if (playOnAwake) play();
+void SoundSource::onCreate() {
+  if (playOnCreate) play();
 }
 
-void AudioSource::play() {
+void SoundSource::play() {
   AudioBackend* a = backend();
   if (!a || !clip) return;
   if (voice_ && loop) a->stop(voice_);
   voice_ = a->play(clip.name, volume, loop);
 }
 
-void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
+void SoundSource::playOnce(const SoundRef& other, float volumeScale) {
   AudioBackend* a = backend();
   if (a && other) a->play(other.name, volume * volumeScale, false);
 }
 
-void AudioSource::stop() {
+void SoundSource::stop() {
   AudioBackend* a = backend();
   if (a && voice_) a->stop(voice_);
   voice_ = 0;
 }
 
-bool AudioSource::isPlaying() const {
+bool SoundSource::isPlaying() const {
   AudioBackend* a = backend();
   return a && voice_ && a->isPlaying(voice_);
 }
 
-void AudioSource::onDisable() {
+void SoundSource::onDisable() {
   if (loop) stop();  // a looping sound belongs to its object; a short effect plays out
 }
 

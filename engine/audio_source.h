@@ -7,19 +7,19 @@
 
 namespace engine {
 
-class AudioSource : public Behaviour {
+class SoundSource : public Script {
  public:
-  AudioClipRef clip;
+  SoundRef clip;
   float volume = 1;
   bool loop = false;
-  bool playOnAwake = false;
+  bool playOnCreate = false;
 
   void play();
-  void playOneShot(const AudioClipRef& other, float volumeScale = 1);
+  void playOnce(const SoundRef& other, float volumeScale = 1);
   void stop();
   bool isPlaying() const;
 
-  void awake() override;
+  void onCreate() override;
   void onDisable() override;
 
   template <class F>
@@ -27,7 +27,7 @@ class AudioSource : public Behaviour {
     f("clip", clip);
     f("volume", volume);
     f("loop", loop);
-    f("playOnAwake", playOnAwake);
+    f("playOnCreate", playOnCreate);
   }
 
  private:

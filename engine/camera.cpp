@@ -10,26 +10,26 @@ float Camera::aspect() const {
   return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
-Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
-  const Vec3 c = gameObject().position();
+Vec3 Camera::viewportToWorld(Vec3 v) const {
+  const Vec3 c = object().position();
   const float halfH = orthographicSize, halfW = orthographicSize * aspect();
   return {c.x + (v.x * 2 - 1) * halfW, c.y + (v.y * 2 - 1) * halfH, c.z + v.z};
 }
 
-Vec3 Camera::worldToViewportPoint(Vec3 w) const {
-  const Vec3 c = gameObject().position();
+Vec3 Camera::worldToViewport(Vec3 w) const {
+  const Vec3 c = object().position();
   const float halfH = orthographicSize, halfW = orthographicSize * aspect();
   return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
 }
 
-Vec3 Camera::screenToWorldPoint(Vec2 pixel) const {
+Vec3 Camera::screenToWorld(Vec2 pixel) const {
   const Vec2 s = Screen::size();
-  return viewportToWorldPoint({pixel.x / s.x, 1 - pixel.y / s.y, 0});
+  return viewportToWorld({pixel.x / s.x, 1 - pixel.y / s.y, 0});
 }
 
-Vec2 Camera::worldToScreenPoint(Vec3 w) const {
+Vec2 Camera::worldToScreen(Vec3 w) const {
   const Vec2 s = Screen::size();
-  const Vec3 v = worldToViewportPoint(w);
+  const Vec3 v = worldToViewport(w);
   return {v.x * s.x, (1 - v.y) * s.y};
 }
 
@@ -39,14 +39,14 @@ namespace {
 // Walks the active hierarchy below `o` in order: returns the first enabled camera tagged
 // MainCamera, and keeps the first enabled camera of any tag in `first`. No list is built:
 // the game asks for the main camera every frame.
-Camera* findMainCamera(const GameObject& o, Camera*& first) {
-  if (!o.activeInHierarchy()) return nullptr;
+Camera* findMainCamera(const SceneObject& o, Camera*& first) {
+  if (!o.isActiveInTree()) return nullptr;
   for (auto& c : o.components())
     if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) {
-      if (o.compareTag("MainCamera")) return cam;
+      if (o.hasTag("MainCamera")) return cam;
       if (!first) first = cam;
     }
-  for (const GameObject* child : o.children())
+  for (const SceneObject* child : o.children())
     if (Camera* tagged = findMainCamera(*child, first)) return tagged;
   return nullptr;
 }
@@ -54,7 +54,7 @@ Camera* findMainCamera(const GameObject& o, Camera*& first) {
 
 Camera* Camera::main() {
   Camera* first = nullptr;
-  for (GameObject* r : engine::world().roots())
+  for (SceneObject* r : engine::world().roots())
     if (Camera* tagged = findMainCamera(*r, first)) return tagged;
   return first;
 }

@@ -8,18 +8,18 @@
 
 namespace engine {
 
-class Camera : public Behaviour {
+class Camera : public Script {
  public:
   float orthographicSize = 5;
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
 
   float aspect() const;  // screen width / height
   // Viewport (0..1, origin bottom-left) to world, at the camera's z + depth.
-  Vec3 viewportToWorldPoint(Vec3 viewport) const;
-  Vec3 worldToViewportPoint(Vec3 world) const;
+  Vec3 viewportToWorld(Vec3 viewport) const;
+  Vec3 worldToViewport(Vec3 world) const;
   // Screen pixels (origin top-left, y down) to world, and back.
-  Vec3 screenToWorldPoint(Vec2 pixel) const;
-  Vec2 worldToScreenPoint(Vec3 world) const;
+  Vec3 screenToWorld(Vec2 pixel) const;
+  Vec2 worldToScreen(Vec3 world) const;
   // World units to pixels at the current screen size.
   float pixelsPerUnit() const;
 

@@ -12,7 +12,7 @@ struct DevKeys {
   static bool enabled();
   static void setEnabled(bool on);
   // Pressed this frame, and developer keys are on.
-  static bool pressed(const std::string& key) { return enabled() && input().getKeyDown(key); }
+  static bool pressed(const std::string& key) { return enabled() && input().keyPressed(key); }
 };
 
 }  // namespace engine

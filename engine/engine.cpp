@@ -24,13 +24,13 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
   Time::reset();
   input().reset();
   tweens().killAll();
-  Physics2D::reset();
+  PhysicsWorld::reset();
 }
 
 Engine::~Engine() {
   world_.clear();
   tweens().killAll();
-  Physics2D::reset();
+  PhysicsWorld::reset();
   if (g_engine == this) g_engine = nullptr;
   setWorld(nullptr);
 }
@@ -81,7 +81,7 @@ void Engine::runFrame() {
   Time::advance(dt);
   world_.beginFrame();
   for (auto& h : beforeFrame) h();
-  world_.sequences().beginFrame(Time::frameCount(), Time::time(), Time::realtimeSinceStartup());
+  world_.sequences().beginFrame(Time::frameCount(), Time::gameTime(), Time::realTime());
   auto deliver = [this](const InputEvent& e) {
     for (auto& f : inputFilters)
       if (f(e)) return;
@@ -96,15 +96,15 @@ void Engine::runFrame() {
   for (auto& h : beforeUpdate) h();
 
   // 2. Physics, 3. update.
-  Physics2D::step(Time::deltaTime());
-  world_.startAndUpdate();
+  PhysicsWorld::step(Time::frameTime());
+  world_.startAndRunFrame();
 
   // 4. Timed sequences, tweens.
   world_.sequences().resumeTimed();
-  tweens().update(Time::deltaTime());
+  tweens().update(Time::frameTime());
 
   // 5. Late update and drawing.
-  world_.lateUpdate();
+  world_.runLateFrame();
   if (platform_->drawsFrames()) {
     const Vec2 screen = platform_->screenSize();
     collectDrawList(world_, screen, drawList_);
@@ -137,7 +137,7 @@ void Engine::run(uint64_t maxFrames) {
 void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  world_.applicationQuit();
+  world_.notifyQuit();
   prefs().save();
 }
 

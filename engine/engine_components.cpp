@@ -12,14 +12,14 @@ namespace engine {
 // One line per component type; the name is the "type" key of scene and template data.
 void registerEngineComponents() {
   registry().add<Camera>("Camera");
-  registry().add<SpriteRenderer>("SpriteRenderer");
-  registry().add<ShapeRenderer>("ShapeRenderer");
-  registry().add<AudioSource>("AudioSource");
-  registry().add<Rigidbody2D>("Rigidbody2D");
-  registry().add<CircleCollider2D>("CircleCollider2D");
-  registry().add<BoxCollider2D>("BoxCollider2D");
-  registry().add<PolygonCollider2D>("PolygonCollider2D");
-  registry().add<TrailRenderer>("TrailRenderer");
+  registry().add<Sprite>("Sprite");
+  registry().add<Shape>("Shape");
+  registry().add<SoundSource>("SoundSource");
+  registry().add<Body>("Body");
+  registry().add<CircleCollider>("CircleCollider");
+  registry().add<BoxCollider>("BoxCollider");
+  registry().add<PolygonCollider>("PolygonCollider");
+  registry().add<Trail>("Trail");
 }
 
 }  // namespace engine

@@ -82,11 +82,11 @@ void readField(const json& j, SpriteRef& v, LoadContext& ctx, const std::string&
   v.name = assetName(j, "sprite", ctx, where);
 }
 
-void readField(const json& j, AudioClipRef& v, LoadContext& ctx, const std::string& where) {
+void readField(const json& j, SoundRef& v, LoadContext& ctx, const std::string& where) {
   v.name = assetName(j, "sound", ctx, where);
 }
 
-void readObjectRef(const json& j, LoadContext& ctx, const std::string& where, std::function<void(GameObject*)> bind) {
+void readObjectRef(const json& j, LoadContext& ctx, const std::string& where, std::function<void(SceneObject*)> bind) {
   if (j.is_null()) {
     bind(nullptr);
     return;

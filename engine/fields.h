@@ -7,12 +7,12 @@
 //
 // Supported field types: bool, int, float, double, std::string, Vec2, Vec3, Color, enums (as
 // integers), std::vector of any of these, and references:
-//   Ref<GameObject> / Ref<T>  a path to an object in the same scene ("Canvas/Menu/Play"), or in a
+//   Ref<SceneObject> / Ref<T>  a path to an object in the same scene ("Canvas/Menu/Play"), or in a
 //                             template relative to its root ("Shield"; "" or "." is the root);
 //                             Ref<T> takes that object's component T
 //   TemplateRef               a template name (assets/templates/<name>.json)
 //   SpriteRef                 a sprite name (assets/sprites/<name>.svg or .png)
-//   AudioClipRef              a sound name (assets/sounds/<name>.wav)
+//   SoundRef              a sound name (assets/sounds/<name>.wav)
 
 #include <functional>
 #include <memory>
@@ -45,7 +45,7 @@ struct SpriteRef {
   bool operator==(const SpriteRef&) const = default;
 };
 
-struct AudioClipRef {
+struct SoundRef {
   std::string name;
   explicit operator bool() const { return !name.empty(); }
 };
@@ -60,7 +60,7 @@ class LoadContext {
  public:
   virtual ~LoadContext() = default;
   // Records a reference to resolve once every object of the file exists.
-  virtual void deferReference(const std::string& path, std::function<void(GameObject*)> bind,
+  virtual void deferReference(const std::string& path, std::function<void(SceneObject*)> bind,
                               const std::string& where) = 0;
   virtual std::shared_ptr<const Template> loadTemplate(const std::string& name, const std::string& where) = 0;
   virtual void checkAsset(const std::string& kind, const std::string& name, const std::string& where) = 0;
@@ -105,18 +105,18 @@ void readField(const nlohmann::json& j, Vec3& v, LoadContext& ctx, const std::st
 void readField(const nlohmann::json& j, Color& v, LoadContext& ctx, const std::string& where);
 void readField(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx, const std::string& where);
 void readField(const nlohmann::json& j, SpriteRef& v, LoadContext& ctx, const std::string& where);
-void readField(const nlohmann::json& j, AudioClipRef& v, LoadContext& ctx, const std::string& where);
+void readField(const nlohmann::json& j, SoundRef& v, LoadContext& ctx, const std::string& where);
 
 void readObjectRef(const nlohmann::json& j, LoadContext& ctx, const std::string& where,
-                   std::function<void(GameObject*)> bind);
+                   std::function<void(SceneObject*)> bind);
 
 template <class T>
 void readField(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx, const std::string& where) {
-  readObjectRef(j, ctx, where, [&v, where](GameObject* o) {
-    if constexpr (std::is_same_v<T, GameObject>) {
+  readObjectRef(j, ctx, where, [&v, where](SceneObject* o) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
       v = o;
     } else {
-      T* c = o ? o->getComponent<T>() : nullptr;
+      T* c = o ? o->find<T>() : nullptr;
       if (o && !c) throw LoadError(where + ": object `" + o->path() + "` has no component of the needed type");
       v = c;
     }
@@ -170,7 +170,7 @@ class FieldWriter {
     else if constexpr (std::is_same_v<V, Vec3>) return nlohmann::json::array({v.x, v.y, v.z});
     else if constexpr (std::is_same_v<V, Color>) return nlohmann::json::array({v.r, v.g, v.b, v.a});
     else if constexpr (std::is_same_v<V, TemplateRef> || std::is_same_v<V, SpriteRef> ||
-                       std::is_same_v<V, AudioClipRef>) return v.name;
+                       std::is_same_v<V, SoundRef>) return v.name;
     else return "<ref>";
   }
 };

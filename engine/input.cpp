@@ -16,18 +16,18 @@ bool isTouchEvent(InputEvent::Kind kind) {
          kind == InputEvent::Kind::TouchUp;
 }
 
-InputEvent touchEvent(InputEvent::Kind kind, int fingerId, Vec2 position) {
+InputEvent touchEvent(InputEvent::Kind kind, int id, Vec2 position) {
   InputEvent e;
   e.kind = kind;
-  e.touchId = fingerId;
+  e.touchId = id;
   e.position = position;
   return e;
 }
 
 // A touch that began or ended this frame keeps that phase for the whole frame.
 bool changedThisFrame(TouchPhase phase) {
-  return phase == TouchPhase::Began || phase == TouchPhase::Ended ||
-         phase == TouchPhase::Canceled;
+  return phase == TouchPhase::Down || phase == TouchPhase::Up ||
+         phase == TouchPhase::Cancelled;
 }
 
 }  // namespace
@@ -55,9 +55,9 @@ void Input::beginFrame() {
 
 void Input::endLastFrame() {
   std::erase_if(m_touches, [](const Touch& t) {
-    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    return t.phase == TouchPhase::Up || t.phase == TouchPhase::Cancelled;
   });
-  for (Touch& t : m_touches) t.phase = TouchPhase::Stationary;
+  for (Touch& t : m_touches) t.phase = TouchPhase::Held;
   std::erase_if(m_keys, [](const KeyState& k) { return !k.held; });
   for (KeyState& k : m_keys) k.down = k.up = false;
 }
@@ -72,7 +72,7 @@ bool Input::applyTouch(const InputEvent& e) {
   switch (e.kind) {
     case InputEvent::Kind::TouchDown:
       if (!touch) {
-        m_touches.push_back(Touch{e.touchId, e.position, TouchPhase::Began, e.uiIgnores});
+        m_touches.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.uiIgnores});
       } else {  // a second down without an up in between: the finger is still held
         touch->position = e.position;
         touch->phase = TouchPhase::Moved;
@@ -87,7 +87,7 @@ bool Input::applyTouch(const InputEvent& e) {
     case InputEvent::Kind::TouchUp:
       if (touch) {
         touch->position = e.position;
-        touch->phase = TouchPhase::Ended;
+        touch->phase = TouchPhase::Up;
       }
       return true;
     default:
@@ -111,65 +111,65 @@ bool Input::applyKey(const InputEvent& e) {
 
 void Input::cancelTouches(std::vector<InputEvent>& pending) {
   for (Touch& t : m_touches) {
-    if (t.phase == TouchPhase::Ended) continue;
-    t.phase = TouchPhase::Canceled;
+    if (t.phase == TouchPhase::Up) continue;
+    t.phase = TouchPhase::Cancelled;
     // The canceled finger's own remaining events go with it, up to its release; a later
     // down of the same id is a new touch and stays.
     auto it = std::find_if(pending.begin(), pending.end(), [&](const InputEvent& e) {
-      return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.fingerId;
+      return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.id;
     });
     const auto end = it == pending.end() ? it : it + 1;
     pending.erase(std::remove_if(pending.begin(), end,
                                  [&](const InputEvent& e) {
-                                   return isTouchEvent(e.kind) && e.touchId == t.fingerId;
+                                   return isTouchEvent(e.kind) && e.touchId == t.id;
                                  }),
                   end);
   }
 }
 
-const Touch& Input::getTouch(int index) const {
+const Touch& Input::touch(int index) const {
   static const Touch kNoTouch;
   if (index < 0 || index >= touchCount()) return kNoTouch;
   return m_touches[static_cast<size_t>(index)];
 }
 
-bool Input::anyTouchBeganThisFrame() const {
+bool Input::anyTouchDown() const {
   return std::any_of(m_touches.begin(), m_touches.end(),
-                     [](const Touch& t) { return t.phase == TouchPhase::Began; });
+                     [](const Touch& t) { return t.phase == TouchPhase::Down; });
 }
 
-bool Input::getKeyDown(const std::string& name) const {
+bool Input::keyPressed(const std::string& name) const {
   const KeyState* k = findKey(lowerCase(name));
   return k && k->down;
 }
 
-bool Input::getKey(const std::string& name) const {
+bool Input::keyHeld(const std::string& name) const {
   const KeyState* k = findKey(lowerCase(name));
   return k && k->held;
 }
 
-bool Input::getKeyUp(const std::string& name) const {
+bool Input::keyReleased(const std::string& name) const {
   const KeyState* k = findKey(lowerCase(name));
   return k && k->up;
 }
 
-void Input::injectTap(Vec2 position, int fingerId) {
-  injectTouchDown(fingerId, position);
-  injectTouchUp(fingerId, position);
+void Input::injectTap(Vec2 position, int id) {
+  injectTouchDown(id, position);
+  injectTouchUp(id, position);
 }
 
-void Input::injectTouchDown(int fingerId, Vec2 position, bool uiIgnores) {
-  InputEvent e = touchEvent(InputEvent::Kind::TouchDown, fingerId, position);
+void Input::injectTouchDown(int id, Vec2 position, bool uiIgnores) {
+  InputEvent e = touchEvent(InputEvent::Kind::TouchDown, id, position);
   e.uiIgnores = uiIgnores;
   queue(e);
 }
 
-void Input::injectTouchMove(int fingerId, Vec2 position) {
-  queue(touchEvent(InputEvent::Kind::TouchMove, fingerId, position));
+void Input::injectTouchMove(int id, Vec2 position) {
+  queue(touchEvent(InputEvent::Kind::TouchMove, id, position));
 }
 
-void Input::injectTouchUp(int fingerId, Vec2 position) {
-  queue(touchEvent(InputEvent::Kind::TouchUp, fingerId, position));
+void Input::injectTouchUp(int id, Vec2 position) {
+  queue(touchEvent(InputEvent::Kind::TouchUp, id, position));
 }
 
 void Input::injectKey(const std::string& name) {
@@ -183,9 +183,9 @@ void Input::injectKey(const std::string& name) {
 
 void Input::reset() { *this = Input(); }
 
-Touch* Input::findTouch(int fingerId) {
+Touch* Input::findTouch(int id) {
   for (Touch& t : m_touches)
-    if (t.fingerId == fingerId) return &t;
+    if (t.id == id) return &t;
   return nullptr;
 }
 

@@ -21,9 +21,9 @@
 namespace engine {
 
 struct Touch {
-  int fingerId = -1;
+  int id = -1;
   Vec2 position;  // window pixels, y downward
-  TouchPhase phase = TouchPhase::Canceled;
+  TouchPhase phase = TouchPhase::Cancelled;
   bool uiIgnores = false;  // synthetic touch (from arrow keys): the UI must not take it
 };
 
@@ -36,22 +36,22 @@ class Input {
 
   // Touches live this frame, in the order they went down: index 0 is the oldest.
   int touchCount() const { return static_cast<int>(m_touches.size()); }
-  // An index outside 0..touchCount()-1 gives a touch with fingerId -1 and phase Canceled.
-  const Touch& getTouch(int index) const;
+  // An index outside 0..touchCount()-1 gives a touch with id -1 and phase Canceled.
+  const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return m_touches; }
-  bool anyTouchBeganThisFrame() const;
+  bool anyTouchDown() const;
 
   // Key names as SDL_GetKeyName gives them ("A", "Delete", "Left", "Space", "Escape"),
   // compared without regard to case.
-  bool getKeyDown(const std::string& name) const;  // pressed this frame
-  bool getKey(const std::string& name) const;      // held (including the frame it was pressed)
-  bool getKeyUp(const std::string& name) const;    // released this frame
+  bool keyPressed(const std::string& name) const;  // pressed this frame
+  bool keyHeld(const std::string& name) const;      // held (including the frame it was pressed)
+  bool keyReleased(const std::string& name) const;    // released this frame
 
   // Injection for tests and scripted play; each call only queues events.
-  void injectTap(Vec2 position, int fingerId = 0);  // down this frame, up the next
-  void injectTouchDown(int fingerId, Vec2 position, bool uiIgnores = false);
-  void injectTouchMove(int fingerId, Vec2 position);
-  void injectTouchUp(int fingerId, Vec2 position);
+  void injectTap(Vec2 position, int id = 0);  // down this frame, up the next
+  void injectTouchDown(int id, Vec2 position, bool uiIgnores = false);
+  void injectTouchMove(int id, Vec2 position);
+  void injectTouchUp(int id, Vec2 position);
   void injectKey(const std::string& name);  // down this frame, up the next
 
   // At the next beginFrame every live touch that has not ended becomes Canceled for that
@@ -77,7 +77,7 @@ class Input {
   bool applyTouch(const InputEvent& event);
   bool applyKey(const InputEvent& event);
   void cancelTouches(std::vector<InputEvent>& pending);
-  Touch* findTouch(int fingerId);
+  Touch* findTouch(int id);
   KeyState* findKey(const std::string& lowerName);
   const KeyState* findKey(const std::string& lowerName) const;
 

@@ -1,4 +1,4 @@
-// Rigidbody2D, Collider2D and Physics2D: the components' side. The Box2D work lives in
+// Body, Collider and PhysicsWorld: the components' side. The Box2D work lives in
 // physics_world.cpp (bodies, sync, steps, contacts) and physics_shapes.cpp (fixtures).
 #include "engine/physics.h"
 
@@ -28,22 +28,22 @@ void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx,
 
 // Lets the physics module reach the components' private records.
 struct PhysicsAccess {
-  static void release(Rigidbody2D& rb) {
+  static void release(Body& rb) {
     if (!rb.impl_) return;
     physics_detail::destroyBody(*rb.impl_);
     delete rb.impl_;
     rb.impl_ = nullptr;
   }
-  static void release(Collider2D& c) {
+  static void release(Collider& c) {
     if (!c.impl_) return;
     physics_detail::detachCollider(*c.impl_);
     physics_detail::unlistCollider(*c.impl_);
     delete c.impl_;
     c.impl_ = nullptr;
   }
-  static Collider2D::Impl& record(Collider2D& c) {
+  static Collider::Impl& record(Collider& c) {
     if (!c.impl_) {
-      c.impl_ = new Collider2D::Impl();
+      c.impl_ = new Collider::Impl();
       c.impl_->collider = &c;
     }
     return *c.impl_;
@@ -52,7 +52,7 @@ struct PhysicsAccess {
 
 namespace {
 // The body is in the simulation while its component is live and simulated.
-void updateEnabled(Rigidbody2D& rb) {
+void updateEnabled(Body& rb) {
   auto* r = rb.impl();
   if (!r || !r->body) return;
   const bool on = r->live && rb.simulated();
@@ -63,16 +63,16 @@ void updateEnabled(Rigidbody2D& rb) {
 }
 }  // namespace
 
-// ---- Rigidbody2D ----
+// ---- Body ----
 
-Rigidbody2D::~Rigidbody2D() { PhysicsAccess::release(*this); }
+Body::~Body() { PhysicsAccess::release(*this); }
 
-void Rigidbody2D::awake() {}
+void Body::onCreate() {}
 
-void Rigidbody2D::onEnable() {
+void Body::onEnable() {
   if (!impl_) {
     impl_ = new Impl();
-    impl_->object = &gameObject();
+    impl_->object = &object();
     impl_->rigidbody = this;
   }
   impl_->live = true;
@@ -81,20 +81,20 @@ void Rigidbody2D::onEnable() {
     if (bodyType != BodyType::Static) impl_->body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
     // Colliders below (on this object too) that sit on a body higher up or on an implicit
     // static body move to this one before the next step.
-    physics_detail::markCollidersBelowDirty(gameObject());
+    physics_detail::markCollidersBelowDirty(object());
   }
   updateEnabled(*this);
 }
 
-void Rigidbody2D::onDisable() {
+void Body::onDisable() {
   if (!impl_) return;
   impl_->live = false;
   updateEnabled(*this);
 }
 
-void Rigidbody2D::onDestroy() { PhysicsAccess::release(*this); }
+void Body::onDestroy() { PhysicsAccess::release(*this); }
 
-Vec2 Rigidbody2D::velocity() const {
+Vec2 Body::velocity() const {
   if (impl_ && impl_->body) {
     const b2Vec2 v = impl_->body->GetLinearVelocity();
     return {v.x, v.y};
@@ -102,21 +102,21 @@ Vec2 Rigidbody2D::velocity() const {
   return pendingVelocity_;
 }
 
-void Rigidbody2D::setVelocity(Vec2 v) {
+void Body::setVelocity(Vec2 v) {
   pendingVelocity_ = v;
   if (impl_ && impl_->body) impl_->body->SetLinearVelocity({v.x, v.y});
 }
 
-void Rigidbody2D::setSimulated(bool on) {
+void Body::setSimulated(bool on) {
   simulated_ = on;
   updateEnabled(*this);
 }
 
-// ---- Collider2D ----
+// ---- Collider ----
 
-Collider2D::~Collider2D() { PhysicsAccess::release(*this); }
+Collider::~Collider() { PhysicsAccess::release(*this); }
 
-void Collider2D::setTrigger(bool trigger) {
+void Collider::setTrigger(bool trigger) {
   if (trigger == isTrigger_) return;
   isTrigger_ = trigger;
   // Rebuilt rather than flipped: Box2D keeps a flipped fixture's touching contacts, so nothing
@@ -124,40 +124,40 @@ void Collider2D::setTrigger(bool trigger) {
   if (impl_) impl_->dirty = true;
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
+Body* Collider::body() const {
   if (impl_ && impl_->body && !impl_->dirty) return impl_->body->rigidbody;
-  for (GameObject* o = &gameObject(); o; o = o->parent())
-    if (auto* rb = o->getComponent<Rigidbody2D>())
-      if (rb->isActiveAndEnabled()) return rb;
+  for (SceneObject* o = &object(); o; o = o->parent())
+    if (auto* rb = o->find<Body>())
+      if (rb->isRunning()) return rb;
   return nullptr;
 }
 
-void Collider2D::onEnable() {
+void Collider::onEnable() {
   Impl& r = PhysicsAccess::record(*this);
   r.wanted = true;
   r.dirty = true;  // the fixture is built before the next step, once every body above exists
   physics_detail::listCollider(r);
 }
 
-void Collider2D::onDisable() {
+void Collider::onDisable() {
   if (!impl_) return;
   impl_->wanted = false;
   physics_detail::detachCollider(*impl_);
 }
 
-void Collider2D::onDestroy() { PhysicsAccess::release(*this); }
+void Collider::onDestroy() { PhysicsAccess::release(*this); }
 
-// ---- Physics2D ----
+// ---- PhysicsWorld ----
 
-void Physics2D::step(float scaledDt) { physics_detail::stepWorld(scaledDt); }
+void PhysicsWorld::step(float scaledDt) { physics_detail::stepWorld(scaledDt); }
 
-void Physics2D::reset() { physics_detail::resetWorld(); }
+void PhysicsWorld::reset() { physics_detail::resetWorld(); }
 
-Vec2 Physics2D::gravity() {
+Vec2 PhysicsWorld::gravity() {
   const b2Vec2 g = physics_detail::ensureWorld().GetGravity();
   return {g.x, g.y};
 }
 
-void Physics2D::setGravity(Vec2 g) { physics_detail::ensureWorld().SetGravity({g.x, g.y}); }
+void PhysicsWorld::setGravity(Vec2 g) { physics_detail::ensureWorld().SetGravity({g.x, g.y}); }
 
 }  // namespace engine

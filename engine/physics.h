@@ -1,9 +1,9 @@
 #pragma once
 // 2D physics on Box2D 2.4.
 //
-// Rigidbody2D gives its object a body: dynamic (moved by the simulation), kinematic (moved by
-// its transform, e.g. tweened obstacle parts) or static. Collider2D shapes (circle, box,
-// polygon) join the body on their object or, without one, the nearest Rigidbody2D above them
+// Body gives its object a body: dynamic (moved by the simulation), kinematic (moved by
+// its transform, e.g. tweened obstacle parts) or static. Collider shapes (circle, box,
+// polygon) join the body on their object or, without one, the nearest Body above them
 // in the hierarchy; a collider with no body above it gets a static body of its own that
 // follows its transform.
 //
@@ -11,7 +11,7 @@
 // a step, kinematic and static bodies whose transforms were moved take them; after it, dynamic
 // bodies write their positions back. Contact-begin events are then dispatched to the
 // behaviours of both objects (and of the objects that carry the bodies): a contact with a
-// sensor (trigger) is onTriggerEnter2D, solid against solid is onCollisionEnter2D.
+// sensor (trigger) is onTrigger, solid against solid is onCollision.
 // Box2D reports a contact only if one of the two bodies is dynamic.
 // Contact callbacks never change the physics world directly: changes made in them (trigger
 // switch, deactivation, velocity) apply before the next step. A deactivated object's bodies
@@ -31,12 +31,12 @@ enum class BodyType { Dynamic, Kinematic, Static };
 // Data: "dynamic", "kinematic" or "static".
 void readField(const nlohmann::json& j, BodyType& v, LoadContext& ctx, const std::string& where);
 
-class Rigidbody2D : public Behaviour {
+class Body : public Script {
  public:
   BodyType bodyType = BodyType::Dynamic;
   float gravityScale = 1;
   float mass = 1;
-  float linearDrag = 0;
+  float linearDamping = 0;
   bool fixedRotation = true;
 
   // World units per second.
@@ -51,15 +51,15 @@ class Rigidbody2D : public Behaviour {
     f("bodyType", bodyType);
     f("gravityScale", gravityScale);
     f("mass", mass);
-    f("linearDrag", linearDrag);
+    f("linearDamping", linearDamping);
     f("fixedRotation", fixedRotation);
     f("simulated", simulated_);
   }
 
-  Rigidbody2D() = default;
-  ~Rigidbody2D() override;
+  Body() = default;
+  ~Body() override;
 
-  void awake() override;
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -76,17 +76,17 @@ class Rigidbody2D : public Behaviour {
 
 enum class ColliderShape { Circle, Box, Polygon };
 
-class Collider2D : public Behaviour {
+class Collider : public Script {
  public:
   bool isTrigger() const { return isTrigger_; }
   // Switchable at run time; takes effect before the next physics step.
   void setTrigger(bool trigger);
   Vec2 offset;  // local, world units
   // The body this collider belongs to (own object's or the nearest above); null if static-only.
-  Rigidbody2D* attachedRigidbody() const;
+  Body* body() const;
 
-  Collider2D() = default;
-  ~Collider2D() override;
+  Collider() = default;
+  ~Collider() override;
 
   void onEnable() override;
   void onDisable() override;
@@ -104,7 +104,7 @@ class Collider2D : public Behaviour {
   friend struct PhysicsAccess;
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider : public Collider {
  public:
   float radius = 0.5f;
   ColliderShape shape() const override { return ColliderShape::Circle; }
@@ -116,7 +116,7 @@ class CircleCollider2D : public Collider2D {
   }
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider : public Collider {
  public:
   Vec2 size{1, 1};
   ColliderShape shape() const override { return ColliderShape::Box; }
@@ -134,7 +134,7 @@ struct PolygonPointsField {
 };
 void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where);
 
-class PolygonCollider2D : public Collider2D {
+class PolygonCollider : public Collider {
  public:
   std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
   ColliderShape shape() const override { return ColliderShape::Polygon; }
@@ -151,7 +151,7 @@ class PolygonCollider2D : public Collider2D {
   }
 };
 
-class Physics2D {
+class PhysicsWorld {
  public:
   static constexpr float kFixedStep = 1.0f / 60.0f;
   // Advances the simulation by fixed steps of scaled time, then dispatches contacts.

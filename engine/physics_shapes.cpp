@@ -24,8 +24,8 @@ struct Affine2 {
 
 constexpr float kDegToRad = kPi / 180.0f;
 
-// Same composition as GameObject::transformPoint: scale, then rotate, then translate.
-Affine2 localMatrix(const GameObject& o) {
+// Same composition as SceneObject::localToWorld: scale, then rotate, then translate.
+Affine2 localMatrix(const SceneObject& o) {
   const float r = o.localRotation() * kDegToRad;
   const float cs = std::cos(r), sn = std::sin(r);
   const Vec2 s = o.localScale();
@@ -33,14 +33,14 @@ Affine2 localMatrix(const GameObject& o) {
   return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
 }
 
-Affine2 worldMatrix(const GameObject& o) {
+Affine2 worldMatrix(const SceneObject& o) {
   Affine2 m = localMatrix(o);
-  for (const GameObject* p = o.parent(); p; p = p->parent()) m = localMatrix(*p) * m;
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) m = localMatrix(*p) * m;
   return m;
 }
 
 // Inverse of the body frame (world position and angle of the body's object, no scale).
-Affine2 inverseBodyFrame(const GameObject& bodyObject) {
+Affine2 inverseBodyFrame(const SceneObject& bodyObject) {
   const b2Vec2 p = worldPosition(bodyObject);
   const float r = worldAngle(bodyObject);
   const float cs = std::cos(r), sn = std::sin(r);
@@ -60,11 +60,11 @@ bool usablePolygon(const b2Vec2* pts, int n) {
   return std::fabs(area2) > 4 * b2_linearSlop * b2_linearSlop;
 }
 
-bool buildShape(Collider2D& collider, const Affine2& m, b2CircleShape& circle, b2PolygonShape& poly,
+bool buildShape(Collider& collider, const Affine2& m, b2CircleShape& circle, b2PolygonShape& poly,
                 b2Shape*& out) {
   switch (collider.shape()) {
     case ColliderShape::Circle: {
-      const auto& cc = static_cast<CircleCollider2D&>(collider);
+      const auto& cc = static_cast<CircleCollider&>(collider);
       const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
       circle.m_radius = cc.radius * std::max(sx, sy);
       circle.m_p = m.apply(cc.offset);
@@ -73,7 +73,7 @@ bool buildShape(Collider2D& collider, const Affine2& m, b2CircleShape& circle, b
       return true;
     }
     case ColliderShape::Box: {
-      const auto& bc = static_cast<BoxCollider2D&>(collider);
+      const auto& bc = static_cast<BoxCollider&>(collider);
       const float hx = bc.size.x * 0.5f, hy = bc.size.y * 0.5f;
       const Vec2 o = bc.offset;
       const b2Vec2 pts[4] = {m.apply({o.x - hx, o.y - hy}), m.apply({o.x + hx, o.y - hy}),
@@ -84,10 +84,10 @@ bool buildShape(Collider2D& collider, const Affine2& m, b2CircleShape& circle, b
       return true;
     }
     case ColliderShape::Polygon: {
-      const auto& pc = static_cast<PolygonCollider2D&>(collider);
+      const auto& pc = static_cast<PolygonCollider&>(collider);
       const int n = static_cast<int>(pc.points.size());
       if (n < 3 || n > b2_maxPolygonVertices) {
-        log::info(collider.gameObject().path() + ": PolygonCollider2D needs 3 to " +
+        log::info(collider.object().path() + ": PolygonCollider needs 3 to " +
                   std::to_string(b2_maxPolygonVertices) + " points, has " + std::to_string(n) +
                   "; the collider is left out of the simulation");
         return false;
@@ -105,27 +105,27 @@ bool buildShape(Collider2D& collider, const Affine2& m, b2CircleShape& circle, b
 
 }  // namespace
 
-b2Vec2 worldPosition(const GameObject& o) {
+b2Vec2 worldPosition(const SceneObject& o) {
   const Vec3 p = o.position();
   return {p.x, p.y};
 }
 
-float worldAngle(const GameObject& o) { return o.rotation() * kDegToRad; }
+float worldAngle(const SceneObject& o) { return o.rotation() * kDegToRad; }
 
 namespace {
-Affine2 shapeMatrix(Collider2D& collider, BodyRecord& rec) {
-  return inverseBodyFrame(*rec.object) * worldMatrix(collider.gameObject());
+Affine2 shapeMatrix(Collider& collider, BodyRecord& rec) {
+  return inverseBodyFrame(*rec.object) * worldMatrix(collider.object());
 }
 }  // namespace
 
-b2Fixture* createFixture(Collider2D& collider, BodyRecord& rec) {
+b2Fixture* createFixture(Collider& collider, BodyRecord& rec) {
   b2CircleShape circle;
   b2PolygonShape poly;
   b2Shape* shape = nullptr;
   if (!buildShape(collider, shapeMatrix(collider, rec), circle, poly, shape)) return nullptr;
   b2FixtureDef def;
   def.shape = shape;
-  // Density 1 everywhere: the body's mass is then scaled to Rigidbody2D::mass as a whole.
+  // Density 1 everywhere: the body's mass is then scaled to Body::mass as a whole.
   def.density = 1;
   def.friction = 0.4f;
   def.restitution = 0;
@@ -134,7 +134,7 @@ b2Fixture* createFixture(Collider2D& collider, BodyRecord& rec) {
   return rec.body->CreateFixture(&def);
 }
 
-bool reshapeFixture(Collider2D& collider, BodyRecord& rec, b2Fixture& fixture) {
+bool reshapeFixture(Collider& collider, BodyRecord& rec, b2Fixture& fixture) {
   b2CircleShape circle;
   b2PolygonShape poly;
   b2Shape* shape = nullptr;

@@ -20,13 +20,13 @@ constexpr int kMaxStepsPerFrame = 5;
 const b2Vec2 kDefaultGravity{0.0f, -9.81f};
 
 struct ContactPair {
-  Ref<Collider2D> a, b;
+  Ref<Collider> a, b;
   bool trigger = false;
 };
 
-void leaveBody(Collider2D::Impl& rec);  // drops the fixture; keeps an implicit body
+void leaveBody(Collider::Impl& rec);  // drops the fixture; keeps an implicit body
 
-Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 
 // Records contact begins only: user code runs after the step, when the world is unlocked.
 class ContactRecorder : public b2ContactListener {
@@ -35,9 +35,9 @@ class ContactRecorder : public b2ContactListener {
   void BeginContact(b2Contact* contact) override {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
-    Collider2D* a = colliderOf(fa);
-    Collider2D* b = colliderOf(fb);
-    if (a && b) pairs.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), fa->IsSensor() || fb->IsSensor()});
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (a && b) pairs.push_back({Ref<Collider>(a), Ref<Collider>(b), fa->IsSensor() || fb->IsSensor()});
   }
 };
 
@@ -46,7 +46,7 @@ struct State {
   ContactRecorder contacts;
   std::vector<ContactPair> dispatching;  // the pairs being delivered, swapped with the recorder's
   std::vector<BodyRecord*> bodies;
-  std::vector<Collider2D::Impl*> colliders;
+  std::vector<Collider::Impl*> colliders;
   double accumulator = 0;
 };
 
@@ -84,9 +84,9 @@ bool sameVec(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
 
 // ---- settings and mass ----
 
-// Run-time changes of a Rigidbody2D's public settings reach the body before the next step.
+// Run-time changes of a Body's public settings reach the body before the next step.
 void applySettings(BodyRecord& r) {
-  const Rigidbody2D* rb = r.rigidbody;
+  const Body* rb = r.rigidbody;
   if (!rb) return;
   b2Body* b = r.body;
   if (rb->bodyType != r.type) {
@@ -96,7 +96,7 @@ void applySettings(BodyRecord& r) {
     r.massDirty = true;
   }
   if (rb->gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb->gravityScale);
-  if (rb->linearDrag != r.linearDrag) b->SetLinearDamping(r.linearDrag = rb->linearDrag);
+  if (rb->linearDamping != r.linearDamping) b->SetLinearDamping(r.linearDamping = rb->linearDamping);
   if (rb->fixedRotation != r.fixedRotation) {
     b->SetFixedRotation(r.fixedRotation = rb->fixedRotation);
     r.massDirty = true;
@@ -107,7 +107,7 @@ void applySettings(BodyRecord& r) {
   }
 }
 
-// Box2D's mass from the shapes (density 1), scaled so the body weighs Rigidbody2D::mass.
+// Box2D's mass from the shapes (density 1), scaled so the body weighs Body::mass.
 void applyMass(BodyRecord& r) {
   r.massDirty = false;
   if (!r.rigidbody || r.type != BodyType::Dynamic) return;
@@ -123,25 +123,25 @@ void applyMass(BodyRecord& r) {
 
 // ---- per-step sync ----
 
-bool colliderMoved(Collider2D::Impl& c) {
-  GameObject& own = c.collider->gameObject();
-  GameObject& bodyObject = *c.body->object;
+bool colliderMoved(Collider::Impl& c) {
+  SceneObject& own = c.collider->object();
+  SceneObject& bodyObject = *c.body->object;
   if (&own == &bodyObject) {
     const uint64_t v = own.transformVersion();
     if (v == c.bakedVersion) return false;
     c.bakedVersion = v;
-    return own.lossyScale() != c.bakedScale;
+    return own.worldScale() != c.bakedScale;
   }
   return own.transformVersion() - bodyObject.transformVersion() != c.bakedVersion;
 }
 
-BodyRecord* nearestBody(Collider2D::Impl& c) {
-  for (GameObject* o = &c.collider->gameObject(); o; o = o->parent())
-    if (auto* rb = o->getComponent<Rigidbody2D>())
+BodyRecord* nearestBody(Collider::Impl& c) {
+  for (SceneObject* o = &c.collider->object(); o; o = o->parent())
+    if (auto* rb = o->find<Body>())
       if (rb->impl() && rb->impl()->live && rb->impl()->body) return rb->impl();
   if (!c.ownBody) {
     c.ownBody = std::make_unique<BodyRecord>();
-    c.ownBody->object = &c.collider->gameObject();
+    c.ownBody->object = &c.collider->object();
   }
   if (!c.ownBody->body) {
     c.ownBody->live = true;
@@ -150,14 +150,14 @@ BodyRecord* nearestBody(Collider2D::Impl& c) {
   return c.ownBody.get();
 }
 
-void bake(Collider2D::Impl& c, const BodyRecord& target) {
-  GameObject& own = c.collider->gameObject();
-  c.bakedScale = own.lossyScale();
+void bake(Collider::Impl& c, const BodyRecord& target) {
+  SceneObject& own = c.collider->object();
+  c.bakedScale = own.worldScale();
   c.bakedVersion = &own == target.object ? own.transformVersion()
                                          : own.transformVersion() - target.object->transformVersion();
 }
 
-void buildCollider(Collider2D::Impl& c) {
+void buildCollider(Collider::Impl& c) {
   BodyRecord* target = nearestBody(c);
   if (c.body != target) leaveBody(c);
   if (c.fixture) {
@@ -168,7 +168,7 @@ void buildCollider(Collider2D::Impl& c) {
     c.body = target;
     target->colliders.push_back(&c);
   }
-  // The implicit body is not needed once the collider rides on a Rigidbody2D.
+  // The implicit body is not needed once the collider rides on a Body.
   if (c.ownBody && c.ownBody.get() != target && c.ownBody->body) destroyBody(*c.ownBody);
   c.dirty = false;
   bake(c, *target);
@@ -177,7 +177,7 @@ void buildCollider(Collider2D::Impl& c) {
 }
 
 // A collider moved (or scaled) relative to its body: reshape its fixture where it can.
-void followCollider(Collider2D::Impl& c) {
+void followCollider(Collider::Impl& c) {
   if (c.fixture && reshapeFixture(*c.collider, *c.body, *c.fixture)) {
     bake(c, *c.body);
     c.body->shapesMoved = true;
@@ -191,7 +191,7 @@ void prepareColliders() {
   auto& list = state().colliders;
   // Index loop: building a collider may create an implicit body, never a collider.
   for (size_t i = 0; i < list.size(); ++i) {
-    Collider2D::Impl& c = *list[i];
+    Collider::Impl& c = *list[i];
     if (!c.wanted) continue;
     if (c.dirty || !c.body)
       buildCollider(c);
@@ -221,7 +221,7 @@ void writeBack() {
     if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() == 0 &&
         b->GetAngularVelocity() == 0)
       continue;
-    GameObject& o = *r->object;
+    SceneObject& o = *r->object;
     const b2Vec2 p = b->GetPosition();
     if (!sameVec(p, worldPosition(o))) o.setPosition(Vec3{p.x, p.y, o.position().z});
     if (!b->IsFixedRotation()) {
@@ -234,37 +234,37 @@ void writeBack() {
 
 // ---- contact dispatch ----
 
-bool usable(const Collider2D* c) { return c && c->isActiveAndEnabled(); }
+bool usable(const Collider* c) { return c && c->isRunning(); }
 
 template <class Call>
-void notifyBehaviours(GameObject& o, Call call) {
+void notifyBehaviours(SceneObject& o, Call call) {
   // By index: a callback may add components (and so move the list).
   for (size_t i = 0; i < o.components().size(); ++i) {
-    Behaviour* b = o.components()[i].get();
-    if (b->isActiveAndEnabled()) call(*b);
+    Script* b = o.components()[i].get();
+    if (b->isRunning()) call(*b);
   }
 }
 
 // Tells one side of a pair: the collider's object, then the object carrying its body.
-void deliver(const Ref<Collider2D>& self, const Ref<Collider2D>& other, bool trigger) {
-  Collider2D* s = self.get();
-  Collider2D* o = other.get();
+void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {
+  Collider* s = self.get();
+  Collider* o = other.get();
   if (!usable(s) || !usable(o)) return;
-  GameObject* targets[2] = {&s->gameObject(), nullptr};
+  SceneObject* targets[2] = {&s->object(), nullptr};
   if (s->impl() && s->impl()->body && s->impl()->body->object != targets[0])
     targets[1] = s->impl()->body->object;
-  for (GameObject* t : targets) {
+  for (SceneObject* t : targets) {
     // Re-read both sides: an earlier callback may have deactivated either.
     if (!t || !usable(self.get()) || !usable(other.get())) return;
     if (trigger) {
-      notifyBehaviours(*t, [&](Behaviour& b) {
-        if (Collider2D* oc = other.get()) b.onTriggerEnter2D(*oc);
+      notifyBehaviours(*t, [&](Script& b) {
+        if (Collider* oc = other.get()) b.onTrigger(*oc);
       });
     } else {
-      notifyBehaviours(*t, [&](Behaviour& b) {
-        Collider2D* oc = other.get();
-        Collider2D* sc = self.get();
-        if (oc && sc) b.onCollisionEnter2D(Collision2D{&oc->gameObject(), oc, sc});
+      notifyBehaviours(*t, [&](Script& b) {
+        Collider* oc = other.get();
+        Collider* sc = self.get();
+        if (oc && sc) b.onCollision(Contact{&oc->object(), oc, sc});
       });
     }
   }
@@ -286,7 +286,7 @@ void dispatchContacts() {
 void runOneStep() {
   prepareColliders();
   prepareBodies();
-  state().world->Step(Physics2D::kFixedStep, kVelocityIterations, kPositionIterations);
+  state().world->Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
   writeBack();
   dispatchContacts();
 }
@@ -306,8 +306,8 @@ b2World& ensureWorld() {
 
 void listBody(BodyRecord& rec) { listIn(state().bodies, rec); }
 void unlistBody(BodyRecord& rec) { unlistFrom(state().bodies, rec); }
-void listCollider(Collider2D::Impl& rec) { listIn(state().colliders, rec); }
-void unlistCollider(Collider2D::Impl& rec) { unlistFrom(state().colliders, rec); }
+void listCollider(Collider::Impl& rec) { listIn(state().colliders, rec); }
+void unlistCollider(Collider::Impl& rec) { unlistFrom(state().colliders, rec); }
 
 void createBody(BodyRecord& rec, BodyType type, bool enabled) {
   b2BodyDef def;
@@ -317,13 +317,13 @@ void createBody(BodyRecord& rec, BodyType type, bool enabled) {
   def.enabled = enabled;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.type = type;
-  if (const Rigidbody2D* rb = rec.rigidbody) {
+  if (const Body* rb = rec.rigidbody) {
     rec.gravityScale = rb->gravityScale;
-    rec.linearDrag = rb->linearDrag;
+    rec.linearDamping = rb->linearDamping;
     rec.fixedRotation = rb->fixedRotation;
     rec.mass = rb->mass;
     def.gravityScale = rec.gravityScale;
-    def.linearDamping = rec.linearDrag;
+    def.linearDamping = rec.linearDamping;
     def.fixedRotation = rec.fixedRotation;
   }
   // A sleeping body misses new sensor contacts, and the character is told its velocity anyway.
@@ -336,7 +336,7 @@ void createBody(BodyRecord& rec, BodyType type, bool enabled) {
 }
 
 void destroyBody(BodyRecord& rec) {
-  for (Collider2D::Impl* c : rec.colliders) {
+  for (Collider::Impl* c : rec.colliders) {
     c->fixture = nullptr;  // freed with the body
     c->body = nullptr;
     c->dirty = true;
@@ -355,13 +355,13 @@ void syncBodyPose(BodyRecord& rec) {
   rec.syncedVersion = rec.object->transformVersion();
 }
 
-void detachCollider(Collider2D::Impl& rec) {
+void detachCollider(Collider::Impl& rec) {
   leaveBody(rec);
   if (rec.ownBody && rec.ownBody->body) destroyBody(*rec.ownBody);
 }
 
 namespace {
-void leaveBody(Collider2D::Impl& rec) {
+void leaveBody(Collider::Impl& rec) {
   if (BodyRecord* b = rec.body) {
     if (rec.fixture) b->body->DestroyFixture(rec.fixture);
     auto& list = b->colliders;
@@ -378,8 +378,8 @@ void leaveBody(Collider2D::Impl& rec) {
 }
 }  // namespace
 
-void markCollidersBelowDirty(GameObject& root) {
-  for (Collider2D* c : root.getComponentsInChildren<Collider2D>(true))
+void markCollidersBelowDirty(SceneObject& root) {
+  for (Collider* c : root.allBelow<Collider>(true))
     if (c->impl()) c->impl()->dirty = true;
 }
 
@@ -391,12 +391,12 @@ void stepWorld(float scaledDt) {
   // A frame of 1/30 s is two steps exactly, despite float rounding.
   constexpr double kTolerance = 1e-6;
   int steps = 0;
-  while (s.accumulator + kTolerance >= Physics2D::kFixedStep) {
+  while (s.accumulator + kTolerance >= PhysicsWorld::kFixedStep) {
     if (steps == kMaxStepsPerFrame) {
       s.accumulator = 0;  // a long hitch slows the game rather than piling up steps
       break;
     }
-    s.accumulator -= Physics2D::kFixedStep;
+    s.accumulator -= PhysicsWorld::kFixedStep;
     ++steps;
     runOneStep();
   }
@@ -411,7 +411,7 @@ void resetWorld() {
     r->live = false;
     r->slot = kNotListed;
   }
-  for (Collider2D::Impl* c : s.colliders) {
+  for (Collider::Impl* c : s.colliders) {
     c->body = nullptr;
     c->fixture = nullptr;
     c->wanted = false;

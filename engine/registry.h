@@ -23,13 +23,13 @@ class ComponentRegistry {
   void add(const std::string& typeName) {
     Entry e;
     e.type = typeid(T);
-    e.create = [] { return std::unique_ptr<Behaviour>(new T()); };
-    e.apply = [](Behaviour& b, const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    e.create = [] { return std::unique_ptr<Script>(new T()); };
+    e.apply = [](Script& b, const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
       FieldReader reader(j, ctx, where);
       if constexpr (HasFields<T>) static_cast<T&>(b).fields(reader);
       reader.checkNoUnknownKeys();
     };
-    e.dump = [](Behaviour& b) {
+    e.dump = [](Script& b) {
       FieldWriter w;
       if constexpr (requires(T& t, FieldWriter& fw) { t.fields(fw); }) static_cast<T&>(b).fields(w);
       return w.out;
@@ -39,20 +39,20 @@ class ComponentRegistry {
 
   bool has(const std::string& typeName) const { return entries_.count(typeName) != 0; }
   // A new component of the named type with its fields set from `j`. Throws LoadError.
-  std::unique_ptr<Behaviour> create(const std::string& typeName, const nlohmann::json& j, LoadContext& ctx,
+  std::unique_ptr<Script> create(const std::string& typeName, const nlohmann::json& j, LoadContext& ctx,
                                     const std::string& where) const;
   // Sets fields of an existing component from `j` (template overrides). Throws LoadError.
-  void applyFields(Behaviour& b, const nlohmann::json& j, LoadContext& ctx, const std::string& where) const;
+  void applyFields(Script& b, const nlohmann::json& j, LoadContext& ctx, const std::string& where) const;
   // The registered name of a component's type ("" when unregistered), and its fields as JSON.
-  std::string typeNameOf(const Behaviour& b) const;
-  nlohmann::json dumpFields(Behaviour& b) const;
+  std::string typeNameOf(const Script& b) const;
+  nlohmann::json dumpFields(Script& b) const;
 
  private:
   struct Entry {
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Behaviour>()> create;
-    std::function<void(Behaviour&, const nlohmann::json&, LoadContext&, const std::string&)> apply;
-    std::function<nlohmann::json(Behaviour&)> dump;
+    std::function<std::unique_ptr<Script>()> create;
+    std::function<void(Script&, const nlohmann::json&, LoadContext&, const std::string&)> apply;
+    std::function<nlohmann::json(Script&)> dump;
   };
   std::map<std::string, Entry> entries_;
 };
@@ -60,6 +60,6 @@ class ComponentRegistry {
 ComponentRegistry& registry();
 
 // A whole object (components, fields, children) as JSON, for debugging.
-nlohmann::json dumpObject(GameObject& obj);
+nlohmann::json dumpObject(SceneObject& obj);
 
 }  // namespace engine

@@ -14,10 +14,10 @@ namespace engine {
 namespace {
 
 struct WorldItem {
-  int sortingOrder;
+  int drawOrder;
   unsigned seq;  // hierarchy order, so a plain sort is stable (stable_sort would allocate)
-  const SpriteRenderer* sprite;  // one of the two is set
-  const ShapeRenderer* shape;
+  const Sprite* sprite;  // one of the two is set
+  const Shape* shape;
 };
 
 // Scratch lists kept between frames so a frame allocates nothing once they have grown.
@@ -35,19 +35,19 @@ struct Gathered {
 
 // One pass over the active hierarchy, parents before children: world renderers, the camera
 // Camera::main() would choose, and the canvases (their insides are the UI's to walk).
-void gather(GameObject* o, Gathered& g) {
-  if (!o->activeInHierarchy()) return;
+void gather(SceneObject* o, Gathered& g) {
+  if (!o->isActiveInTree()) return;
   ui::Canvas* canvas = nullptr;
   for (auto& c : o->components()) {
-    Behaviour* b = c.get();
+    Script* b = c.get();
     if (!b->enabled()) continue;
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(b)) {
-      g.items.push_back({s->sortingOrder, static_cast<unsigned>(g.items.size()), s, nullptr});
-    } else if (auto* sh = dynamic_cast<const ShapeRenderer*>(b)) {
-      g.items.push_back({sh->sortingOrder, static_cast<unsigned>(g.items.size()), nullptr, sh});
+    if (auto* s = dynamic_cast<const Sprite*>(b)) {
+      g.items.push_back({s->drawOrder, static_cast<unsigned>(g.items.size()), s, nullptr});
+    } else if (auto* sh = dynamic_cast<const Shape*>(b)) {
+      g.items.push_back({sh->drawOrder, static_cast<unsigned>(g.items.size()), nullptr, sh});
     } else if (auto* cam = dynamic_cast<Camera*>(b)) {
       if (!g.first) g.first = cam;
-      if (!g.tagged && o->compareTag("MainCamera")) g.tagged = cam;
+      if (!g.tagged && o->hasTag("MainCamera")) g.tagged = cam;
     } else if (auto* cv = dynamic_cast<ui::Canvas*>(b); cv && !canvas) {
       canvas = cv;
     }
@@ -56,10 +56,10 @@ void gather(GameObject* o, Gathered& g) {
     g.canvases.push_back(canvas);
     return;
   }
-  for (GameObject* child : o->children()) gather(child, g);
+  for (SceneObject* child : o->children()) gather(child, g);
 }
 
-// The camera's view in pixels: the same mapping as Camera::worldToScreenPoint, but at the size
+// The camera's view in pixels: the same mapping as Camera::worldToScreen, but at the size
 // this frame is drawn at.
 struct View {
   Vec2 centre;
@@ -72,10 +72,10 @@ struct View {
 
 Rect centredRect(Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
 
-void appendSprite(const SpriteRenderer& s, const View& v, DrawList& out) {
+void appendSprite(const Sprite& s, const View& v, DrawList& out) {
   if (s.color.a <= 0) return;
-  const GameObject& o = s.gameObject();
-  const Vec2 scale = o.lossyScale();
+  const SceneObject& o = s.object();
+  const Vec2 scale = o.worldScale();
   const float w = s.size.x * std::fabs(scale.x) * v.pixelsPerUnit;
   const float h = s.size.y * std::fabs(scale.y) * v.pixelsPerUnit;
   if (w <= 0 || h <= 0) return;
@@ -88,27 +88,27 @@ void appendSprite(const SpriteRenderer& s, const View& v, DrawList& out) {
   out.commands.emplace_back(std::move(d));
 }
 
-void appendShape(const ShapeRenderer& s, const View& v, DrawList& out) {
+void appendShape(const Shape& s, const View& v, DrawList& out) {
   if (s.color.a <= 0) return;
-  const GameObject& o = s.gameObject();
-  const Vec2 scale = o.lossyScale();
+  const SceneObject& o = s.object();
+  const Vec2 scale = o.worldScale();
   const Vec2 c = v.toScreen(o.position());
   ShapeDraw d;
   d.color = s.color;
   switch (s.kind) {
-    case ShapeRenderer::Kind::Circle: {
+    case Shape::Kind::Circle: {
       const float dia = s.size.x * std::fabs(scale.x) * v.pixelsPerUnit;
       d.kind = ShapeKind::Circle;
       d.dest = centredRect(c, dia, dia);
       break;
     }
-    case ShapeRenderer::Kind::RoundedRect:
+    case Shape::Kind::RoundedRect:
       d.kind = ShapeKind::RoundedRect;
       d.dest = centredRect(c, s.size.x * std::fabs(scale.x) * v.pixelsPerUnit,
                            s.size.y * std::fabs(scale.y) * v.pixelsPerUnit);
       d.radius = s.cornerRadius * std::fabs(scale.x) * v.pixelsPerUnit;
       break;
-    case ShapeRenderer::Kind::Line: {
+    case Shape::Kind::Line: {
       // Centred on the object, along its x axis (turned counter-clockwise; screen y is down).
       const float len = s.size.x * scale.x * v.pixelsPerUnit;
       const float a = o.rotation() * kPi / 180;
@@ -129,15 +129,15 @@ void collectDrawList(World& world, Vec2 screen, DrawList& out) {
   g.reset();
   out.clear();
   out.clearColor = DrawList{}.clearColor;
-  for (GameObject* r : world.roots()) gather(r, g);
+  for (SceneObject* r : world.roots()) gather(r, g);
 
   if (Camera* cam = g.tagged ? g.tagged : g.first) {
     out.clearColor = cam->backgroundColor;
-    const Vec3 c = cam->gameObject().position();
+    const Vec3 c = cam->object().position();
     const float ortho = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
     const View view{{c.x, c.y}, screen.y / (2 * ortho), screen};
     std::sort(g.items.begin(), g.items.end(), [](const WorldItem& a, const WorldItem& b) {
-      return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.seq < b.seq;
+      return a.drawOrder != b.drawOrder ? a.drawOrder < b.drawOrder : a.seq < b.seq;
     });
     for (const WorldItem& it : g.items) {
       if (it.sprite) appendSprite(*it.sprite, view, out);

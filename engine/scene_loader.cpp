@@ -37,7 +37,7 @@ class Builder : public LoadContext {
  public:
   Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
-  GameObject* build(const json& j, GameObject* parent, const std::string& path) {
+  SceneObject* build(const json& j, SceneObject* parent, const std::string& path) {
     const std::string where = file_ + ": object `" + path + "`";
     if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
     static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
@@ -46,7 +46,7 @@ class Builder : public LoadContext {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kKeys.count(it.key())) throw LoadError(where + ": unknown key `" + it.key() + "`");
 
-    GameObject* obj = nullptr;
+    SceneObject* obj = nullptr;
     if (j.contains("template")) {
       if (j.contains("components") || j.contains("children"))
         throw LoadError(where + ": a template instance takes no `components` or `children`");
@@ -55,7 +55,7 @@ class Builder : public LoadContext {
       if (j.contains("overrides")) throw LoadError(where + ": `overrides` goes with `template`");
       std::string name = "Object";
       if (j.contains("name")) readField(j["name"], name, *this, where + ": key `name`");
-      objects_.push_back(std::make_unique<GameObject>(world_, name));
+      objects_.push_back(std::make_unique<SceneObject>(world_, name));
       obj = objects_.back().get();
       if (startsInstance_) {  // root of a template copy: its relative paths start here
         base_ = obj;
@@ -80,9 +80,9 @@ class Builder : public LoadContext {
 
   void resolve() {
     for (auto& d : deferred_) {
-      GameObject* target = nullptr;
+      SceneObject* target = nullptr;
       if (d.base)
-        target = (d.path.empty() || d.path == ".") ? d.base : d.base->find(d.path);
+        target = (d.path.empty() || d.path == ".") ? d.base : d.base->findChild(d.path);
       else
         target = findByPath(roots, d.path);
       if (!target) throw LoadError(d.where + ": no object at path `" + d.path + "`");
@@ -92,7 +92,7 @@ class Builder : public LoadContext {
   }
 
   // LoadContext
-  void deferReference(const std::string& path, std::function<void(GameObject*)> bind,
+  void deferReference(const std::string& path, std::function<void(SceneObject*)> bind,
                       const std::string& where) override {
     deferred_.push_back({path, base_, std::move(bind), where});
   }
@@ -115,15 +115,15 @@ class Builder : public LoadContext {
   }
 
   // One copy of `t`, with the instance's overrides (null for none).
-  GameObject* buildCopy(const Template& t, const json* overrides, GameObject* parent, const std::string& path,
+  SceneObject* buildCopy(const Template& t, const json* overrides, SceneObject* parent, const std::string& path,
                         const std::string& where) {
     if (instancing_.count(t.name())) throw LoadError(where + ": template `" + t.name() + "` contains itself");
     instancing_.insert(t.name());
     const std::string savedFile = file_;
-    GameObject* savedBase = base_;
+    SceneObject* savedBase = base_;
     file_ = t.file();
     startsInstance_ = true;  // the instance's own references resolve inside the instance
-    GameObject* obj = build(t.json(), parent, path);
+    SceneObject* obj = build(t.json(), parent, path);
     file_ = savedFile;
     if (overrides) applyOverrides(*obj, *overrides, where);  // references resolve in the copy
     base_ = savedBase;
@@ -131,19 +131,19 @@ class Builder : public LoadContext {
     return obj;
   }
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots;
   bool checkAssets = true;  // off for copies of a template whose files were checked at its load
 
  private:
   struct Deferred {
     std::string path;
-    GameObject* base;  // template root for relative paths; nullptr = scene roots
-    std::function<void(GameObject*)> bind;
+    SceneObject* base;  // template root for relative paths; nullptr = scene roots
+    std::function<void(SceneObject*)> bind;
     std::string where;
   };
 
-  GameObject* buildInstance(const json& nameJson, const json* overrides, GameObject* parent,
+  SceneObject* buildInstance(const json& nameJson, const json* overrides, SceneObject* parent,
                             const std::string& path, const std::string& where) {
     std::string name;
     readField(nameJson, name, *this, where + ": key `template`");
@@ -153,16 +153,16 @@ class Builder : public LoadContext {
   // "overrides": { "<path in the copy, . for its root>": { "<ComponentType>": { fields } } }
   // sets fields of the first component of that type on that object of the copy, so variants
   // of a template (the skins of one character) share everything else.
-  void applyOverrides(GameObject& root, const json& overrides, const std::string& where) {
+  void applyOverrides(SceneObject& root, const json& overrides, const std::string& where) {
     if (!overrides.is_object()) throw LoadError(where + ": key `overrides`: expected an object, got " + describeJson(overrides));
     for (auto o = overrides.begin(); o != overrides.end(); ++o) {
       const std::string ow = where + ": override `" + o.key() + "`";
-      GameObject* target = (o.key().empty() || o.key() == ".") ? &root : root.find(o.key());
+      SceneObject* target = (o.key().empty() || o.key() == ".") ? &root : root.findChild(o.key());
       if (!target) throw LoadError(ow + ": no object at that path in the template");
       if (!o.value().is_object()) throw LoadError(ow + ": expected an object of components, got " + describeJson(o.value()));
       for (auto c = o.value().begin(); c != o.value().end(); ++c) {
         const std::string cw = ow + ": component `" + c.key() + "`";
-        Behaviour* comp = nullptr;
+        Script* comp = nullptr;
         for (auto& b : target->components())
           if (registry().typeNameOf(*b) == c.key()) {
             comp = b.get();
@@ -175,7 +175,7 @@ class Builder : public LoadContext {
     }
   }
 
-  void buildComponents(GameObject& obj, const json& list, const std::string& where) {
+  void buildComponents(SceneObject& obj, const json& list, const std::string& where) {
     if (!list.is_array()) throw LoadError(where + ": key `components`: expected a list, got " + describeJson(list));
     for (const json& c : list) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
@@ -183,11 +183,11 @@ class Builder : public LoadContext {
       const std::string type = c["type"].get<std::string>();
       const std::string cw = where + ": component `" + type + "`";
       if (!registry().has(type)) throw LoadError(cw + ": unknown component type");
-      obj.addComponent(registry().create(type, c, *this, cw));
+      obj.add(registry().create(type, c, *this, cw));
     }
   }
 
-  void applyObjectSettings(GameObject& obj, const json& j, const std::string& where) {
+  void applyObjectSettings(SceneObject& obj, const json& j, const std::string& where) {
     if (j.contains("name") && j.contains("template")) {
       std::string n;
       readField(j["name"], n, *this, where + ": key `name`");
@@ -227,7 +227,7 @@ class Builder : public LoadContext {
 
   World& world_;
   std::string file_;
-  GameObject* base_ = nullptr;
+  SceneObject* base_ = nullptr;
   bool startsInstance_ = false;
   std::vector<Deferred> deferred_;
   std::set<std::string> instancing_;
@@ -325,31 +325,31 @@ std::shared_ptr<const Template> makeTemplate(const std::string& name, const json
 
 void clearTemplateCache() { templateCache().clear(); }
 
-// ---- World::instantiate lives here, beside the builder it uses ----
+// ---- World::spawn lives here, beside the builder it uses ----
 
 namespace {
-// A copy of `tmpl` placed by `place` before it comes alive (so awake and onEnable already see
+// A copy of `tmpl` placed by `place` before it comes alive (so onCreate and onEnable already see
 // its spawn position), then brought to life under `parent`. Its sprites and sounds were found
 // when the template was loaded: spawning touches no file.
 template <class Place>
-GameObject* spawn(World& world, const Template& tmpl, GameObject* parent, Place place) {
+SceneObject* spawnCopy(World& world, const Template& tmpl, SceneObject* parent, Place place) {
   SceneLoader loader(world);
   auto staged = loader.buildTemplate(tmpl, false);
   if (!staged || staged->roots.empty()) return nullptr;  // checked at load: cannot fail here
-  GameObject* root = staged->roots.front();
+  SceneObject* root = staged->roots.front();
   place(*root);
   world.adopt(std::move(staged->objects), staged->roots, parent);
   return root;
 }
 }  // namespace
 
-GameObject* World::instantiate(const Template& tmpl, GameObject* parent) {
-  return spawn(*this, tmpl, parent, [](GameObject&) {});
+SceneObject* World::spawn(const Template& tmpl, SceneObject* parent) {
+  return spawnCopy(*this, tmpl, parent, [](SceneObject&) {});
 }
 
-GameObject* World::instantiate(const Template& tmpl, Vec3 position, float rotation, GameObject* parent) {
-  return spawn(*this, tmpl, parent, [&](GameObject& root) {
-    root.setLocalPosition(parent ? parent->inverseTransformPoint(position) : position);
+SceneObject* World::spawn(const Template& tmpl, Vec3 position, float rotation, SceneObject* parent) {
+  return spawnCopy(*this, tmpl, parent, [&](SceneObject& root) {
+    root.setLocalPosition(parent ? parent->worldToLocal(position) : position);
     root.setLocalRotation(rotation - (parent ? parent->rotation() : 0.0f));
   });
 }

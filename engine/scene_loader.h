@@ -11,7 +11,7 @@
 // or an instance of a template, with optional overrides of name, tag, active and transform,
 // and of component fields anywhere in the copy (path "." is the copy's root):
 //   { "template": "coin", "position": [0, 3, 0] }
-//   { "template": "player_base", "overrides": { ".": { "SpriteRenderer": { "sprite": "player_2" } } } }
+//   { "template": "player_base", "overrides": { ".": { "Sprite": { "sprite": "player_2" } } } }
 //
 // Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
 // reference, missing template, sprite or sound) fails the whole load with one message naming
@@ -48,8 +48,8 @@ class Template {
 
 // Objects built from data but not yet alive in the world.
 struct StagedObjects {
-  std::vector<std::unique_ptr<GameObject>> objects;
-  std::vector<GameObject*> roots;
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  std::vector<SceneObject*> roots;
 };
 
 class SceneLoader {

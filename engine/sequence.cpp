@@ -12,7 +12,7 @@ constexpr double kTimeTolerance = 1e-4;
 
 struct SequenceEntry {
   coroutine_handle<Sequence::promise_type> handle;
-  const GameObject* owner = nullptr;
+  const SceneObject* owner = nullptr;
   SequenceScheduler* scheduler = nullptr;
   WaitKind wait = WaitKind::None;
   double until = 0;
@@ -41,7 +41,7 @@ void Wait::await_suspend(coroutine_handle<Sequence::promise_type> h) const noexc
   if (kind == WaitKind::RealSeconds) e->until = s.realNow + seconds;
 }
 
-SequenceHandle SequenceScheduler::start(GameObject& owner, Sequence seq) {
+SequenceHandle SequenceScheduler::start(SceneObject& owner, Sequence seq) {
   auto e = std::make_shared<SequenceEntry>();
   e->handle = seq.release();
   if (!e->handle) return {};
@@ -77,7 +77,7 @@ void SequenceScheduler::compact() {
           v.end());
 }
 
-void SequenceScheduler::stopOwnedBy(const GameObject& owner) {
+void SequenceScheduler::stopOwnedBy(const SceneObject& owner) {
   ++impl_->iterating;
   for (size_t i = 0; i < impl_->entries.size(); ++i) {
     auto e = impl_->entries[i];

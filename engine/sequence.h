@@ -23,7 +23,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 struct SequenceEntry;
 
 enum class WaitKind { None, NextFrame, EndOfFrame, ScaledSeconds, RealSeconds };
@@ -100,9 +100,9 @@ class SequenceScheduler {
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
   // Starts `seq` owned by `owner` and runs its first step now.
-  SequenceHandle start(GameObject& owner, Sequence seq);
+  SequenceHandle start(SceneObject& owner, Sequence seq);
   // Stops every sequence owned by `owner` (deactivation, destruction).
-  void stopOwnedBy(const GameObject& owner);
+  void stopOwnedBy(const SceneObject& owner);
   void stopAll();
   // Called by the frame loop at the start of each frame with the frame number and clocks.
   void beginFrame(uint64_t frame, double scaledTime, double realTime);

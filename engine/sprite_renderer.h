@@ -1,6 +1,6 @@
 #pragma once
 // A sprite drawn in the world at its object's position, rotation and scale. `size` is the
-// sprite's size in world units at scale 1; drawing order is by sortingOrder (then creation).
+// sprite's size in world units at scale 1; drawing order is by drawOrder (then creation).
 
 #include "engine/fields.h"
 #include "engine/math.h"
@@ -8,12 +8,12 @@
 
 namespace engine {
 
-class SpriteRenderer : public Behaviour {
+class Sprite : public Script {
  public:
   SpriteRef sprite;
   Color color;  // tint; color.a is the opacity that fades animate
   Vec2 size{1, 1};
-  int sortingOrder = 0;
+  int drawOrder = 0;
   bool flipX = false;
 
   template <class F>
@@ -21,7 +21,7 @@ class SpriteRenderer : public Behaviour {
     f("sprite", sprite);
     f("color", color);
     f("size", size);
-    f("sortingOrder", sortingOrder);
+    f("drawOrder", drawOrder);
     f("flipX", flipX);
   }
 };
@@ -29,14 +29,14 @@ class SpriteRenderer : public Behaviour {
 // Simple world-space shapes for effects (rings, sparks, confetti): a filled circle of
 // `size.x` diameter, a rounded rectangle of `size` with `cornerRadius`, or a line of length
 // size.x and width size.y along the object's x axis.
-class ShapeRenderer : public Behaviour {
+class Shape : public Script {
  public:
   enum class Kind { Circle, RoundedRect, Line };
   Kind kind = Kind::Circle;
   Color color;
   Vec2 size{1, 1};
   float cornerRadius = 0;
-  int sortingOrder = 0;
+  int drawOrder = 0;
 
   template <class F>
   void fields(F& f) {
@@ -44,7 +44,7 @@ class ShapeRenderer : public Behaviour {
     f("color", color);
     f("size", size);
     f("cornerRadius", cornerRadius);
-    f("sortingOrder", sortingOrder);
+    f("drawOrder", drawOrder);
   }
 };
 

@@ -17,11 +17,11 @@ struct Clocks {
 Clocks g;
 }  // namespace
 
-float Time::deltaTime() { return g.delta; }
-float Time::unscaledDeltaTime() { return g.unscaledDelta; }
-float Time::smoothDeltaTime() { return g.smoothDelta; }
-double Time::time() { return g.scaled; }
-double Time::realtimeSinceStartup() { return g.real; }
+float Time::frameTime() { return g.delta; }
+float Time::realFrameTime() { return g.unscaledDelta; }
+float Time::smoothedFrameTime() { return g.smoothDelta; }
+double Time::gameTime() { return g.scaled; }
+double Time::realTime() { return g.real; }
 uint64_t Time::frameCount() { return g.frames; }
 float Time::timeScale() { return g.timeScale; }
 void Time::setTimeScale(float s) { g.timeScale = std::max(0.0f, s); }
@@ -30,7 +30,7 @@ void Time::setTargetFrameRate(int fps) { g.targetFps = fps; }
 
 void Time::advance(double realDt) {
   const float real = static_cast<float>(std::max(0.0, realDt));
-  g.unscaledDelta = std::min(real, kMaxDeltaTime);
+  g.unscaledDelta = std::min(real, kMaxFrameTime);
   g.delta = g.unscaledDelta * g.timeScale;
   // Exponential smoothing over roughly the last ten frames.
   g.smoothDelta = g.frames == 0 ? g.delta : g.smoothDelta + (g.delta - g.smoothDelta) * 0.2f;

@@ -10,13 +10,13 @@ class Time {
  public:
   // Seconds of the current frame, scaled by the time scale and capped (1/3 s) so a hitch never
   // throws a body across the course.
-  static float deltaTime();
-  static float unscaledDeltaTime();
+  static float frameTime();
+  static float realFrameTime();
   // Frame time smoothed over recent frames (scaled), for camera follow.
-  static float smoothDeltaTime();
+  static float smoothedFrameTime();
   // Seconds since start: scaled game time and real time.
-  static double time();
-  static double realtimeSinceStartup();
+  static double gameTime();
+  static double realTime();
   static uint64_t frameCount();
 
   // The global time scale: 1 in play, 0 while paused. Outlives scene loads.
@@ -30,7 +30,7 @@ class Time {
   // Frame loop side.
   static void advance(double realDt);  // starts a new frame that lasted `realDt` real seconds
   static void reset();                 // back to start-up values (tests, new engine)
-  static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+  static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // A fading trail of round dots behind a moving object: every `interval` seconds of scaled time
 // the object's world position is sampled, and the last `count` samples are drawn as circles
 // that shrink from `startSize` to `endSize` and fade from the colour's alpha to 0. The dots
-// are child objects of this one with a ShapeRenderer each, placed at their world positions
+// are child objects of this one with a Shape each, placed at their world positions
 // every late update; hiding the object hides the trail, and enabling it starts a fresh one.
 
 #include <vector>
@@ -13,20 +13,20 @@
 
 namespace engine {
 
-class ShapeRenderer;
+class Shape;
 
-class TrailRenderer : public Behaviour {
+class Trail : public Script {
  public:
   int count = 10;
   float interval = 0.03f;  // seconds of scaled time between samples
   float startSize = 0.5f;  // world units, diameter of the newest dot
   float endSize = 0.1f;    // diameter of the oldest dot
   Color color{1, 1, 1, 0.6f};
-  int sortingOrder = 0;
+  int drawOrder = 0;
 
-  void awake() override;
+  void onCreate() override;
   void onEnable() override;
-  void lateUpdate() override;
+  void onLateFrame() override;
 
   template <class F>
   void fields(F& f) {
@@ -35,12 +35,12 @@ class TrailRenderer : public Behaviour {
     f("startSize", startSize);
     f("endSize", endSize);
     f("color", color);
-    f("sortingOrder", sortingOrder);
+    f("drawOrder", drawOrder);
   }
 
  private:
   void place();
-  std::vector<ShapeRenderer*> dots_;
+  std::vector<Shape*> dots_;
   std::vector<Vec3> samples_;  // newest first
   float sinceSample_ = 0;
 };

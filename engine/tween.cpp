@@ -246,7 +246,7 @@ TweenSequence& TweenSequence::append(Tween tween) {
   return *this;
 }
 
-TweenSequence& TweenSequence::appendInterval(float seconds) { return append(Tween::interval(seconds)); }
+TweenSequence& TweenSequence::appendWait(float seconds) { return append(Tween::interval(seconds)); }
 
 TweenSequence& TweenSequence::appendCallback(std::function<void()> fn) {
   return append(Tween::callback(std::move(fn)));
@@ -345,7 +345,7 @@ void TweenManager::killAll() {
   if (!updating_) removeEnded();
 }
 
-std::size_t TweenManager::killTweensOf(const std::weak_ptr<const void>& token) {
+std::size_t TweenManager::killFor(const std::weak_ptr<const void>& token) {
   std::size_t killed = 0;
   auto killIfWatching = [&](const std::shared_ptr<TweenSequenceState>& s) {
     if (!s->ended() && s->watchesToken(token)) {

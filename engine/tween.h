@@ -3,7 +3,7 @@
 //
 //   auto seq = engine::tweens().sequence(object.lifetime().token());
 //   seq.append(engine::Tween::floatTo(getX, setX, 4.0f, 0.5f).ease(engine::Ease::OutBack));
-//   seq.appendInterval(0.2f);
+//   seq.appendWait(0.2f);
 //   seq.append(engine::Tween::floatTo(getX, setX, 0.0f, 0.5f));
 //   seq.delay(1.0f).loops(-1).onComplete([] { ... });
 //   ...
@@ -104,7 +104,7 @@ class TweenSequence {
   // Items can be added until the sequence starts (its first update); later appends are
   // refused with a log line, since a running sequence's list must not change under it.
   TweenSequence& append(Tween tween);
-  TweenSequence& appendInterval(float seconds);
+  TweenSequence& appendWait(float seconds);
   TweenSequence& appendCallback(std::function<void()> fn);
 
   // Ease for the items that have none of their own.
@@ -155,7 +155,7 @@ class TweenManager {
   void killAll();
   // Kills every sequence that watches `token`, itself or through one of its items. Returns
   // how many were killed.
-  std::size_t killTweensOf(const std::weak_ptr<const void>& token);
+  std::size_t killFor(const std::weak_ptr<const void>& token);
   // Sequences not yet finished or killed, including those that start at the next update.
   std::size_t activeCount() const;
 

@@ -4,8 +4,8 @@ namespace engine::tween {
 
 namespace {
 // One axis of the local position (0 = x, 1 = y).
-Tween moveAxis(GameObject& o, int axis, float value, float duration) {
-  GameObject* p = &o;
+Tween moveAxis(SceneObject& o, int axis, float value, float duration) {
+  SceneObject* p = &o;
   return Tween::floatTo([p, axis] { return axis == 0 ? p->localPosition().x : p->localPosition().y; },
                         [p, axis](float v) {
                           Vec3 l = p->localPosition();
@@ -17,36 +17,36 @@ Tween moveAxis(GameObject& o, int axis, float value, float duration) {
 }
 }  // namespace
 
-Tween moveX(GameObject& o, float x, float duration) { return moveAxis(o, 0, x, duration); }
-Tween moveY(GameObject& o, float y, float duration) { return moveAxis(o, 1, y, duration); }
+Tween moveX(SceneObject& o, float x, float duration) { return moveAxis(o, 0, x, duration); }
+Tween moveY(SceneObject& o, float y, float duration) { return moveAxis(o, 1, y, duration); }
 
-Tween move(GameObject& o, Vec3 target, float duration) {
-  GameObject* p = &o;
+Tween move(SceneObject& o, Vec3 target, float duration) {
+  SceneObject* p = &o;
   return Tween::vec3To([p] { return p->localPosition(); }, [p](Vec3 v) { p->setLocalPosition(v); }, target,
                        duration)
       .watch(o.lifetime());
 }
 
-Tween rotateZ(GameObject& o, float degrees, float duration) {
-  GameObject* p = &o;
+Tween rotateZ(SceneObject& o, float degrees, float duration) {
+  SceneObject* p = &o;
   return Tween::angleTo([p] { return p->localRotation(); }, [p](float v) { p->setLocalRotation(v); }, degrees,
                         duration)
       .watch(o.lifetime());
 }
 
-Tween scale(GameObject& o, float s, float duration) {
-  GameObject* p = &o;
+Tween scale(SceneObject& o, float s, float duration) {
+  SceneObject* p = &o;
   return Tween::floatTo([p] { return p->localScale().x; }, [p](float v) { p->setLocalScale(v); }, s, duration)
       .watch(o.lifetime());
 }
 
-Tween fade(SpriteRenderer& s, float alpha, float duration) {
-  SpriteRenderer* p = &s;
+Tween fade(Sprite& s, float alpha, float duration) {
+  Sprite* p = &s;
   return Tween::floatTo([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha, duration)
       .watch(s.lifetime());
 }
 
-TweenSequence play(GameObject& o, Tween t) { return tweens().play(std::move(t), o.lifetime()); }
-TweenSequence play(Behaviour& b, Tween t) { return tweens().play(std::move(t), b.lifetime()); }
+TweenSequence play(SceneObject& o, Tween t) { return tweens().play(std::move(t), o.lifetime()); }
+TweenSequence play(Script& b, Tween t) { return tweens().play(std::move(t), b.lifetime()); }
 
 }  // namespace engine::tween

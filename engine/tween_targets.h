@@ -8,15 +8,15 @@
 
 namespace engine::tween {
 
-Tween moveX(GameObject& o, float x, float duration);  // local x
-Tween moveY(GameObject& o, float y, float duration);  // local y
-Tween move(GameObject& o, Vec3 p, float duration);    // local position
-Tween rotateZ(GameObject& o, float degrees, float duration);  // shortest path
-Tween scale(GameObject& o, float s, float duration);  // uniform
-Tween fade(SpriteRenderer& s, float alpha, float duration);
+Tween moveX(SceneObject& o, float x, float duration);  // local x
+Tween moveY(SceneObject& o, float y, float duration);  // local y
+Tween move(SceneObject& o, Vec3 p, float duration);    // local position
+Tween rotateZ(SceneObject& o, float degrees, float duration);  // shortest path
+Tween scale(SceneObject& o, float s, float duration);  // uniform
+Tween fade(Sprite& s, float alpha, float duration);
 
 // Played at once as one-item sequences watching the target.
-TweenSequence play(GameObject& o, Tween t);
-TweenSequence play(Behaviour& b, Tween t);
+TweenSequence play(SceneObject& o, Tween t);
+TweenSequence play(Script& b, Tween t);
 
 }  // namespace engine::tween

@@ -25,29 +25,29 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // A new, active, empty root object (or child of `parent`). awake/onEnable of components added
+  // A new, active, empty root object (or child of `parent`). onCreate/onEnable of components added
   // afterwards run as they are added.
-  GameObject* createObject(std::string name, GameObject* parent = nullptr);
-  // A copy of a template at a world position and z rotation (degrees). awake and onEnable of
+  SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+  // A copy of a template at a world position and z rotation (degrees). onCreate and onEnable of
   // its active behaviours have run when this returns. nullptr if the template is empty.
-  GameObject* instantiate(const Template& tmpl, Vec3 position, float rotation = 0,
-                          GameObject* parent = nullptr);
-  GameObject* instantiate(const Template& tmpl, GameObject* parent = nullptr);
+  SceneObject* spawn(const Template& tmpl, Vec3 position, float rotation = 0,
+                          SceneObject* parent = nullptr);
+  SceneObject* spawn(const Template& tmpl, SceneObject* parent = nullptr);
   // Marks an object (and its children) for destruction at the end of this frame.
-  void destroy(GameObject* obj);
+  void destroy(SceneObject* obj);
   // Destroys after `seconds` of scaled game time.
-  void destroy(GameObject* obj, float seconds);
+  void destroy(SceneObject* obj, float seconds);
   // The object (a root, or the root above it) survives scene loads.
-  void dontDestroyOnLoad(GameObject* obj);
+  void keepAcrossSceneLoads(SceneObject* obj);
 
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<SceneObject*>& roots() const { return roots_; }
   // Object by path from a root ("Canvas/Menu/Play"); active or not. nullptr when absent.
-  GameObject* findObject(std::string_view path) const;
+  SceneObject* findObject(std::string_view path) const;
   // First active object with this tag.
-  GameObject* findWithTag(std::string_view tag) const;
+  SceneObject* findByTag(std::string_view tag) const;
   size_t objectCount() const { return objects_.size(); }
 
-  // Scenes. loadScene is deferred to the end of the frame; the new scene's objects awake then.
+  // Scenes. loadScene is deferred to the end of the frame; the new scene's objects onCreate then.
   void loadScene(const std::string& name);
   // Loads at once (start-up, tests). On bad data: logs, keeps the current scene, returns false.
   // Called during a frame or from inside another scene load, it would free objects under the
@@ -60,43 +60,43 @@ class World {
 
   // Frame stages, called by the frame loop in this order.
   void beginFrame();  // from here to the end of endOfFrame, scene loads wait
-  void startAndUpdate();
-  void lateUpdate();
+  void startAndRunFrame();
+  void runLateFrame();
   void endOfFrame();  // end-of-frame waits, deferred destruction, pending scene load
 
-  // Runs onApplicationQuit of every behaviour.
-  void applicationQuit();
+  // Runs onQuit of every behaviour.
+  void notifyQuit();
   // Destroys every object now, persistent ones too (shutdown, tests).
   void clear();
 
   SequenceScheduler& sequences() { return sequences_; }
 
-  // Used by GameObject/Behaviour; not for game code.
-  void attach(GameObject* obj, GameObject* parent);  // place a registered object in the tree
-  void behaviourAdded(Behaviour* b);
-  void activateTree(GameObject* obj);  // awake + onEnable as the hierarchy becomes active
-  void deactivateTree(GameObject* obj);
-  void setBehaviourEnabled(Behaviour* b, bool enabled);
+  // Used by SceneObject/Script; not for game code.
+  void attach(SceneObject* obj, SceneObject* parent);  // place a registered object in the tree
+  void scriptAdded(Script* b);
+  void activateTree(SceneObject* obj);  // onCreate + onEnable as the hierarchy becomes active
+  void deactivateTree(SceneObject* obj);
+  void setScriptEnabled(Script* b, bool enabled);
   // Takes ownership of staged objects (built by the loader, not yet alive) and brings them to
-  // life in order: registered, awake, onEnable.
-  void adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots,
-             GameObject* parent);
+  // life in order: registered, onCreate, onEnable.
+  void adopt(std::vector<std::unique_ptr<SceneObject>> staged, const std::vector<SceneObject*>& roots,
+             SceneObject* parent);
 
  private:
-  void destroyNow(GameObject* obj);
-  void destroyChildrenAddedSince(const std::vector<GameObject*>& order);
+  void destroyNow(SceneObject* obj);
+  void destroyChildrenAddedSince(const std::vector<SceneObject*>& order);
   void destroyPending();
-  void compactBehaviours();  // drops the slots of destroyed behaviours
-  void awakeTree(GameObject* obj);
-  void enableTree(GameObject* obj);
+  void compactScripts();  // drops the slots of destroyed behaviours
+  void createTree(SceneObject* obj);
+  void enableTree(SceneObject* obj);
   bool replaceScene(const std::string& name);
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
-  std::vector<Behaviour*> behaviours_;  // in creation order; null slots compacted each frame
-  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Script*> scripts_;  // in creation order; null slots compacted each frame
+  std::vector<Ref<SceneObject>> pendingDestroy_;
   struct TimedDestroy {
-    Ref<GameObject> obj;
+    Ref<SceneObject> obj;
     double at;
   };
   std::vector<TimedDestroy> timedDestroy_;

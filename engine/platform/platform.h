@@ -12,7 +12,7 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Down, Moved, Held, Up, Cancelled };
 
 // One raw input event from the backend. Positions are window pixels, y downward (the same
 // pixels the game reads as the screen size).

@@ -27,8 +27,8 @@ void Button::click() {
 }
 
 bool Button::isInteractable() const {
-  if (!interactable || !isActiveAndEnabled()) return false;
-  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+  if (!interactable || !isRunning()) return false;
+  for (const SceneObject* o = &object(); o; o = o->parent()) {
     for (auto& c : o->components())
       if (auto* p = dynamic_cast<const Panel*>(c.get()); p && p->enabled() && !p->interactable) return false;
   }
@@ -36,8 +36,8 @@ bool Button::isInteractable() const {
 }
 
 Image* Button::target() const {
-  if (Image* t = targetGraphic.get()) return t;
-  return getComponent<Image>();
+  if (Image* t = tintTarget.get()) return t;
+  return find<Image>();
 }
 
 void Button::setPressed(bool pressed) {

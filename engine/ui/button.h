@@ -6,7 +6,7 @@
 //
 // The button's own rectangle takes touches even without an Image, so a button made of a label
 // alone works. While pressed, `pressedTint` multiplies the colour of the target Image (the
-// Image on the button's object unless `targetGraphic` names another).
+// Image on the button's object unless `tintTarget` names another).
 //
 // Listeners run on the main thread, in the order added, from the UI's input hook (after the
 // frame's input, before physics and updates). Adding or removing listeners inside a listener
@@ -24,13 +24,13 @@
 
 namespace engine::ui {
 
-class Button : public Behaviour {
+class Button : public Script {
  public:
   using ListenerId = uint64_t;
 
   bool interactable = true;
   Color pressedTint{0.78f, 0.78f, 0.78f, 1};
-  Ref<Image> targetGraphic;
+  Ref<Image> tintTarget;
 
   // Returns an id for removeListener.
   ListenerId addListener(std::function<void()> fn);
@@ -53,7 +53,7 @@ class Button : public Behaviour {
   void fields(F& f) {
     f("interactable", interactable);
     f("pressedTint", pressedTint);
-    f("targetGraphic", targetGraphic);
+    f("tintTarget", tintTarget);
   }
 
  private:

@@ -11,9 +11,9 @@ CanvasSpace Canvas::space(Vec2 screen) const {
   const float rw = referenceResolution.x > 0 ? referenceResolution.x : 1080;
   const float rh = referenceResolution.y > 0 ? referenceResolution.y : 1920;
   const float sx = screen.x / rw, sy = screen.y / rh;
-  if (scaleMode == ScaleMode::MatchWidthOrHeight && sx > 0 && sy > 0) {
+  if (scaleMode == ScaleMode::BlendWidthHeight && sx > 0 && sy > 0) {
     // Blending in log space makes 0.5 treat "twice as wide" and "half as tall" alike.
-    const float m = clamp01(matchWidthOrHeight);
+    const float m = clamp01(heightWeight);
     s.scale = std::exp2(lerp(std::log2(sx), std::log2(sy), m));
   } else {
     s.scale = std::min(sx, sy);

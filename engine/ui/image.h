@@ -11,7 +11,7 @@
 
 namespace engine::ui {
 
-class Image : public Behaviour {
+class Image : public Script {
  public:
   SpriteRef sprite;
   Color color;
@@ -19,7 +19,7 @@ class Image : public Behaviour {
   float fillAmount = 1;
   int fillOrigin = 0;
   bool fillClockwise = true;
-  bool raycastTarget = true;  // takes touches (so it covers what is below it)
+  bool takesTouches = true;  // takes touches (so it covers what is below it)
 
   // Multiplies `color` when drawn; a Button sets it while it is pressed. Not scene data.
   Color stateTint;
@@ -32,7 +32,7 @@ class Image : public Behaviour {
     f("fillAmount", fillAmount);
     f("fillOrigin", fillOrigin);
     f("fillClockwise", fillClockwise);
-    f("raycastTarget", raycastTarget);
+    f("takesTouches", takesTouches);
   }
 };
 

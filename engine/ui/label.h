@@ -2,7 +2,7 @@
 // A rich-text label laid out in the element's rectangle: <b>, <color=#rrggbb[aa]> (or a name)
 // and <size=n> tags, n and fontSize in canvas units (the backend parses the tags).
 // alignment in data: 0 TopLeft, 1 Top, 2 TopRight, 3 Left, 4 Center, 5 Right, 6 BottomLeft,
-// 7 Bottom, 8 BottomRight. Labels do not take touches unless raycastTarget is set, so a
+// 7 Bottom, 8 BottomRight. Labels do not take touches unless takesTouches is set, so a
 // caption never covers the button below it.
 
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace engine::ui {
 
-class Label : public Behaviour {
+class Label : public Script {
  public:
   std::string text;
   float fontSize = 48;
@@ -21,7 +21,7 @@ class Label : public Behaviour {
   TextAlign alignment = TextAlign::Center;
   bool wrap = true;
   bool bold = false;
-  bool raycastTarget = false;
+  bool takesTouches = false;
 
   void setText(std::string t) { text = std::move(t); }
 
@@ -33,7 +33,7 @@ class Label : public Behaviour {
     f("alignment", alignment);
     f("wrap", wrap);
     f("bold", bold);
-    f("raycastTarget", raycastTarget);
+    f("takesTouches", takesTouches);
   }
 };
 

@@ -10,17 +10,17 @@
 
 namespace engine::ui {
 
-class Panel : public Behaviour {
+class Panel : public Script {
  public:
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksTouches = true;
 
   template <class F>
   void fields(F& f) {
     f("alpha", alpha);
     f("interactable", interactable);
-    f("blocksRaycasts", blocksRaycasts);
+    f("blocksTouches", blocksTouches);
   }
 };
 

@@ -39,15 +39,15 @@ Rect UiFrame::screenRect(const CanvasSpace& space) const {
   return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
-UiFrame RectTransform::place(const UiFrame& parent, const GameObject& child, const RectTransform* rt) {
+UiFrame UiRect::place(const UiFrame& parent, const SceneObject& child, const UiRect* rt) {
   UiFrame f = parent;
   if (rt) {
     const Rect& p = parent.local;
     const Vec2 a0{p.x + p.w * rt->anchorMin.x, p.y + p.h * rt->anchorMin.y};
     const Vec2 a1{p.x + p.w * rt->anchorMax.x, p.y + p.h * rt->anchorMax.y};
-    const Vec2 size = (a1 - a0) + rt->sizeDelta;
-    const Vec2 pivotAt{lerp(a0.x, a1.x, rt->pivot.x) + rt->anchoredPosition.x,
-                       lerp(a0.y, a1.y, rt->pivot.y) + rt->anchoredPosition.y};
+    const Vec2 size = (a1 - a0) + rt->size;
+    const Vec2 pivotAt{lerp(a0.x, a1.x, rt->pivot.x) + rt->position.x,
+                       lerp(a0.y, a1.y, rt->pivot.y) + rt->position.y};
     f.origin = parent.map(pivotAt);
     f.local = {-size.x * rt->pivot.x, -size.y * rt->pivot.y, size.x, size.y};
   } else {
@@ -60,40 +60,40 @@ UiFrame RectTransform::place(const UiFrame& parent, const GameObject& child, con
   return f;
 }
 
-bool frameOf(const GameObject& obj, Vec2 screen, UiFrame& frame, CanvasSpace& space) {
+bool frameOf(const SceneObject& obj, Vec2 screen, UiFrame& frame, CanvasSpace& space) {
   // The chain from the topmost canvas down to the object (a nested canvas is a plain node).
-  std::vector<const GameObject*> chain;
-  const GameObject* root = nullptr;
-  for (const GameObject* o = &obj; o; o = o->parent()) {
+  std::vector<const SceneObject*> chain;
+  const SceneObject* root = nullptr;
+  for (const SceneObject* o = &obj; o; o = o->parent()) {
     chain.push_back(o);
-    if (o->getComponent<Canvas>()) root = o;
+    if (o->find<Canvas>()) root = o;
   }
   if (!root) return false;
   while (chain.back() != root) chain.pop_back();
-  space = root->getComponent<Canvas>()->space(screen);
+  space = root->find<Canvas>()->space(screen);
   frame = canvasFrame(space);
   for (size_t i = chain.size() - 1; i-- > 0;)
-    frame = RectTransform::place(frame, *chain[i], chain[i]->getComponent<RectTransform>());
+    frame = UiRect::place(frame, *chain[i], chain[i]->find<UiRect>());
   return true;
 }
 
-UiFrame RectTransform::frame() const {
+UiFrame UiRect::frame() const {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(gameObject(), Screen::size(), f, s)) return UiFrame{};
+  if (!frameOf(object(), Screen::size(), f, s)) return UiFrame{};
   return f;
 }
 
-Rect RectTransform::rect() const {
+Rect UiRect::rect() const {
   const UiFrame f = frame();
   const Vec2 c = f.centre();
   return {c.x - f.local.w / 2, c.y - f.local.h / 2, f.local.w, f.local.h};
 }
 
-Rect RectTransform::screenRect() const {
+Rect UiRect::screenRect() const {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(gameObject(), Screen::size(), f, s)) return Rect{};
+  if (!frameOf(object(), Screen::size(), f, s)) return Rect{};
   return f.screenRect(s);
 }
 

@@ -3,13 +3,13 @@
 //
 // Anchor maths (canvas units, y up): anchorMin and anchorMax pick two points of the parent's
 // rectangle (0..1 on each axis). The element's size is the distance between them plus
-// sizeDelta; its pivot (0..1 of its own rectangle) sits at the point between the anchors
-// picked by the pivot, moved by anchoredPosition. So anchors 0..1 with sizeDelta 0 fill the
+// size; its pivot (0..1 of its own rectangle) sits at the point between the anchors
+// picked by the pivot, moved by position. So anchors 0..1 with size 0 fill the
 // parent, and anchors at (1, 1) keep a fixed-size element in the top-right corner.
 //
 // The object's transform adds its z rotation and its scale about the pivot (children turn and
 // grow with it: pop-ups open with a scale tween). Its local position is NOT used under a
-// canvas: anchoredPosition is the position. An object under a canvas without a RectTransform
+// canvas: position is the position. An object under a canvas without a UiRect
 // takes its parent's rectangle.
 
 #include "engine/fields.h"
@@ -36,16 +36,16 @@ struct UiFrame {
   Rect screenRect(const CanvasSpace& space) const;
 };
 
-class RectTransform : public Behaviour {
+class UiRect : public Script {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition;
-  Vec2 sizeDelta{100, 100};
+  Vec2 position;
+  Vec2 size{100, 100};
 
   // The frame of a child of `parent` that carries this rectangle (or none: nullptr).
-  static UiFrame place(const UiFrame& parent, const GameObject& child, const RectTransform* rt);
+  static UiFrame place(const UiFrame& parent, const SceneObject& child, const UiRect* rt);
 
   // Computed from the canvas down, at the current screen size (engine::Screen). Outside a
   // canvas: an empty frame / rectangle.
@@ -58,13 +58,13 @@ class RectTransform : public Behaviour {
     f("anchorMin", anchorMin);
     f("anchorMax", anchorMax);
     f("pivot", pivot);
-    f("anchoredPosition", anchoredPosition);
-    f("sizeDelta", sizeDelta);
+    f("position", position);
+    f("size", size);
   }
 };
 
 // The frame of any object below a canvas, and that canvas's space at `screen`; false when the
 // object is under no canvas.
-bool frameOf(const GameObject& obj, Vec2 screen, UiFrame& frame, CanvasSpace& space);
+bool frameOf(const SceneObject& obj, Vec2 screen, UiFrame& frame, CanvasSpace& space);
 
 }  // namespace engine::ui

@@ -6,7 +6,7 @@ namespace engine::ui {
 
 void registerUiComponents() {
   registry().add<Canvas>("Canvas");
-  registry().add<RectTransform>("RectTransform");
+  registry().add<UiRect>("UiRect");
   registry().add<Panel>("Panel");
   registry().add<Image>("Image");
   registry().add<Label>("Label");

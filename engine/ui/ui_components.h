@@ -12,7 +12,7 @@
 
 namespace engine::ui {
 
-// Registers "Canvas", "RectTransform", "Panel", "Image", "Label" and "Button" for scene data.
+// Registers "Canvas", "UiRect", "Panel", "Image", "Label" and "Button" for scene data.
 void registerUiComponents();
 
 }  // namespace engine::ui

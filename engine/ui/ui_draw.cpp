@@ -9,13 +9,13 @@
 namespace engine::ui {
 namespace {
 
-void findCanvases(GameObject* o, std::vector<Canvas*>& out) {
-  if (!o->activeInHierarchy()) return;
-  if (Canvas* c = o->getComponent<Canvas>(); c && c->enabled()) {
+void findCanvases(SceneObject* o, std::vector<Canvas*>& out) {
+  if (!o->isActiveInTree()) return;
+  if (Canvas* c = o->find<Canvas>(); c && c->enabled()) {
     out.push_back(c);
     return;
   }
-  for (GameObject* child : o->children()) findCanvases(child, out);
+  for (SceneObject* child : o->children()) findCanvases(child, out);
 }
 
 void appendImage(const Image& img, const UiNode& n, const CanvasSpace& space, DrawList& out) {
@@ -61,13 +61,13 @@ void appendLabel(const Label& label, const UiNode& n, const CanvasSpace& space, 
 void sortCanvases(std::vector<Canvas*>& canvases) {
   // Insertion sort: stable, allocation-free, and there are only ever a few canvases.
   for (size_t i = 1; i < canvases.size(); ++i)
-    for (size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
+    for (size_t j = i; j > 0 && canvases[j - 1]->drawOrder > canvases[j]->drawOrder; --j)
       std::swap(canvases[j - 1], canvases[j]);
 }
 
 void collectCanvases(World& world, std::vector<Canvas*>& out) {
   out.clear();
-  for (GameObject* r : world.roots()) findCanvases(r, out);
+  for (SceneObject* r : world.roots()) findCanvases(r, out);
   sortCanvases(out);
 }
 

@@ -14,7 +14,7 @@ namespace engine::ui {
 
 class Canvas;
 
-// Active, enabled canvases that have no canvas above them, in drawing order: by sortingOrder,
+// Active, enabled canvases that have no canvas above them, in drawing order: by drawOrder,
 // then hierarchy order. `out` is cleared first.
 void collectCanvases(World& world, std::vector<Canvas*>& out);
 // Stable sort of canvases found in hierarchy order into drawing order.

@@ -15,10 +15,10 @@ namespace engine::ui {
 namespace {
 
 bool takesTouches(const UiNode& n) {
-  return (n.image && n.image->raycastTarget) || (n.label && n.label->raycastTarget) || n.button;
+  return (n.image && n.image->takesTouches) || (n.label && n.label->takesTouches) || n.button;
 }
 
-Button* buttonAbove(GameObject* o) {
+Button* buttonAbove(SceneObject* o) {
   for (; o; o = o->parent())
     for (auto& c : o->components())
       if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) return b;
@@ -31,46 +31,46 @@ class UiInput {
   void frame(World& world, Vec2 screen) {
     for (const Touch& t : input().touches()) {
       switch (t.phase) {
-        case TouchPhase::Began: begin(world, screen, t); break;
-        case TouchPhase::Ended: end(world, screen, t); break;
-        case TouchPhase::Canceled: drop(t.fingerId); break;
+        case TouchPhase::Down: begin(world, screen, t); break;
+        case TouchPhase::Up: end(world, screen, t); break;
+        case TouchPhase::Cancelled: drop(t.id); break;
         default: break;
       }
     }
     // A finger that vanished without ending (input reset, scene change) leaves no press behind.
     for (size_t i = presses_.size(); i-- > 0;) {
-      const int id = presses_[i].fingerId;
+      const int id = presses_[i].id;
       const auto& ts = input().touches();
-      if (std::none_of(ts.begin(), ts.end(), [id](const Touch& t) { return t.fingerId == id; })) drop(id);
+      if (std::none_of(ts.begin(), ts.end(), [id](const Touch& t) { return t.id == id; })) drop(id);
     }
   }
 
  private:
   struct Press {
-    int fingerId;
+    int id;
     Ref<Button> button;
   };
 
   void begin(World& world, Vec2 screen, const Touch& t) {
-    drop(t.fingerId);
+    drop(t.id);
     if (t.uiIgnores) return;
     Button* b = hitTest(world, t.position, screen).button;
     if (!b || !b->isInteractable()) return;
-    presses_.push_back({t.fingerId, b});
+    presses_.push_back({t.id, b});
     b->setPressed(true);
   }
 
   void end(World& world, Vec2 screen, const Touch& t) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == t.fingerId; });
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
     if (it == presses_.end()) return;
     Button* pressed = it->button.get();
-    drop(t.fingerId);
+    drop(t.id);
     if (!pressed) return;
     if (hitTest(world, t.position, screen).button == pressed && pressed->isInteractable()) pressed->click();
   }
 
-  void drop(int fingerId) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == fingerId; });
+  void drop(int id) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
     if (it == presses_.end()) return;
     Button* b = it->button.get();
     presses_.erase(it);
@@ -81,13 +81,13 @@ class UiInput {
   std::vector<Press> presses_;
 };
 
-GameObject* findNamed(GameObject* o, const std::string& name, bool wantInteractable) {
-  if (!o->activeInHierarchy()) return nullptr;
+SceneObject* findNamed(SceneObject* o, const std::string& name, bool wantInteractable) {
+  if (!o->isActiveInTree()) return nullptr;
   if (o->name() == name)
-    if (Button* b = o->getComponent<Button>(); b && b->isActiveAndEnabled() && (!wantInteractable || b->isInteractable()))
+    if (Button* b = o->find<Button>(); b && b->isRunning() && (!wantInteractable || b->isInteractable()))
       return o;
-  for (GameObject* c : o->children())
-    if (GameObject* f = findNamed(c, name, wantInteractable)) return f;
+  for (SceneObject* c : o->children())
+    if (SceneObject* f = findNamed(c, name, wantInteractable)) return f;
   return nullptr;
 }
 
@@ -108,7 +108,7 @@ UiHit hitTest(World& world, Vec2 pixel, Vec2 screen) {
     const Vec2 q = space.toCanvas(pixel);
     // Drawing order: the last element hit is the topmost.
     walkCanvas(*c, space, [&](const UiNode& n) {
-      if (!n.blocksRaycasts) return false;  // nothing below takes touches either
+      if (!n.blocksTouches) return false;  // nothing below takes touches either
       if (takesTouches(n) && n.frame.contains(q)) hit.object = n.object;
       return true;
     });
@@ -119,17 +119,17 @@ UiHit hitTest(World& world, Vec2 pixel, Vec2 screen) {
 
 Button* findButton(World& world, const std::string& name) {
   if (name.find('/') != std::string::npos) {
-    GameObject* o = world.findObject(name);
-    Button* b = o ? o->getComponent<Button>() : nullptr;
-    return b && b->isActiveAndEnabled() ? b : nullptr;
+    SceneObject* o = world.findObject(name);
+    Button* b = o ? o->find<Button>() : nullptr;
+    return b && b->isRunning() ? b : nullptr;
   }
   for (bool wantInteractable : {true, false})
-    for (GameObject* r : world.roots())
-      if (GameObject* o = findNamed(r, name, wantInteractable)) return o->getComponent<Button>();
+    for (SceneObject* r : world.roots())
+      if (SceneObject* o = findNamed(r, name, wantInteractable)) return o->find<Button>();
   return nullptr;
 }
 
-Vec2 screenCenter(const RectTransform& rect) {
+Vec2 screenCenter(const UiRect& rect) {
   const Rect r = rect.screenRect();
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
@@ -137,7 +137,7 @@ Vec2 screenCenter(const RectTransform& rect) {
 Vec2 screenCenter(const Button& button) {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(button.gameObject(), Screen::size(), f, s)) return {};
+  if (!frameOf(button.object(), Screen::size(), f, s)) return {};
   return s.toScreen(f.centre());
 }
 

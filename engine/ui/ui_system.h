@@ -9,9 +9,9 @@
 //   interactable. Canceled: the press is dropped.
 // Touches are never taken away from engine::input(): the game sees every one of them.
 //
-// Hit testing, topmost first (the reverse of drawing order: canvases by sortingOrder, then
+// Hit testing, topmost first (the reverse of drawing order: canvases by drawOrder, then
 // later objects over earlier ones). Only active objects under an active canvas count, and
-// only these take touches: an Image with raycastTarget, a Label with raycastTarget, a Button's
+// only these take touches: an Image with takesTouches, a Label with takesTouches, a Button's
 // own rectangle. Under a Panel that does not block raycasts nothing takes touches (they go
 // through to whatever is below). The topmost element hit decides: the first enabled Button on
 // it or above it receives the press; if there is none, or that button is not interactable
@@ -24,19 +24,19 @@
 
 namespace engine {
 class Engine;
-class GameObject;
+class SceneObject;
 class World;
 }  // namespace engine
 
 namespace engine::ui {
 
 class Button;
-class RectTransform;
+class UiRect;
 
 void installUi(Engine& engine);
 
 struct UiHit {
-  GameObject* object = nullptr;  // the topmost element under the point
+  SceneObject* object = nullptr;  // the topmost element under the point
   Button* button = nullptr;      // the button that element belongs to (may be non-interactable)
 };
 UiHit hitTest(World& world, Vec2 pixel, Vec2 screenSize);
@@ -45,7 +45,7 @@ UiHit hitTest(World& world, Vec2 pixel, Vec2 screenSize);
 // preferring an interactable one; nullptr when there is none.
 Button* findButton(World& world, const std::string& name);
 // Centre of an element in window pixels at the current screen size.
-Vec2 screenCenter(const RectTransform& rect);
+Vec2 screenCenter(const UiRect& rect);
 Vec2 screenCenter(const Button& button);
 // Scripted play: taps the centre of the named button as a player would (the tap is queued for
 // the next frame, so it goes through hit testing). False when no such button exists.

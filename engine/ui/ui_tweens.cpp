@@ -14,12 +14,12 @@ Tween floatOf(T& target, At at, float to, float duration) {
 
 }  // namespace
 
-Tween moveAnchoredX(ui::RectTransform& rect, float x, float duration) {
-  return floatOf(rect, [](ui::RectTransform& r) -> float& { return r.anchoredPosition.x; }, x, duration);
+Tween moveRectX(ui::UiRect& rect, float x, float duration) {
+  return floatOf(rect, [](ui::UiRect& r) -> float& { return r.position.x; }, x, duration);
 }
 
-Tween moveAnchoredY(ui::RectTransform& rect, float y, float duration) {
-  return floatOf(rect, [](ui::RectTransform& r) -> float& { return r.anchoredPosition.y; }, y, duration);
+Tween moveRectY(ui::UiRect& rect, float y, float duration) {
+  return floatOf(rect, [](ui::UiRect& r) -> float& { return r.position.y; }, y, duration);
 }
 
 Tween fade(ui::Panel& panel, float alpha, float duration) {

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens on UI components, in the style of engine/tween_targets.h: each reads and writes its
 // target through the component and watches the component's lifetime, so a destroyed target
-// kills its tween. Scale (tween::scale) and sprite fades (tween::fade(SpriteRenderer&)) live
+// kills its tween. Scale (tween::scale) and sprite fades (tween::fade(Sprite&)) live
 // there.
 
 #include "engine/tween.h"
@@ -12,8 +12,8 @@
 
 namespace engine::tween {
 
-Tween moveAnchoredX(ui::RectTransform& rect, float x, float duration);  // anchoredPosition.x
-Tween moveAnchoredY(ui::RectTransform& rect, float y, float duration);  // anchoredPosition.y
+Tween moveRectX(ui::UiRect& rect, float x, float duration);  // position.x
+Tween moveRectY(ui::UiRect& rect, float y, float duration);  // position.y
 Tween fade(ui::Panel& panel, float alpha, float duration);              // group alpha
 Tween fade(ui::Image& image, float alpha, float duration);              // color.a
 Tween fade(ui::Label& label, float alpha, float duration);              // color.a

@@ -22,8 +22,8 @@ inline UiFrame canvasFrame(const CanvasSpace& space) {
 
 // What one object carries for the UI (the first of each kind), and the state it inherits.
 struct UiNode {
-  GameObject* object = nullptr;
-  RectTransform* rect = nullptr;
+  SceneObject* object = nullptr;
+  UiRect* rect = nullptr;
   Panel* panel = nullptr;  // enabled only
   Image* image = nullptr;  // enabled only
   Label* label = nullptr;  // enabled only
@@ -31,12 +31,12 @@ struct UiNode {
   UiFrame frame;
   float alpha = 1;             // product of the enclosing panels' alpha (its own included)
   bool interactable = true;    // every enclosing panel is interactable
-  bool blocksRaycasts = true;  // every enclosing panel blocks raycasts
+  bool blocksTouches = true;  // every enclosing panel blocks raycasts
 };
 
 namespace detail {
 
-inline void readParts(GameObject& o, UiNode& n) {
+inline void readParts(SceneObject& o, UiNode& n) {
   n.object = &o;
   n.rect = nullptr;
   n.panel = nullptr;
@@ -44,9 +44,9 @@ inline void readParts(GameObject& o, UiNode& n) {
   n.label = nullptr;
   n.button = nullptr;
   for (auto& c : o.components()) {
-    Behaviour* b = c.get();
+    Script* b = c.get();
     if (!n.rect) {
-      if (auto* r = dynamic_cast<RectTransform*>(b)) {  // a rectangle counts even when disabled
+      if (auto* r = dynamic_cast<UiRect*>(b)) {  // a rectangle counts even when disabled
         n.rect = r;
         continue;
       }
@@ -73,20 +73,20 @@ inline void readParts(GameObject& o, UiNode& n) {
   if (n.panel) {
     n.alpha *= n.panel->alpha;
     n.interactable = n.interactable && n.panel->interactable;
-    n.blocksRaycasts = n.blocksRaycasts && n.panel->blocksRaycasts;
+    n.blocksTouches = n.blocksTouches && n.panel->blocksTouches;
   }
 }
 
 template <class Visit>
 void walkChildren(const UiNode& parent, Visit& visit) {
-  for (GameObject* child : parent.object->children()) {
-    if (!child->activeInHierarchy()) continue;
+  for (SceneObject* child : parent.object->children()) {
+    if (!child->isActiveInTree()) continue;
     UiNode n;
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
-    n.blocksRaycasts = parent.blocksRaycasts;
+    n.blocksTouches = parent.blocksTouches;
     readParts(*child, n);
-    n.frame = RectTransform::place(parent.frame, *child, n.rect);
+    n.frame = UiRect::place(parent.frame, *child, n.rect);
     if (visit(static_cast<const UiNode&>(n))) walkChildren(n, visit);
   }
 }
@@ -97,9 +97,9 @@ void walkChildren(const UiNode& parent, Visit& visit) {
 // when visit returns false, the objects below that node are skipped.
 template <class Visit>
 void walkCanvas(Canvas& canvas, const CanvasSpace& space, Visit&& visit) {
-  if (!canvas.isActiveAndEnabled()) return;
+  if (!canvas.isRunning()) return;
   UiNode root;
-  detail::readParts(canvas.gameObject(), root);
+  detail::readParts(canvas.object(), root);
   root.frame = canvasFrame(space);
   if (visit(static_cast<const UiNode&>(root))) detail::walkChildren(root, visit);
 }

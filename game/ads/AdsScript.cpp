@@ -25,19 +25,19 @@ AdsScript::~AdsScript() { releaseAdverts(); }
 
 // ---- lifecycle ----
 
-void AdsScript::awake() {
+void AdsScript::onCreate() {
   if (Instance) {
     // A copy brought in by a reloaded scene: the first one keeps its adverts and listeners.
     // Destroyed before its first frame, the copy never starts or updates.
-    world().destroy(&gameObject());
+    world().destroy(&object());
     return;
   }
   Instance = this;
-  world().dontDestroyOnLoad(&gameObject());
+  world().keepAcrossSceneLoads(&object());
   if (g_forceNoAds) m_disableads = true;
 }
 
-void AdsScript::start() {
+void AdsScript::onStart() {
   if (g_forceNoAds) m_disableads = true;  // --no-ads wins over anything set since creation
   if (_CheckForNoads()) return;
   m_network = adnet::network();
@@ -49,7 +49,7 @@ void AdsScript::start() {
   _RequestRewardedVideo();
 }
 
-void AdsScript::update() {
+void AdsScript::onFrame() {
   pollDeveloperKeys();
 
   // Only here, on the main thread, does the failed load release the guard; the callback

@@ -33,7 +33,7 @@ class AdNetwork;
 
 namespace game {
 
-class AdsScript : public engine::Behaviour {
+class AdsScript : public engine::Script {
  public:
   // The kind of result a finished advert reports.
   enum m_adstype : int {
@@ -79,9 +79,9 @@ class AdsScript : public engine::Behaviour {
 
   ~AdsScript() override;
 
-  void awake() override;
-  void start() override;
-  void update() override;
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
   void onDestroy() override;
 
   // --- What the game asks (main thread, through Instance).

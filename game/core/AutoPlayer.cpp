@@ -23,39 +23,39 @@ namespace {
 constexpr float kSafeRoom = 0.6f;       // room beyond which more room does not matter
 constexpr float kThrowSeconds = 0.1f;   // the character's untouched throw, as it plays
 
-void collect(engine::GameObject& o, Vec2 around, std::vector<engine::Collider2D*>& dangers,
+void collect(engine::SceneObject& o, Vec2 around, std::vector<engine::Collider*>& dangers,
              std::vector<Vec2>& goodies) {
-  if (!o.activeInHierarchy()) return;
+  if (!o.isActiveInTree()) return;
   const Vec3 p = o.position();
   const bool near = std::fabs(p.y - around.y) < 8;
-  if (near && o.compareTag("enemy"))
+  if (near && o.hasTag("enemy"))
     for (auto& b : o.components())
-      if (auto* c = dynamic_cast<engine::Collider2D*>(b.get()); c && c->isActiveAndEnabled() && !c->isTrigger())
+      if (auto* c = dynamic_cast<engine::Collider*>(b.get()); c && c->isRunning() && !c->isTrigger())
         dangers.push_back(c);
-  if (near && (o.compareTag("coin") || o.compareTag("boost") || o.compareTag("magnet") || o.compareTag("shield")))
+  if (near && (o.hasTag("coin") || o.hasTag("boost") || o.hasTag("magnet") || o.hasTag("shield")))
     goodies.push_back(p.xy());
   for (auto* ch : o.children()) collect(*ch, around, dangers, goodies);
 }
 
 // Distance from a world point to a collider's outline (negative inside).
-float distanceTo(const engine::Collider2D& c, Vec2 point) {
-  const engine::GameObject& o = c.gameObject();
-  const Vec2 scale = o.lossyScale();
+float distanceTo(const engine::Collider& c, Vec2 point) {
+  const engine::SceneObject& o = c.object();
+  const Vec2 scale = o.worldScale();
   const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
-  const Vec3 local3 = o.inverseTransformPoint({point.x, point.y, o.position().z});
+  const Vec3 local3 = o.worldToLocal({point.x, point.y, o.position().z});
   const Vec2 local = Vec2{local3.x, local3.y} - c.offset;
   switch (c.shape()) {
     case engine::ColliderShape::Circle:
-      return (local.length() - static_cast<const engine::CircleCollider2D&>(c).radius) * s;
+      return (local.length() - static_cast<const engine::CircleCollider&>(c).radius) * s;
     case engine::ColliderShape::Box: {
-      const Vec2 half = static_cast<const engine::BoxCollider2D&>(c).size * 0.5f;
+      const Vec2 half = static_cast<const engine::BoxCollider&>(c).size * 0.5f;
       const float dx = std::fabs(local.x) - half.x, dy = std::fabs(local.y) - half.y;
       const float outside = Vec2{std::max(dx, 0.0f), std::max(dy, 0.0f)}.length();
       return (outside + std::min(std::max(dx, dy), 0.0f)) * s;
     }
     case engine::ColliderShape::Polygon: {
       float r = 0;  // a bounding circle is close enough for steering
-      for (Vec2 q : static_cast<const engine::PolygonCollider2D&>(c).points) r = std::max(r, q.length());
+      for (Vec2 q : static_cast<const engine::PolygonCollider&>(c).points) r = std::max(r, q.length());
       return (local.length() - r) * s;
     }
   }
@@ -64,18 +64,18 @@ float distanceTo(const engine::Collider2D& c, Vec2 point) {
 }  // namespace
 
 void AutoPlayer::install(engine::World& world) {
-  engine::GameObject* o = world.createObject("AutoPlayer");
-  o->addComponent<AutoPlayer>();
-  world.dontDestroyOnLoad(o);
+  engine::SceneObject* o = world.createObject("AutoPlayer");
+  o->add<AutoPlayer>();
+  world.keepAcrossSceneLoads(o);
 }
 
-void AutoPlayer::update() {
+void AutoPlayer::onFrame() {
   ++m_framesSinceTap;
   PlayerController* p = PlayerController::Instance.get();
-  if (!p || !p->m_inputenable || !p->gameObject().activeInHierarchy() || p->m_boostpowerup) return;
+  if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) return;
   // An injected tap reaches the character a frame later: never tap twice in a row.
   if (m_framesSinceTap < 2) return;
-  gatherNearby(p->gameObject().position().xy());
+  gatherNearby(p->object().position().xy());
   const Choice best = bestFirstMove(*p);
   if (best != Choice::Wait) tap(best);
 }
@@ -103,15 +103,15 @@ AutoPlayer::Choice AutoPlayer::bestFirstMove(const PlayerController& p) const {
 void AutoPlayer::gatherNearby(Vec2 around) {
   m_dangers.clear();
   m_goodies.clear();
-  for (engine::GameObject* r : world().roots()) collect(*r, around, m_dangers, m_goodies);
+  for (engine::SceneObject* r : world().roots()) collect(*r, around, m_dangers, m_goodies);
   m_halfwidth = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
                     ? CameraController::Instance->m_screenEdgePoint
                     : 3;
   if (engine::Camera* cam = engine::Camera::main())
-    m_bottom = cam->gameObject().position().y - cam->orthographicSize;
+    m_bottom = cam->object().position().y - cam->orthographicSize;
   if (PlayerController* p = PlayerController::Instance.get())
-    if (auto* c = p->getComponent<engine::CircleCollider2D>())
-      m_radius = c->radius * std::fabs(p->gameObject().lossyScale().x);
+    if (auto* c = p->find<engine::CircleCollider>())
+      m_radius = c->radius * std::fabs(p->object().worldScale().x);
 }
 
 float AutoPlayer::clearanceAt(Vec2 point) const {
@@ -123,9 +123,9 @@ float AutoPlayer::clearanceAt(Vec2 point) const {
 }
 
 AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* plan) const {
-  const float dt = std::max(engine::Time::deltaTime(), 1.0f / 120);
-  Vec2 pos = p.gameObject().position().xy();
-  const auto* body = p.getComponent<engine::Rigidbody2D>();
+  const float dt = std::max(engine::Time::frameTime(), 1.0f / 120);
+  Vec2 pos = p.object().position().xy();
+  const auto* body = p.find<engine::Body>();
   Vec2 v = body ? body->velocity() : Vec2{};
   float sinceTap = p.m_timer;
   bool falling = p.m_decrese && p.m_startfaling;

@@ -13,19 +13,19 @@
 
 namespace engine {
 class World;
-class Collider2D;
+class Collider;
 }  // namespace engine
 
 namespace game {
 
 class PlayerController;
 
-class AutoPlayer : public engine::Behaviour {
+class AutoPlayer : public engine::Script {
  public:
   // Adds a persistent "AutoPlayer" object (it survives scene loads) to `world`.
   static void install(engine::World& world);
 
-  void update() override;
+  void onFrame() override;
 
  private:
   enum class Choice { Wait, Left, Right };
@@ -48,7 +48,7 @@ class AutoPlayer : public engine::Behaviour {
   void gatherNearby(engine::Vec2 around);
   void tap(Choice c);
 
-  std::vector<engine::Collider2D*> m_dangers;
+  std::vector<engine::Collider*> m_dangers;
   std::vector<engine::Vec2> m_goodies;
   float m_radius = 0.3f;
   float m_halfwidth = 3;

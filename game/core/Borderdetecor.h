@@ -10,14 +10,14 @@
 
 namespace game {
 
-class Borderdetecor : public engine::Behaviour {
+class Borderdetecor : public engine::Script {
  public:
-  engine::Ref<engine::GameObject> m_leftcolider;
-  engine::Ref<engine::GameObject> m_rightcolider;
-  engine::Ref<engine::GameObject> m_bottomcolider;  // tagged "bottom"
+  engine::Ref<engine::SceneObject> m_leftcolider;
+  engine::Ref<engine::SceneObject> m_rightcolider;
+  engine::Ref<engine::SceneObject> m_bottomcolider;  // tagged "bottom"
 
   void _DetectBoarder();
-  void start() override { _DetectBoarder(); }
+  void onStart() override { _DetectBoarder(); }
 
   template <class F>
   void fields(F& f) {

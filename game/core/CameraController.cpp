@@ -11,14 +11,14 @@ namespace game {
 
 engine::Ref<CameraController> CameraController::Instance;
 
-void CameraController::awake() {
+void CameraController::onCreate() {
   if (!Instance) Instance = this;
 }
 
-void CameraController::start() {
+void CameraController::onStart() {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return;
-  engine::GameObject& camObject = cam->gameObject();
+  engine::SceneObject& camObject = cam->object();
   m_cameraPos = camObject.position();
   DefaultWidth = DefaultHeight = cam->orthographicSize;
   const float s0 = DefaultWidth;
@@ -36,19 +36,19 @@ void CameraController::start() {
   if (GameManager::Instance) GameManager::Instance->_DefinedEdgePoint(m_screenEdgePoint);
 }
 
-void CameraController::update() {
+void CameraController::onFrame() {
   if (m_player) _CameraFollow();
 }
 
 void CameraController::_CameraFollow() {
   // Moves this behaviour's object (the main camera). It keeps following a dead (inactive)
   // character, so the camera settles at the death height.
-  engine::GameObject& cam = gameObject();
+  engine::SceneObject& cam = object();
   const engine::Vec3 c = cam.position();
   const engine::Vec3 p = m_player->position();
   if (!(p.y > c.y - m_yoffset)) return;  // never down, never sideways after the character
   const engine::Vec3 target{c.x + m_offset.x, p.y + m_offset.y, c.z + m_offset.z};
-  const float t = engine::clamp01(engine::Time::smoothDeltaTime() * smoothing);
+  const float t = engine::clamp01(engine::Time::smoothedFrameTime() * smoothing);
   cam.setPosition(c + (target - c) * t);
 }
 

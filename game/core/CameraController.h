@@ -14,11 +14,11 @@ class Camera;
 
 namespace game {
 
-class CameraController : public engine::Behaviour {
+class CameraController : public engine::Script {
  public:
   static engine::Ref<CameraController> Instance;
   float smoothing = 0;  // follow speed factor (per second of smoothed frame time)
-  engine::Ref<engine::GameObject> m_player;  // followed object; set by GameManager._GenratePlayer
+  engine::Ref<engine::SceneObject> m_player;  // followed object; set by GameManager._GenratePlayer
   engine::Vec3 m_offset;  // added to the follow target
   // The camera follows only while the character is above the camera's y minus this value.
   // With m_offset.y >= m_yoffset the camera can never move down.
@@ -30,9 +30,9 @@ class CameraController : public engine::Behaviour {
 
   void _CameraFollow();
 
-  void awake() override;
-  void start() override;
-  void update() override;
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
 
   template <class F>
   void fields(F& f) {

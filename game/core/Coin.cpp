@@ -17,20 +17,20 @@ void Coin::onEnable() {
   // Endless mode only: a coin placed during the magnet window is a collector from the start.
   if (EndlessManager::Instance) {
     m_coincollector = GameManager::Instance && GameManager::Instance->m_magnetcoinactivate;
-    if (m_coincollector && PlayerController::Instance) m_player = &PlayerController::Instance->gameObject();
+    if (m_coincollector && PlayerController::Instance) m_player = &PlayerController::Instance->object();
   }
 }
 
 void Coin::onDisable() { GameManager::e_magnetcoin.unsubscribe(this, &Coin::_CoinAttractor); }
 
 void Coin::_CoinAttractor() {
-  if (PlayerController::Instance) m_player = &PlayerController::Instance->gameObject();
+  if (PlayerController::Instance) m_player = &PlayerController::Instance->object();
   m_coincollector = true;
 }
 
-void Coin::update() {
+void Coin::onFrame() {
   if (!m_player) return;
-  const engine::Vec3 here = gameObject().position();
+  const engine::Vec3 here = object().position();
   const engine::Vec3 target = m_player->position();
   if (m_coincollector && !m_move) {
     m_distance = engine::distance(here.xy(), target.xy());
@@ -39,9 +39,9 @@ void Coin::update() {
   if (!m_move) return;
   const engine::Vec2 to = target.xy() - here.xy();
   const float len = to.length();
-  const float step = kFlySpeed * engine::Time::deltaTime();
+  const float step = kFlySpeed * engine::Time::frameTime();
   const engine::Vec2 next = len <= step ? target.xy() : here.xy() + to * (step / len);
-  gameObject().setPosition({next.x, next.y, 0});
+  object().setPosition({next.x, next.y, 0});
 }
 
 }  // namespace game

@@ -9,9 +9,9 @@
 
 namespace game {
 
-class Coin : public engine::Behaviour {
+class Coin : public engine::Script {
  public:
-  engine::Ref<engine::GameObject> m_player;  // the character to fly to
+  engine::Ref<engine::SceneObject> m_player;  // the character to fly to
   bool m_move = false;                       // flying to the character
   float m_distance = 0;                      // last measured distance to the character
   bool m_coincollector = false;              // drawn by the magnet
@@ -20,7 +20,7 @@ class Coin : public engine::Behaviour {
 
   void onEnable() override;
   void onDisable() override;
-  void update() override;
+  void onFrame() override;
 
   template <class F>
   void fields(F& f) {

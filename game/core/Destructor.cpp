@@ -5,8 +5,8 @@
 
 namespace game {
 
-void Destructor::onTriggerEnter2D(engine::Collider2D& other) {
-  if (other.gameObject().compareTag("genrator")) world().destroy(&other.gameObject());
+void Destructor::onTrigger(engine::Collider& other) {
+  if (other.object().hasTag("genrator")) world().destroy(&other.object());
 }
 
 }  // namespace game

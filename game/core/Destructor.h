@@ -2,15 +2,15 @@
 // A trigger that removes spent "genrator" markers (the marker itself, not the obstacle that
 // carries it), so the endless builder cannot be asked again through them. Markers sit on
 // static or kinematic bodies, and a contact needs a dynamic body: the object carrying this
-// behaviour needs a dynamic Rigidbody2D (gravity scale 0) of its own.
+// behaviour needs a dynamic Body (gravity scale 0) of its own.
 
 #include "engine/object.h"
 
 namespace game {
 
-class Destructor : public engine::Behaviour {
+class Destructor : public engine::Script {
  public:
-  void onTriggerEnter2D(engine::Collider2D& other) override;
+  void onTrigger(engine::Collider& other) override;
 };
 
 }  // namespace game

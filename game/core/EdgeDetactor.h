@@ -9,7 +9,7 @@
 
 namespace game {
 
-class EdgeDetactor : public engine::Behaviour {
+class EdgeDetactor : public engine::Script {
  public:
   float m_safedistance = 0;  // how far inside the edge the part's centre sits
 

@@ -32,7 +32,7 @@ void GameManager::_NotyfyCoinCollected(engine::Vec2 pos) {
   if (e_starcollected.hasHandlers()) e_starcollected.raise(pos);
 }
 
-void GameManager::awake() {
+void GameManager::onCreate() {
   if (!Instance) Instance = this;
   // The character sets 30 when it starts: a scene runs at 60 until its first run.
   engine::Time::setTargetFrameRate(60);
@@ -54,7 +54,7 @@ void GameManager::_GenratePlayer(engine::Vec3 m_pos) {
     engine::log::info("GameManager: no player template at `m_players[0]`: no character spawned");
     return;
   }
-  engine::GameObject* player = world().instantiate(*m_players[index], m_pos, 0);
+  engine::SceneObject* player = world().spawn(*m_players[index], m_pos, 0);
   if (!player) return;
   ++RunStats::runs;
   if (CameraController::Instance) CameraController::Instance->m_player = player;
@@ -63,9 +63,9 @@ void GameManager::_GenratePlayer(engine::Vec3 m_pos) {
 void GameManager::_OnContinueGame() {
   PlayerController* player = PlayerController::Instance.get();
   if (!player) return;
-  player->gameObject().setPosition({0, m_continueypos - 0.7f, 0});
+  player->object().setPosition({0, m_continueypos - 0.7f, 0});
   player->m_startfaling = false;
-  player->gameObject().setActive(true);  // its onEnable zeroes the velocity
+  player->object().setActive(true);  // its onEnable zeroes the velocity
   player->m_inputenable = true;
 }
 
@@ -82,7 +82,7 @@ engine::Sequence GameManager::_CloseMagnetWindow() {
 
 void GameManager::_DefinedEdgePoint(float p) { m_edgepoint = p - 0.5f; }
 
-void GameManager::update() {
+void GameManager::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (engine::DevKeys::pressed("A")) e_magnetcoin.raise();
   if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Script {
  public:
   using _EventForPoweUp = engine::Event<>;
   using _EventWithPosition = engine::Event<engine::Vec2>;
@@ -46,10 +46,10 @@ class GameManager : public engine::Behaviour {
   void _CoinAttractor();
   void _DefinedEdgePoint(float p);
 
-  void awake() override;
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
-  void update() override;
+  void onFrame() override;
 
   template <class F>
   void fields(F& f) {

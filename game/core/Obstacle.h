@@ -6,7 +6,7 @@
 
 namespace game {
 
-class Obstacle : public engine::Behaviour {
+class Obstacle : public engine::Script {
  public:
   // 0 free (x drawn from [m_minvaluex, m_maxvaluex)), 1 and 2 anchored to one side each;
   // other values stay where the template was spawned.

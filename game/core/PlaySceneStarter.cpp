@@ -27,7 +27,7 @@ void writePowerupStartingSet() {
 }
 }  // namespace
 
-void PlaySceneStarter::start() {
+void PlaySceneStarter::onStart() {
   writePowerupStartingSet();
   for (auto& item : m_course)
     if (item) item->setActive(true);
@@ -36,11 +36,11 @@ void PlaySceneStarter::start() {
   if (PlayerController::Instance) PlayerController::Instance->m_inputenable = true;
 }
 
-void PlaySceneStarter::update() {
+void PlaySceneStarter::onFrame() {
   if (m_restartdelay <= 0) return;
   PlayerController* player = PlayerController::Instance.get();
-  const bool gone = !player || !player->gameObject().activeInHierarchy();
-  m_goneFor = gone ? m_goneFor + engine::Time::unscaledDeltaTime() : 0;
+  const bool gone = !player || !player->object().isActiveInTree();
+  m_goneFor = gone ? m_goneFor + engine::Time::realFrameTime() : 0;
   if (m_goneFor >= m_restartdelay && !world().sceneLoadPending()) world().loadScene(world().activeSceneName());
 }
 

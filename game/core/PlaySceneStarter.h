@@ -15,13 +15,13 @@
 
 namespace game {
 
-class PlaySceneStarter : public engine::Behaviour {
+class PlaySceneStarter : public engine::Script {
  public:
-  std::vector<engine::Ref<engine::GameObject>> m_course;  // inactive in the scene file
+  std::vector<engine::Ref<engine::SceneObject>> m_course;  // inactive in the scene file
   float m_restartdelay = 2;  // seconds; 0 or less: never reload
 
-  void start() override;
-  void update() override;
+  void onStart() override;
+  void onFrame() override;
 
   template <class F>
   void fields(F& f) {

@@ -32,14 +32,14 @@ engine::Ref<PlayerController> PlayerController::Instance;
 
 // ---- helpers ----
 
-engine::Rigidbody2D* PlayerController::body() const {
+engine::Body* PlayerController::body() const {
   // Contacts can arrive before start (the frame after the spawn runs physics first).
-  return m_rb ? m_rb.get() : getComponent<engine::Rigidbody2D>();
+  return m_rb ? m_rb.get() : find<engine::Body>();
 }
 
-engine::Collider2D* PlayerController::ownCollider() const {
+engine::Collider* PlayerController::ownCollider() const {
   // The character's one collider sits on its own object; the shield bubble's is a child's.
-  return gameObject().getComponent<engine::Collider2D>();
+  return object().find<engine::Collider>();
 }
 
 void PlayerController::setVelocity(Vec2 v) {
@@ -66,15 +66,15 @@ void PlayerController::takeCharge(const std::string& key) {
 
 // ---- lifecycle ----
 
-void PlayerController::awake() {
+void PlayerController::onCreate() {
   if (!Instance) Instance = this;
 }
 
-void PlayerController::start() {
+void PlayerController::onStart() {
   Time::setTargetFrameRate(30);
-  m_tapsource = getComponent<engine::AudioSource>();
-  m_rb = getComponent<engine::Rigidbody2D>();
-  m_startposition = gameObject().position().xy();
+  m_tapsource = find<engine::SoundSource>();
+  m_rb = find<engine::Body>();
+  m_startposition = object().position().xy();
   setVelocity({0, 0});
   m_screencenter = engine::Screen::width() / 2;
   if (UiManager::Instance && !UiManager::Instance->m_distancetext.empty())
@@ -85,7 +85,7 @@ void PlayerController::start() {
 
 void PlayerController::onEnable() { setVelocity({0, 0}); }
 
-void PlayerController::update() {
+void PlayerController::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
   if (engine::DevKeys::pressed("T")) toggleBoostForTesting();
@@ -98,7 +98,7 @@ void PlayerController::update() {
   _Movement();
   _DistanceCalculator();
   if (m_taped) {
-    m_timer += Time::deltaTime();
+    m_timer += Time::frameTime();
     if (m_timer > 0.1f) m_decrese = true;
   }
 }
@@ -119,8 +119,8 @@ void PlayerController::toggleBoostForTesting() {
 void PlayerController::_Movement() {
   engine::Input& in = engine::input();
   if (m_touchcontrol && in.touchCount() > 0) {
-    const engine::Touch& touch = in.getTouch(0);  // the oldest touch only
-    if (touch.phase == engine::TouchPhase::Began) {
+    const engine::Touch& touch = in.touch(0);  // the oldest touch only
+    if (touch.phase == engine::TouchPhase::Down) {
       m_startfaling = true;
       m_timer = 0;
       if (!m_taped) _GenrateOutlineOnTap();
@@ -147,14 +147,14 @@ void PlayerController::throwSideways(float side) {
   m_decrese = false;
   // Set, not added: the throw discards earlier motion and scales with the frame time.
   setVelocity({0, 0});
-  setVelocity({side * m_sidespeed * Time::deltaTime(), m_upwardspeed * Time::deltaTime()});
+  setVelocity({side * m_sidespeed * Time::frameTime(), m_upwardspeed * Time::frameTime()});
 }
 
 void PlayerController::_DecreaseSpeed() {
   if (!m_startfaling || !m_decrese) return;
   const Vec2 v = velocity();
   m_tempvelocity = Vec3{v.x, v.y, 0};
-  const float dt = Time::deltaTime();
+  const float dt = Time::frameTime();
   // No stop at zero: a small sideways speed may change sign and be pushed back next frame.
   if (m_tempvelocity.x != 0) m_tempvelocity.x += m_tempvelocity.x > 0 ? -m_smootherspeed * dt : m_smootherspeed * dt;
   m_tempvelocity.y -= m_downwardspeed * dt;  // no limit on the falling speed
@@ -163,7 +163,7 @@ void PlayerController::_DecreaseSpeed() {
 
 void PlayerController::_DistanceCalculator() {
   // A straight line from the start: sideways and downward movement count too.
-  const float d = engine::distance(gameObject().position().xy(), m_startposition);
+  const float d = engine::distance(object().position().xy(), m_startposition);
   if (d <= m_distance) return;  // the score never falls during a run
   m_distance = std::trunc(d);
   RunStats::distanceBest = std::max(RunStats::distanceBest, static_cast<int>(m_distance));
@@ -172,10 +172,10 @@ void PlayerController::_DistanceCalculator() {
 
 void PlayerController::_GenrateOutlineOnTap() {
   if (!m_outline) return;
-  engine::GameObject* ring = world().instantiate(*m_outline, gameObject().position(), 0);
+  engine::SceneObject* ring = world().spawn(*m_outline, object().position(), 0);
   if (!ring) return;
   engine::tween::play(*ring, engine::tween::scale(*ring, 1.2f, 1));
-  if (auto* sprite = ring->getComponent<engine::SpriteRenderer>())
+  if (auto* sprite = ring->find<engine::Sprite>())
     engine::tween::play(*sprite, engine::tween::fade(*sprite, 0, 2));
   world().destroy(ring, 2);
 }
@@ -219,49 +219,49 @@ void PlayerController::stopCharacter() {
   setVelocity({0, 0});
 }
 
-void PlayerController::onCollisionEnter2D(const engine::Collision2D& collision) {
-  engine::GameObject* other = collision.gameObject;
+void PlayerController::onCollision(const engine::Contact& collision) {
+  engine::SceneObject* other = collision.object;
   if (!other) return;
-  if (other->compareTag("enemy")) {
+  if (other->hasTag("enemy")) {
     if (m_deactivatecolider) return;
     if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
     stopCharacter();
     other->root()->setActive(false);  // the whole obstacle goes, so a continue does not meet it
-    if (AnimationManager::Instance) AnimationManager::Instance->_DoDieEffect(gameObject().position().xy());
+    if (AnimationManager::Instance) AnimationManager::Instance->_DoDieEffect(object().position().xy());
     if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();
-    if (GameManager::Instance) GameManager::Instance->m_continueypos = gameObject().position().y;
-    gameObject().setActive(false);
-  } else if (other->compareTag("bottom")) {
+    if (GameManager::Instance) GameManager::Instance->m_continueypos = object().position().y;
+    object().setActive(false);
+  } else if (other->hasTag("bottom")) {
     if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
     if (GameManager::Instance) GameManager::Instance->m_continueypos = other->position().y + 2;
     stopCharacter();
     if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();
-    gameObject().setActive(false);  // no death effect; the bottom edge stays
+    object().setActive(false);  // no death effect; the bottom edge stays
   }
 }
 
-void PlayerController::onTriggerEnter2D(engine::Collider2D& otherCollider) {
+void PlayerController::onTrigger(engine::Collider& otherCollider) {
   // An obstacle or the bottom edge met while the collider is a trigger matches nothing here:
   // the character passes through.
-  engine::GameObject& other = otherCollider.gameObject();
-  if (other.compareTag("genrator")) {
+  engine::SceneObject& other = otherCollider.object();
+  if (other.hasTag("genrator")) {
     if (EndlessManager::Instance) EndlessManager::Instance->_GenrateObstacle(m_distance);
     if (m_boostpowerup) world().destroy(other.root());
   }
-  if (other.compareTag("coin")) {
+  if (other.hasTag("coin")) {
     if (SoundManager::Instance) SoundManager::Instance->_PlayCollectstarMusic();
     GameManager::_NotyfyCoinCollected(other.position().xy());
     other.setActive(false);
     ++RunStats::coinsTaken;
     if (UiManager::Instance) UiManager::Instance->_AddScore();
   }
-  if (other.compareTag("magnet")) {
+  if (other.hasTag("magnet")) {
     takeCharge(VariableNames::m_coinmagnetpowerupstatus);
     other.setActive(false);
     GameManager::_NotyfyOnMagnetCoinStarts();
     startSequence(_StopMagnetPowerUp());
   }
-  if (other.compareTag("boost")) {
+  if (other.hasTag("boost")) {
     takeCharge(VariableNames::m_boostpowerupstatus);
     other.setActive(false);
     m_deactivatecolider = true;
@@ -271,7 +271,7 @@ void PlayerController::onTriggerEnter2D(engine::Collider2D& otherCollider) {
     if (m_trail) m_trail->setActive(false);
     startSequence(_StopBoostPowerUp());
   }
-  if (other.compareTag("shield")) {
+  if (other.hasTag("shield")) {
     takeCharge(VariableNames::m_shieldpowerupstatus);
     other.setActive(false);
     m_deactivatecolider = true;
@@ -286,7 +286,7 @@ void PlayerController::onTriggerEnter2D(engine::Collider2D& otherCollider) {
 
 void PlayerController::_Powerupgenrator() {
   if (!m_taped) return;  // waits for the run's first tap
-  m_poweruptimer -= Time::deltaTime();
+  m_poweruptimer -= Time::frameTime();
   if (m_poweruptimer < 0) {
     m_poweruptimer = 1000;
     if (EndlessManager::Instance) EndlessManager::Instance->m_poweruptime = true;
@@ -294,11 +294,11 @@ void PlayerController::_Powerupgenrator() {
 }
 
 void PlayerController::_BoostPowerUpMove() {
-  const float dt = Time::deltaTime();
+  const float dt = Time::frameTime();
   m_t += dt;  // never set back during the character's life: later boosts pull at once
-  Vec3 p = gameObject().position();
+  Vec3 p = object().position();
   p.x = p.x + (0 - p.x) * std::min(m_t, 1.0f);
-  gameObject().setPosition(p);
+  object().setPosition(p);
   const Vec2 v = velocity();
   m_countedforce = Vec3{std::clamp(v.x, -2.0f, 2.0f), std::clamp(dt * 300, 0.0f, 6.0f), 0};
   setVelocity(m_countedforce.xy());

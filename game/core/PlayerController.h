@@ -21,18 +21,18 @@
 
 namespace game {
 
-class PlayerController : public engine::Behaviour {
+class PlayerController : public engine::Script {
  public:
   // Settings (from the player template).
   float m_upwardspeed = 0;    // a tap's upward velocity is this times the frame time
   float m_downwardspeed = 0;  // downward acceleration while falling, units/s²
   float m_sidespeed = 0;      // a tap's sideways velocity is this times the frame time
   float m_smootherspeed = 0;  // sideways deceleration while falling, units/s²
-  engine::Ref<engine::SpriteRenderer> m_playersprite;  // blinked by the power-up endings
+  engine::Ref<engine::Sprite> m_playersprite;  // blinked by the power-up endings
   engine::TemplateRef m_outline;         // ring spawned at the run's first tap
-  engine::Ref<engine::GameObject> m_powerup_3;   // shield visual
-  engine::Ref<engine::GameObject> m_fireeffect;  // boost flame
-  engine::Ref<engine::GameObject> m_trail;       // normal trail, hidden during a boost
+  engine::Ref<engine::SceneObject> m_powerup_3;   // shield visual
+  engine::Ref<engine::SceneObject> m_fireeffect;  // boost flame
+  engine::Ref<engine::SceneObject> m_trail;       // normal trail, hidden during a boost
 
   bool m_decrese = false;      // the throw is over: falling and sideways slowing apply
   bool m_inputenable = false;  // taps and per-frame movement run only while set
@@ -41,11 +41,11 @@ class PlayerController : public engine::Behaviour {
   bool m_boostpowerup = false;
   bool m_powerup = false;      // while set the power-up timer does not count
   float m_distance = 0;        // whole units from the start point: the score
-  engine::Ref<engine::AudioSource> m_tapsource;
+  engine::Ref<engine::SoundSource> m_tapsource;
   float m_screencenter = 0;    // pixels
   float m_timer = 0;           // frame time since the last tap
   float m_poweruptimer = 1000; // tapping time left until the next power-up request
-  engine::Ref<engine::Rigidbody2D> m_rb;
+  engine::Ref<engine::Body> m_rb;
   bool m_taped = false;
   engine::Vec3 m_tempvelocity;
   engine::Vec3 m_countedforce;
@@ -63,7 +63,7 @@ class PlayerController : public engine::Behaviour {
   bool m_firsttap = false;
   engine::Vec3 m_temppos;
   engine::Vec3 m_velocity;
-  engine::Ref<engine::GameObject> m_maincam;
+  engine::Ref<engine::SceneObject> m_maincam;
   engine::Vec3 m_v;
   bool m_instruction = false;
   bool m_runnng = false;
@@ -87,12 +87,12 @@ class PlayerController : public engine::Behaviour {
   engine::Sequence _StopShield();
   engine::Sequence _StopShieldImediatly();
 
-  void awake() override;
-  void start() override;
+  void onCreate() override;
+  void onStart() override;
   void onEnable() override;
-  void update() override;
-  void onCollisionEnter2D(const engine::Collision2D& collision) override;
-  void onTriggerEnter2D(engine::Collider2D& other) override;
+  void onFrame() override;
+  void onCollision(const engine::Contact& collision) override;
+  void onTrigger(engine::Collider& other) override;
 
   template <class F>
   void fields(F& f) {
@@ -111,8 +111,8 @@ class PlayerController : public engine::Behaviour {
   }
 
  private:
-  engine::Rigidbody2D* body() const;
-  engine::Collider2D* ownCollider() const;
+  engine::Body* body() const;
+  engine::Collider* ownCollider() const;
   void setVelocity(engine::Vec2 v);
   engine::Vec2 velocity() const;
   void setColliderTrigger(bool trigger);

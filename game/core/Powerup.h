@@ -5,6 +5,6 @@
 
 namespace game {
 
-class Powerup : public engine::Behaviour {};
+class Powerup : public engine::Script {};
 
 }  // namespace game

@@ -6,13 +6,13 @@
 
 namespace game {
 
-void Shield::onTriggerEnter2D(engine::Collider2D& other) {
-  engine::GameObject& part = other.gameObject();
-  if (!part.compareTag("enemy")) return;
+void Shield::onTrigger(engine::Collider& other) {
+  engine::SceneObject& part = other.object();
+  if (!part.hasTag("enemy")) return;
   engine::log::info(part.name());
   part.setActive(false);
   if (PlayerController::Instance)
-    startSequenceOn(gameObject(), PlayerController::Instance->_StopShieldImediatly());
+    startSequenceOn(object(), PlayerController::Instance->_StopShieldImediatly());
 }
 
 }  // namespace game

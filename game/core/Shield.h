@@ -8,9 +8,9 @@
 
 namespace game {
 
-class Shield : public engine::Behaviour {
+class Shield : public engine::Script {
  public:
-  void onTriggerEnter2D(engine::Collider2D& other) override;
+  void onTrigger(engine::Collider& other) override;
 };
 
 }  // namespace game

@@ -7,9 +7,9 @@
 
 namespace game {
 
-void WinLine::onTriggerEnter2D(engine::Collider2D& other) {
-  engine::GameObject& crosser = other.gameObject();
-  if (!crosser.compareTag("Player")) return;
+void WinLine::onTrigger(engine::Collider& other) {
+  engine::SceneObject& crosser = other.object();
+  if (!crosser.hasTag("Player")) return;
   crosser.setActive(false);
   if (m_confeti) m_confeti->setActive(true);
   engine::prefs().setInt(VariableNames::m_levelnumber, engine::prefs().getInt(VariableNames::m_levelnumber) + 1);

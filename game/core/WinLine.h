@@ -9,11 +9,11 @@
 
 namespace game {
 
-class WinLine : public engine::Behaviour {
+class WinLine : public engine::Script {
  public:
-  engine::Ref<engine::GameObject> m_confeti;
+  engine::Ref<engine::SceneObject> m_confeti;
 
-  void onTriggerEnter2D(engine::Collider2D& other) override;
+  void onTrigger(engine::Collider& other) override;
 
   template <class F>
   void fields(F& f) {

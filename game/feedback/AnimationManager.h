@@ -8,7 +8,7 @@
 
 namespace game {
 
-class AnimationManager : public engine::Behaviour {
+class AnimationManager : public engine::Script {
  public:
   static engine::Ref<AnimationManager> Instance;
 

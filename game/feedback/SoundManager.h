@@ -7,7 +7,7 @@
 
 namespace game {
 
-class SoundManager : public engine::Behaviour {
+class SoundManager : public engine::Script {
  public:
   static engine::Ref<SoundManager> Instance;
 

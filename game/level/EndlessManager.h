@@ -7,7 +7,7 @@
 
 namespace game {
 
-class EndlessManager : public engine::Behaviour {
+class EndlessManager : public engine::Script {
  public:
   static engine::Ref<EndlessManager> Instance;
 

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class UiManager : public engine::Behaviour {
+class UiManager : public engine::Script {
  public:
   static engine::Ref<UiManager> Instance;
 

@@ -95,10 +95,10 @@ TEST_F(EngineBridgeTest, ShownCardTakesEveryTouchAndKeyAndClosesOnlyByItsCloseCo
   EXPECT_FALSE(gameSawATouch()) << "a press under the card never reaches the game or its UI";
   push(InputEvent::Kind::KeyDown, {}, 0, "Space");
   world.step();
-  EXPECT_FALSE(engine::input().getKeyDown("Space"));
+  EXPECT_FALSE(engine::input().keyPressed("Space"));
   push(InputEvent::Kind::KeyUp, {}, 0, "Space");
   world.step();
-  EXPECT_FALSE(engine::input().getKeyUp("Space"));
+  EXPECT_FALSE(engine::input().keyReleased("Space"));
   EXPECT_TRUE(overlay().isShowing());
 
   tap(closeControl());
@@ -115,18 +115,18 @@ TEST_F(EngineBridgeTest, TouchHeldWhenACardAppearsIsCancelledAndAHeldKeyIsReleas
   push(InputEvent::Kind::KeyDown, {}, 0, "A");
   world.step();
   ASSERT_EQ(engine::input().touchCount(), 1);
-  ASSERT_TRUE(engine::input().getKey("A"));
+  ASSERT_TRUE(engine::input().keyHeld("A"));
 
   ASSERT_TRUE(overlay().showInterstitial(kCard, countingHandlers()));
   world.step();
   ASSERT_EQ(engine::input().touchCount(), 1);
-  EXPECT_EQ(engine::input().getTouch(0).phase, engine::TouchPhase::Canceled);
+  EXPECT_EQ(engine::input().touch(0).phase, engine::TouchPhase::Cancelled);
 
   push(InputEvent::Kind::TouchUp, middle(), 3);
   push(InputEvent::Kind::KeyUp, {}, 0, "A");
   world.step();
   EXPECT_EQ(engine::input().touchCount(), 0);
-  EXPECT_TRUE(engine::input().getKeyUp("A")) << "a key pressed before the card must not stay held";
+  EXPECT_TRUE(engine::input().keyReleased("A")) << "a key pressed before the card must not stay held";
 }
 
 TEST_F(EngineBridgeTest, RewardedCardCountsDownOnRealTimeWhileTheGameIsPaused) {

@@ -22,8 +22,8 @@ TEST(EngineInputTest, InjectedTapsPassTheInputFiltersFirst) {
   tw.engine().injectTap({100, 200});
   tw.step();
   ASSERT_EQ(tw.input().touchCount(), 1);
-  EXPECT_EQ(tw.input().getTouch(0).phase, engine::TouchPhase::Began);
-  EXPECT_FLOAT_EQ(tw.input().getTouch(0).position.y, 200);
+  EXPECT_EQ(tw.input().touch(0).phase, engine::TouchPhase::Down);
+  EXPECT_FLOAT_EQ(tw.input().touch(0).position.y, 200);
 }
 
 // Scripted keys too: a key pressed while an advert card shows belongs to the card.
@@ -38,21 +38,21 @@ TEST(EngineInputTest, InjectedKeysPassTheInputFiltersFirst) {
   tw.engine().injectKey("Delete");
   tw.step();
   EXPECT_EQ(seen, 2);  // down and up
-  EXPECT_FALSE(tw.input().getKeyDown("Delete"));
+  EXPECT_FALSE(tw.input().keyPressed("Delete"));
   swallow = false;
   tw.engine().injectKey("Delete");
   tw.step();
-  EXPECT_TRUE(tw.input().getKeyDown("Delete"));
+  EXPECT_TRUE(tw.input().keyPressed("Delete"));
 }
 
 // Quitting after --frames (or a script's quit, or the window closing) ends like this: the
 // quit hooks write what they must, then the progress is saved.
 TEST(EngineQuitTest, RunEndsWithTheQuitHooksThenSavesProgress) {
   testing_support::TestWorld tw;
-  struct SavesOnQuit : engine::Behaviour {
-    void onApplicationQuit() override { engine::prefs().setInt("written_on_quit", 1); }
+  struct SavesOnQuit : engine::Script {
+    void onQuit() override { engine::prefs().setInt("written_on_quit", 1); }
   };
-  tw.world().createObject("q")->addComponent<SavesOnQuit>();
+  tw.world().createObject("q")->add<SavesOnQuit>();
   engine::prefs().setInt("coins", 5);
   tw.engine().run(3);
   EXPECT_EQ(tw.engine().stats().frames, 3u);

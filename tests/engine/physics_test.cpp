@@ -12,11 +12,11 @@
 #include "support/test_world.h"
 
 using engine::BodyType;
-using engine::BoxCollider2D;
-using engine::CircleCollider2D;
-using engine::Collider2D;
-using engine::GameObject;
-using engine::Rigidbody2D;
+using engine::BoxCollider;
+using engine::CircleCollider;
+using engine::Collider;
+using engine::SceneObject;
+using engine::Body;
 using engine::Vec2;
 using engine::Vec3;
 using testing_support::TestWorld;
@@ -26,22 +26,22 @@ namespace {
 std::vector<std::string> g_events;
 
 // Logs "<own object>:<trigger|collision>:<other collider's object>".
-struct ContactLog : engine::Behaviour {
-  void onTriggerEnter2D(Collider2D& other) override {
-    g_events.push_back(gameObject().name() + ":trigger:" + other.gameObject().name());
+struct ContactLog : engine::Script {
+  void onTrigger(Collider& other) override {
+    g_events.push_back(object().name() + ":trigger:" + other.object().name());
   }
-  void onCollisionEnter2D(const engine::Collision2D& c) override {
-    g_events.push_back(gameObject().name() + ":collision:" + c.gameObject->name());
+  void onCollision(const engine::Contact& c) override {
+    g_events.push_back(object().name() + ":collision:" + c.object->name());
   }
 };
 
 // Destroys (and first deactivates) whatever enters it, as the game's cleanup triggers do.
-struct Shredder : engine::Behaviour {
+struct Shredder : engine::Script {
   int taken = 0;
-  void onTriggerEnter2D(Collider2D& other) override {
+  void onTrigger(Collider& other) override {
     ++taken;
-    other.gameObject().setActive(false);
-    world().destroy(&other.gameObject());
+    other.object().setActive(false);
+    world().destroy(&other.object());
   }
 };
 
@@ -51,35 +51,35 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override { g_events.clear(); }
 
-  GameObject* object(const std::string& name, Vec2 pos, GameObject* parent = nullptr) {
-    GameObject* o = tw.world().createObject(name, parent);
+  SceneObject* object(const std::string& name, Vec2 pos, SceneObject* parent = nullptr) {
+    SceneObject* o = tw.world().createObject(name, parent);
     o->setPosition(Vec3{pos.x, pos.y, 0});
-    o->addComponent<ContactLog>();
+    o->add<ContactLog>();
     return o;
   }
-  Rigidbody2D* body(GameObject* o, BodyType type, float gravityScale = 1) {
-    auto* rb = o->addComponent<Rigidbody2D>();
+  Body* body(SceneObject* o, BodyType type, float gravityScale = 1) {
+    auto* rb = o->add<Body>();
     rb->bodyType = type;
     rb->gravityScale = gravityScale;
     return rb;
   }
-  CircleCollider2D* circle(GameObject* o, float radius = 0.5f, bool trigger = false) {
-    auto* c = o->addComponent<CircleCollider2D>();
+  CircleCollider* circle(SceneObject* o, float radius = 0.5f, bool trigger = false) {
+    auto* c = o->add<CircleCollider>();
     c->radius = radius;
     c->setTrigger(trigger);
     return c;
   }
-  BoxCollider2D* box(GameObject* o, Vec2 size, bool trigger = false) {
-    auto* c = o->addComponent<BoxCollider2D>();
+  BoxCollider* box(SceneObject* o, Vec2 size, bool trigger = false) {
+    auto* c = o->add<BoxCollider>();
     c->size = size;
     c->setTrigger(trigger);
     return c;
   }
-  // A falling ball above a wide floor with no Rigidbody2D (an implicit static body).
-  GameObject* ballOverFloor(bool floorIsTrigger, bool ballIsTrigger = false) {
-    GameObject* floor = object("floor", {0, 0});
+  // A falling ball above a wide floor with no Body (an implicit static body).
+  SceneObject* ballOverFloor(bool floorIsTrigger, bool ballIsTrigger = false) {
+    SceneObject* floor = object("floor", {0, 0});
     box(floor, {10, 1}, floorIsTrigger);
-    GameObject* ball = object("ball", {0, 1.5f});
+    SceneObject* ball = object("ball", {0, 1.5f});
     body(ball, BodyType::Dynamic);
     circle(ball, 0.5f, ballIsTrigger);
     return ball;
@@ -98,7 +98,7 @@ class ContactKindTest : public PhysicsTest, public ::testing::WithParamInterface
 
 TEST_P(ContactKindTest, BothSidesAreToldOnceWithTheKindOfContact) {
   const ContactKindCase& c = GetParam();
-  GameObject* ball = ballOverFloor(c.floorTrigger, c.ballTrigger);
+  SceneObject* ball = ballOverFloor(c.floorTrigger, c.ballTrigger);
   tw.stepSeconds(1.5);
   EXPECT_TRUE(logged("ball:" + c.kind + ":floor"));
   EXPECT_TRUE(logged("floor:" + c.kind + ":ball"));
@@ -115,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Physics, ContactKindTest,
                                            ContactKindCase{false, true, "trigger", true}));
 
 TEST_F(PhysicsTest, SwitchingSolidToTriggerWhileTouchingReportsATriggerAndFallsThrough) {
-  GameObject* ball = ballOverFloor(false);
+  SceneObject* ball = ballOverFloor(false);
   tw.stepSeconds(1.0);
   ASSERT_TRUE(logged("ball:collision:floor"));
   g_events.clear();
-  ball->getComponent<CircleCollider2D>()->setTrigger(true);
+  ball->find<CircleCollider>()->setTrigger(true);
   tw.stepSeconds(1.0);
   EXPECT_TRUE(logged("ball:trigger:floor"));
   EXPECT_TRUE(logged("floor:trigger:ball"));
@@ -127,9 +127,9 @@ TEST_F(PhysicsTest, SwitchingSolidToTriggerWhileTouchingReportsATriggerAndFallsT
 }
 
 TEST_F(PhysicsTest, SwitchingTriggerToSolidWhileOverlappingReportsACollision) {
-  GameObject* floor = object("floor", {0, 0});
+  SceneObject* floor = object("floor", {0, 0});
   box(floor, {10, 1});
-  GameObject* ball = object("ball", {0, 0.6f});  // overlaps the floor's top by 0.4
+  SceneObject* ball = object("ball", {0, 0.6f});  // overlaps the floor's top by 0.4
   body(ball, BodyType::Dynamic, 0);
   auto* collider = circle(ball, 0.5f, true);
   tw.step(3);
@@ -145,18 +145,18 @@ TEST_F(PhysicsTest, SwitchingTriggerToSolidWhileOverlappingReportsACollision) {
 TEST_F(PhysicsTest, ChildColliderJoinsTheBodyAboveAtItsOffsetAndBothObjectsAreTold) {
   // The only floor is under x = 2, where the child sits: without its local offset baked into
   // the shape, the body would fall past it.
-  GameObject* floor = object("floor", {2, -2});
+  SceneObject* floor = object("floor", {2, -2});
   box(floor, {1, 1});
-  GameObject* character = object("character", {0, 0});
+  SceneObject* character = object("character", {0, 0});
   body(character, BodyType::Dynamic);
-  GameObject* bubble = object("bubble", {0, 0}, character);
+  SceneObject* bubble = object("bubble", {0, 0}, character);
   bubble->setLocalPosition({2, 0, 0});
   circle(bubble, 0.3f, true);
   tw.stepSeconds(1.0);
   EXPECT_TRUE(logged("bubble:trigger:floor"));
   EXPECT_TRUE(logged("character:trigger:floor"));
   EXPECT_TRUE(logged("floor:trigger:bubble"));
-  EXPECT_EQ(bubble->getComponent<CircleCollider2D>()->attachedRigidbody(), character->getComponent<Rigidbody2D>());
+  EXPECT_EQ(bubble->find<CircleCollider>()->body(), character->find<Body>());
 }
 
 // A kinematic body moved by its own transform, or a part moved under a static root.
@@ -164,12 +164,12 @@ class FollowTransformTest : public PhysicsTest, public ::testing::WithParamInter
 
 TEST_P(FollowTransformTest, MovedObstacleReachesADynamicSensorAsSoonAsTheyMeet) {
   const bool partUnderStaticRoot = GetParam();
-  GameObject* sensor = object("sensor", {0, 0});
+  SceneObject* sensor = object("sensor", {0, 0});
   body(sensor, BodyType::Dynamic, 0);
   circle(sensor, 0.5f, true);
-  GameObject* obstacle = object("obstacle", {0, 0});
+  SceneObject* obstacle = object("obstacle", {0, 0});
   body(obstacle, partUnderStaticRoot ? BodyType::Static : BodyType::Kinematic);
-  GameObject* moved = partUnderStaticRoot ? object("part", {0, 0}, obstacle) : obstacle;
+  SceneObject* moved = partUnderStaticRoot ? object("part", {0, 0}, obstacle) : obstacle;
   moved->setLocalPosition({5, 0, 0});
   box(moved, {1, 1});
   tw.step(5);
@@ -195,9 +195,9 @@ TEST_P(FollowTransformTest, MovedObstacleReachesADynamicSensorAsSoonAsTheyMeet) 
 INSTANTIATE_TEST_SUITE_P(Physics, FollowTransformTest, ::testing::Bool());
 
 TEST_F(PhysicsTest, DeactivatedBodyLeavesTheSimulationAndReturnsOnActivation) {
-  GameObject* zone = object("zone", {0, 0});
+  SceneObject* zone = object("zone", {0, 0});
   box(zone, {4, 4}, true);
-  GameObject* ball = object("ball", {0, 0});
+  SceneObject* ball = object("ball", {0, 0});
   ball->setActive(false);
   auto* rb = body(ball, BodyType::Dynamic);
   circle(ball);
@@ -219,8 +219,8 @@ TEST_F(PhysicsTest, DeactivatedBodyLeavesTheSimulationAndReturnsOnActivation) {
 }
 
 TEST_F(PhysicsTest, NothingMovesWhileTimeIsStopped) {
-  GameObject* ball = ballOverFloor(true);
-  ball->getComponent<Rigidbody2D>()->setVelocity({3, 0});
+  SceneObject* ball = ballOverFloor(true);
+  ball->find<Body>()->setVelocity({3, 0});
   engine::Time::setTimeScale(0);
   tw.step(30);
   EXPECT_EQ(ball->position(), (Vec3{0, 1.5f, 0}));
@@ -231,9 +231,9 @@ TEST_F(PhysicsTest, NothingMovesWhileTimeIsStopped) {
 }
 
 TEST_F(PhysicsTest, SettingADynamicBodysPositionTeleportsIt) {
-  GameObject* far = object("far", {20, 20});
+  SceneObject* far = object("far", {20, 20});
   box(far, {1, 1}, true);
-  GameObject* ball = object("ball", {0, 0});
+  SceneObject* ball = object("ball", {0, 0});
   auto* rb = body(ball, BodyType::Dynamic, 0);
   circle(ball);
   rb->setVelocity({1, 0});
@@ -247,11 +247,11 @@ TEST_F(PhysicsTest, SettingADynamicBodysPositionTeleportsIt) {
 }
 
 TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
-  GameObject* pit = tw.world().createObject("pit");
-  auto* shredder = pit->addComponent<Shredder>();
+  SceneObject* pit = tw.world().createObject("pit");
+  auto* shredder = pit->add<Shredder>();
   box(pit, {10, 1}, true);
   for (int i = 0; i < 3; ++i) {
-    GameObject* b = object("ball" + std::to_string(i), {static_cast<float>(i) - 1, 0});
+    SceneObject* b = object("ball" + std::to_string(i), {static_cast<float>(i) - 1, 0});
     body(b, BodyType::Dynamic);
     circle(b);
   }
@@ -263,10 +263,10 @@ TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
 }
 
 TEST_F(PhysicsTest, ComponentsOutlivingAResetAreLeftAlone) {
-  GameObject* ball = ballOverFloor(false);
+  SceneObject* ball = ballOverFloor(false);
   tw.step(5);
-  engine::Physics2D::reset();
-  auto* rb = ball->getComponent<Rigidbody2D>();
+  engine::PhysicsWorld::reset();
+  auto* rb = ball->find<Body>();
   rb->setVelocity({1, 1});
   const Vec3 p = ball->position();
   tw.step(5);
@@ -287,17 +287,17 @@ TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) 
                                 err);
   };
   std::string err;
-  auto good = tmpl(R"([{"type": "Rigidbody2D", "bodyType": "kinematic"},
-                       {"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [0, 1]]}])",
+  auto good = tmpl(R"([{"type": "Body", "bodyType": "kinematic"},
+                       {"type": "PolygonCollider", "points": [[0, 0], [1, 0], [0, 1]]}])",
                    &err);
   ASSERT_TRUE(good) << err;
-  GameObject* o = tw.world().instantiate(*good, Vec3{0, 0, 0});
-  EXPECT_EQ(o->getComponent<Rigidbody2D>()->bodyType, BodyType::Kinematic);
-  EXPECT_EQ(o->getComponent<engine::PolygonCollider2D>()->points.size(), 3u);
+  SceneObject* o = tw.world().spawn(*good, Vec3{0, 0, 0});
+  EXPECT_EQ(o->find<Body>()->bodyType, BodyType::Kinematic);
+  EXPECT_EQ(o->find<engine::PolygonCollider>()->points.size(), 3u);
 
-  EXPECT_FALSE(tmpl(R"([{"type": "Rigidbody2D", "bodyType": "floating"}])", &err));
+  EXPECT_FALSE(tmpl(R"([{"type": "Body", "bodyType": "floating"}])", &err));
   EXPECT_NE(err.find("field `bodyType`: expected \"dynamic\""), std::string::npos) << err;
-  EXPECT_FALSE(tmpl(R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]}])", &err));
+  EXPECT_FALSE(tmpl(R"([{"type": "PolygonCollider", "points": [[0, 0], [1, 0]]}])", &err));
   EXPECT_NE(err.find("field `points`: a polygon needs 3 to 8 points, got 2"), std::string::npos) << err;
 }
 

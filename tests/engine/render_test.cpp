@@ -39,20 +39,20 @@ void expectRect(Rect expected, Rect actual) {
 class RenderTest : public testing::Test {
  protected:
   Camera* addCamera(Vec3 at) {
-    GameObject* o = tw.world().createObject("Main Camera");
+    SceneObject* o = tw.world().createObject("Main Camera");
     o->setTag("MainCamera");
     o->setLocalPosition(at);
-    Camera* c = o->addComponent<Camera>();
+    Camera* c = o->add<Camera>();
     c->orthographicSize = 5;  // 540 x 960: 96 pixels per unit
     c->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
     return c;
   }
-  SpriteRenderer* addSprite(const std::string& name, Vec3 at, int order, GameObject* parent = nullptr) {
-    GameObject* o = tw.world().createObject(name, parent);
+  Sprite* addSprite(const std::string& name, Vec3 at, int order, SceneObject* parent = nullptr) {
+    SceneObject* o = tw.world().createObject(name, parent);
     o->setLocalPosition(at);
-    SpriteRenderer* s = o->addComponent<SpriteRenderer>();
+    Sprite* s = o->add<Sprite>();
     s->sprite.name = name;
-    s->sortingOrder = order;
+    s->drawOrder = order;
     return s;
   }
   DrawList draw() {
@@ -67,17 +67,17 @@ class RenderTest : public testing::Test {
 TEST_F(RenderTest, WorldSpritesGoThroughTheCameraInSortingOrder) {
   addCamera({2, 1, -10});
   // A turned, scaled parent: its child sprite inherits position, rotation and scale.
-  GameObject* rig = tw.world().createObject("Rig");
+  SceneObject* rig = tw.world().createObject("Rig");
   rig->setLocalPosition({3, 2, 0});
   rig->setLocalRotation(30);
   rig->setLocalScale(2);
-  SpriteRenderer* body = addSprite("body", {}, 1, rig);
-  body->gameObject().setLocalRotation(15);
+  Sprite* body = addSprite("body", {}, 1, rig);
+  body->object().setLocalRotation(15);
   body->size = {1, 0.5f};
   body->color = {1, 0.5f, 0.5f, 0.25f};
   addSprite("sky", {2, 1, 0}, -3);
   addSprite("coin", {0, 0, 0}, 1)->flipX = true;  // same order as body, later in the hierarchy
-  addSprite("hidden", {0, 0, 0}, 0)->gameObject().setActive(false);
+  addSprite("hidden", {0, 0, 0}, 0)->object().setActive(false);
   addSprite("off", {0, 0, 0}, 0)->setEnabled(false);
 
   const DrawList list = draw();
@@ -99,14 +99,14 @@ TEST_F(RenderTest, WorldSpritesGoThroughTheCameraInSortingOrder) {
 
 TEST_F(RenderTest, ShapesAreCentredOnTheirObjects) {
   addCamera({0, 0, -10});
-  GameObject* ring = tw.world().createObject("Ring");
+  SceneObject* ring = tw.world().createObject("Ring");
   ring->setLocalPosition({1, 0, 0});
-  auto* circle = ring->addComponent<ShapeRenderer>();
+  auto* circle = ring->add<Shape>();
   circle->size = {0.5f, 0.5f};
-  GameObject* spark = tw.world().createObject("Spark");
+  SceneObject* spark = tw.world().createObject("Spark");
   spark->setLocalRotation(90);
-  auto* line = spark->addComponent<ShapeRenderer>();
-  line->kind = ShapeRenderer::Kind::Line;
+  auto* line = spark->add<Shape>();
+  line->kind = Shape::Kind::Line;
   line->size = {2, 0.1f};
 
   const DrawList list = draw();
@@ -122,9 +122,9 @@ TEST_F(RenderTest, ShapesAreCentredOnTheirObjects) {
 
 TEST_F(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {
   addSprite("coin", {}, 0);
-  GameObject* canvas = tw.world().createObject("Canvas");
-  canvas->addComponent<ui::Canvas>();
-  canvas->addComponent<ui::Image>()->color = {0, 1, 0, 1};
+  SceneObject* canvas = tw.world().createObject("Canvas");
+  canvas->add<ui::Canvas>();
+  canvas->add<ui::Image>()->color = {0, 1, 0, 1};
   const DrawList list = draw();
   EXPECT_EQ(DrawList{}.clearColor, list.clearColor);
   ASSERT_EQ(1u, list.commands.size());
@@ -138,36 +138,36 @@ class UiDrawTest : public RenderTest {
     addCamera({});
     addSprite("world", {}, 100);  // world sprites come before the UI whatever their order
     canvas = tw.world().createObject("Canvas");
-    canvas->addComponent<ui::Canvas>();
+    canvas->add<ui::Canvas>();
   }
   // Placed by its centre, in units from the parent's bottom-left corner.
-  GameObject* uiObject(const std::string& name, GameObject* parent, Vec2 centre = {540, 960},
+  SceneObject* uiObject(const std::string& name, SceneObject* parent, Vec2 centre = {540, 960},
                        Vec2 size = {200, 100}) {
-    GameObject* o = tw.world().createObject(name, parent ? parent : canvas);
-    auto* r = o->addComponent<ui::RectTransform>();
+    SceneObject* o = tw.world().createObject(name, parent ? parent : canvas);
+    auto* r = o->add<ui::UiRect>();
     r->anchorMin = r->anchorMax = {0, 0};
-    r->anchoredPosition = centre;
-    r->sizeDelta = size;
+    r->position = centre;
+    r->size = size;
     return o;
   }
-  GameObject* canvas = nullptr;
+  SceneObject* canvas = nullptr;
 };
 
 TEST_F(UiDrawTest, NestedPanelsMultiplyAlphaAndFillsPassThrough) {
-  GameObject* outer = uiObject("Outer", nullptr);
-  outer->addComponent<ui::Panel>()->alpha = 0.5f;
-  outer->addComponent<ui::Image>()->color = {1, 0, 0, 1};
-  GameObject* inner = uiObject("Inner", outer, {100, 50});  // centred on Outer
-  inner->addComponent<ui::Panel>()->alpha = 0.5f;
-  auto* timer = inner->addComponent<ui::Image>();
+  SceneObject* outer = uiObject("Outer", nullptr);
+  outer->add<ui::Panel>()->alpha = 0.5f;
+  outer->add<ui::Image>()->color = {1, 0, 0, 1};
+  SceneObject* inner = uiObject("Inner", outer, {100, 50});  // centred on Outer
+  inner->add<ui::Panel>()->alpha = 0.5f;
+  auto* timer = inner->add<ui::Image>();
   timer->sprite.name = "ring";
   timer->color = {1, 1, 1, 0.8f};
   timer->fillMethod = FillMethod::Radial360;
   timer->fillAmount = 0.3f;
   timer->fillOrigin = 2;
   timer->fillClockwise = false;
-  GameObject* caption = uiObject("Caption", inner, {100, 50}, {400, 80});
-  auto* label = caption->addComponent<ui::Label>();
+  SceneObject* caption = uiObject("Caption", inner, {100, 50}, {400, 80});
+  auto* label = caption->add<ui::Label>();
   label->setText("Best <size=40>12</size>");
   label->fontSize = 60;
   label->bold = true;
@@ -195,19 +195,19 @@ TEST_F(UiDrawTest, NestedPanelsMultiplyAlphaAndFillsPassThrough) {
   EXPECT_EQ(TextAlign::Left, text.align);
   expectRect({170, 460, 200, 40}, text.box);
 
-  outer->getComponent<ui::Panel>()->alpha = 0;
+  outer->find<ui::Panel>()->alpha = 0;
   EXPECT_EQ(1u, draw().commands.size()) << "an invisible panel hides everything inside";
-  outer->getComponent<ui::Panel>()->alpha = 1;
+  outer->find<ui::Panel>()->alpha = 1;
   inner->setActive(false);
   EXPECT_EQ(2u, draw().commands.size());
 }
 
 TEST_F(UiDrawTest, CanvasesDrawBySortingOrderAndTheFrameLoopDrawsThem) {
-  canvas->getComponent<ui::Canvas>()->sortingOrder = 2;
-  uiObject("Top", nullptr)->addComponent<ui::Image>()->sprite.name = "top";
-  GameObject* back = tw.world().createObject("BackCanvas");
-  back->addComponent<ui::Canvas>()->sortingOrder = 1;
-  uiObject("Back", back)->addComponent<ui::Image>()->sprite.name = "back";
+  canvas->find<ui::Canvas>()->drawOrder = 2;
+  uiObject("Top", nullptr)->add<ui::Image>()->sprite.name = "top";
+  SceneObject* back = tw.world().createObject("BackCanvas");
+  back->add<ui::Canvas>()->drawOrder = 1;
+  uiObject("Back", back)->add<ui::Image>()->sprite.name = "back";
 
   tw.platform().setDrawsFrames(true);
   tw.step();

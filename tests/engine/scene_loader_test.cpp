@@ -6,14 +6,14 @@
 #include "engine/scene_loader.h"
 #include "support/test_world.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 using nlohmann::json;
 using testing_support::TestWorld;
 
 namespace {
 
-struct Mover : engine::Behaviour {
+struct Mover : engine::Script {
   float m_speed = 0;
   int m_count = 0;
   bool m_on = false;
@@ -21,7 +21,7 @@ struct Mover : engine::Behaviour {
   engine::Vec3 m_offset;
   engine::Color m_tint;
   std::vector<int> m_list;
-  Ref<GameObject> m_target;
+  Ref<SceneObject> m_target;
   engine::TemplateRef m_spawn;
   bool awoke = false;
   template <class F>
@@ -36,10 +36,10 @@ struct Mover : engine::Behaviour {
     f("m_target", m_target);
     f("m_spawn", m_spawn);
   }
-  void awake() override { awoke = true; }
+  void onCreate() override { awoke = true; }
 };
 
-struct Follower : engine::Behaviour {
+struct Follower : engine::Script {
   Ref<Mover> m_mover;
   template <class F>
   void fields(F& f) {
@@ -76,9 +76,9 @@ TEST_F(SceneLoaderTest, FieldsAndReferencesAreSet) {
      "children": [{"name": "Child", "components": [{"type": "Follower", "m_mover": "Hub"}]}]}
   ]})"));
   ASSERT_EQ(err, "");
-  GameObject* hub = tw.world().findObject("Hub");
+  SceneObject* hub = tw.world().findObject("Hub");
   ASSERT_TRUE(hub);
-  auto* m = hub->getComponent<Mover>();
+  auto* m = hub->find<Mover>();
   EXPECT_TRUE(m->awoke);
   EXPECT_FLOAT_EQ(m->m_speed, 2.5f);
   EXPECT_EQ(m->m_count, 3);
@@ -87,9 +87,9 @@ TEST_F(SceneLoaderTest, FieldsAndReferencesAreSet) {
   EXPECT_EQ(m->m_offset, (engine::Vec3{1, 2, 3}));
   EXPECT_NEAR(m->m_tint.a, 128 / 255.0f, 1e-6);
   EXPECT_EQ(m->m_list, (std::vector<int>{1, 2}));
-  EXPECT_EQ(m->m_target.get(), hub->find("Child"));
+  EXPECT_EQ(m->m_target.get(), hub->findChild("Child"));
   EXPECT_EQ(m->m_spawn.tmpl, tmpl);
-  EXPECT_EQ(hub->find("Child")->getComponent<Follower>()->m_mover.get(), m);
+  EXPECT_EQ(hub->findChild("Child")->find<Follower>()->m_mover.get(), m);
   EXPECT_FLOAT_EQ(hub->localPosition().y, 2);
 }
 
@@ -122,8 +122,8 @@ TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
 }
 
 TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {
-  GameObject* keep = tw.world().createObject("keep");
-  Ref<GameObject> ref(keep);
+  SceneObject* keep = tw.world().createObject("keep");
+  Ref<SceneObject> ref(keep);
   EXPECT_FALSE(tw.world().loadSceneNow("__no_such_scene__"));
   EXPECT_TRUE(ref);
 }
@@ -132,11 +132,11 @@ TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {
   auto tmpl = engine::makeTemplate("ship", json::parse(R"({"name": "Ship", "components": [
       {"type": "Mover", "m_target": "Gun"}], "children": [{"name": "Gun"}]})"));
   ASSERT_TRUE(tmpl);
-  GameObject* a = tw.world().instantiate(*tmpl, {3, 4, 0});
-  GameObject* b = tw.world().instantiate(*tmpl, {0, 0, 0});
-  EXPECT_EQ(a->getComponent<Mover>()->m_target.get(), a->find("Gun"));
-  EXPECT_EQ(b->getComponent<Mover>()->m_target.get(), b->find("Gun"));
-  EXPECT_TRUE(a->getComponent<Mover>()->awoke);  // alive when instantiate returns
+  SceneObject* a = tw.world().spawn(*tmpl, {3, 4, 0});
+  SceneObject* b = tw.world().spawn(*tmpl, {0, 0, 0});
+  EXPECT_EQ(a->find<Mover>()->m_target.get(), a->findChild("Gun"));
+  EXPECT_EQ(b->find<Mover>()->m_target.get(), b->findChild("Gun"));
+  EXPECT_TRUE(a->find<Mover>()->awoke);  // alive when spawn returns
   EXPECT_FLOAT_EQ(a->position().x, 3);
 }
 
@@ -151,16 +151,16 @@ TEST_F(SceneLoaderTest, CopiesComeFromTheTemplateInHandEvenOnceTheCacheIsCleared
   auto t = engine::makeTemplate("in_code", json::parse(R"({"name": "Thing", "components": [{"type": "Mover"}]})"));
   ASSERT_TRUE(t);
   engine::clearTemplateCache();  // a template a component holds must still spawn
-  GameObject* o = tw.world().instantiate(*t, {1, 2, 0});
+  SceneObject* o = tw.world().spawn(*t, {1, 2, 0});
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->name(), "Thing");
-  EXPECT_NE(o->getComponent<Mover>(), nullptr);
+  EXPECT_NE(o->find<Mover>(), nullptr);
 }
 
 TEST_F(SceneLoaderTest, PersistentObjectsSurviveASceneLoadAndOthersGo) {
-  GameObject* keep = tw.world().createObject("keep");
-  tw.world().dontDestroyOnLoad(keep);
-  Ref<GameObject> kept(keep), gone(tw.world().createObject("gone"));
+  SceneObject* keep = tw.world().createObject("keep");
+  tw.world().keepAcrossSceneLoads(keep);
+  Ref<SceneObject> kept(keep), gone(tw.world().createObject("gone"));
   engine::assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
   const bool ok = tw.world().loadSceneNow("Empty");
   engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
@@ -181,13 +181,13 @@ TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverrid
       {"type": "Mover", "m_speed": 1, "m_count": 7}], "children": [{"name": "Gun", "components": [{"type": "Mover"}]}]})")));
   ASSERT_TRUE(engine::makeTemplate("fast", json::parse(R"({"template": "base", "name": "Fast", "overrides": {
       ".": {"Mover": {"m_speed": 9, "m_target": "Gun"}}, "Gun": {"Mover": {"m_label": "g"}}}})")));
-  GameObject* o = tw.world().instantiate(*engine::loadTemplate("fast"));
-  auto* m = o->getComponent<Mover>();
+  SceneObject* o = tw.world().spawn(*engine::loadTemplate("fast"));
+  auto* m = o->find<Mover>();
   EXPECT_EQ(o->name(), "Fast");
   EXPECT_FLOAT_EQ(m->m_speed, 9);
   EXPECT_EQ(m->m_count, 7);  // untouched fields keep the base's values
-  EXPECT_EQ(m->m_target.get(), o->find("Gun"));
-  EXPECT_EQ(o->find("Gun")->getComponent<Mover>()->m_label, "g");
+  EXPECT_EQ(m->m_target.get(), o->findChild("Gun"));
+  EXPECT_EQ(o->findChild("Gun")->find<Mover>()->m_label, "g");
 
   struct Case {
     const char* json;

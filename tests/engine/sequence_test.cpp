@@ -10,7 +10,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-struct Runner : engine::Behaviour {
+struct Runner : engine::Script {
   int steps = 0;
   uint64_t resumedAtFrame = 0;
   Sequence waitFrames() {
@@ -39,7 +39,7 @@ class SequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Time::setTargetFrameRate(10);  // 0.1 s frames keep the arithmetic readable
-    runner = tw.world().createObject("r")->addComponent<Runner>();
+    runner = tw.world().createObject("r")->add<Runner>();
   }
   TestWorld tw;
   Runner* runner = nullptr;
@@ -63,7 +63,7 @@ TEST_F(SequenceTest, ZeroSecondWaitStillWaitsForTheNextFrame) {
 }
 
 TEST_F(SequenceTest, ScaledWaitsStopAtTimeScaleZeroRealWaitsGoOn) {
-  Runner* other = tw.world().createObject("o")->addComponent<Runner>();
+  Runner* other = tw.world().createObject("o")->add<Runner>();
   runner->startSequence(runner->waitScaled(0.5f));
   other->startSequence(other->waitReal(0.5f));
   Time::setTimeScale(0);
@@ -86,15 +86,15 @@ TEST_F(SequenceTest, DeactivationEndsSequencesButDisablingAComponentDoesNot) {
   runner->setEnabled(false);
   tw.step();
   EXPECT_EQ(runner->steps, 2);
-  runner->gameObject().setActive(false);
+  runner->object().setActive(false);
   EXPECT_FALSE(handle.running());
-  runner->gameObject().setActive(true);
+  runner->object().setActive(true);
   tw.step(3);
   EXPECT_EQ(runner->steps, 2);  // reactivation does not bring it back
 }
 
 TEST_F(SequenceTest, StartingOnAnInactiveObjectDoesNothing) {
-  runner->gameObject().setActive(false);
+  runner->object().setActive(false);
   auto handle = runner->startSequence(runner->waitFrames());
   EXPECT_FALSE(handle.running());
   EXPECT_EQ(runner->steps, 0);
@@ -111,8 +111,8 @@ TEST_F(SequenceTest, HandleStopsOneSequenceAndOutlivesIt) {
 }
 
 TEST_F(SequenceTest, OwnerCanBeAnotherObject) {
-  engine::GameObject* bubble = tw.world().createObject("bubble");
-  auto h = engine::Behaviour::startSequenceOn(*bubble, runner->waitFrames());
+  engine::SceneObject* bubble = tw.world().createObject("bubble");
+  auto h = engine::Script::startSequenceOn(*bubble, runner->waitFrames());
   bubble->setActive(false);
   EXPECT_FALSE(h.running());
   tw.step(2);
@@ -121,7 +121,7 @@ TEST_F(SequenceTest, OwnerCanBeAnotherObject) {
 
 TEST_F(SequenceTest, DestroyedOwnerEndsItsSequences) {
   auto h = runner->startSequence(runner->waitReal(1));
-  tw.world().destroy(&runner->gameObject());
+  tw.world().destroy(&runner->object());
   tw.step();
   EXPECT_FALSE(h.running());
 }
@@ -133,7 +133,7 @@ namespace {
 TEST(SequenceTimingTest, AWaitOfWholeFramesResumesOnTheFrameItEnds) {
   TestWorld tw;
   Time::setTargetFrameRate(30);
-  auto* r = tw.world().createObject("r")->addComponent<Runner>();
+  auto* r = tw.world().createObject("r")->add<Runner>();
   tw.step();
   const uint64_t startFrame = Time::frameCount();
   r->startSequence(r->waitReal(0.2f));

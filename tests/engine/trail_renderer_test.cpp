@@ -12,9 +12,9 @@ namespace {
 TEST(TrailRendererTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
   TestWorld tw;
   engine::Time::setTargetFrameRate(10);
-  engine::GameObject* o = tw.world().createObject("Mover");
+  engine::SceneObject* o = tw.world().createObject("Mover");
   o->setActive(false);
-  auto* trail = o->addComponent<engine::TrailRenderer>();
+  auto* trail = o->add<engine::Trail>();
   trail->count = 3;
   trail->interval = 0.1f;
   trail->startSize = 0.6f;
@@ -25,9 +25,9 @@ TEST(TrailRendererTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
     o->setPosition({static_cast<float>(i), 0, 0});
     tw.step();
   }
-  auto dot = [&](int i) { return o->children()[static_cast<size_t>(i)]->getComponent<engine::ShapeRenderer>(); };
-  EXPECT_FLOAT_EQ(dot(1)->gameObject().position().x, 2);  // one sample back
-  EXPECT_FLOAT_EQ(dot(2)->gameObject().position().x, 1);
+  auto dot = [&](int i) { return o->children()[static_cast<size_t>(i)]->find<engine::Shape>(); };
+  EXPECT_FLOAT_EQ(dot(1)->object().position().x, 2);  // one sample back
+  EXPECT_FLOAT_EQ(dot(2)->object().position().x, 1);
   EXPECT_GT(dot(1)->size.x, dot(2)->size.x);
   EXPECT_GT(dot(1)->color.a, dot(2)->color.a);
   EXPECT_EQ(dot(0)->color.a, 0) << "the newest sample sits under the object itself";
@@ -35,7 +35,7 @@ TEST(TrailRendererTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
   o->setActive(false);
   o->setPosition({10, 5, 0});  // a teleport while hidden leaves no streak
   o->setActive(true);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(dot(i)->gameObject().position().x, 10);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(dot(i)->object().position().x, 10);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(TweenTest, SequencePlaysItemsOneAfterAnotherCarryingLeftoverTime) {
   manager.sequence()
       .append(x.to(10.0f, 1.0f))
       .appendCallback([&] { order.push_back("between"); })
-      .appendInterval(0.5f)
+      .appendWait(0.5f)
       .append(y.to(10.0f, 1.0f))
       .onComplete([&] { order.push_back("done"); });
   manager.update(0.5f);
@@ -295,7 +295,7 @@ TEST_F(TweenTest, KillTweensOfStopsOnlyTheSequencesWatchingThatToken) {
   auto onA = manager.to(a, x.get(), x.set(), 1.0f, 1.0f);
   auto itemOnA = manager.sequence(b).append(y.to(1.0f, 1.0f).watch(a));
   auto onB = manager.to(b, y.get(), y.set(), 1.0f, 1.0f);
-  EXPECT_EQ(manager.killTweensOf(a), 2u);
+  EXPECT_EQ(manager.killFor(a), 2u);
   EXPECT_FALSE(onA.isActive());
   EXPECT_FALSE(itemOnA.isActive());
   EXPECT_TRUE(onB.isActive());

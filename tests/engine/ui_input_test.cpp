@@ -21,30 +21,30 @@ class UiInputTest : public testing::Test {
   UiInputTest() {
     installUi(tw.engine());
     canvas = tw.world().createObject("Canvas");
-    canvas->addComponent<Canvas>();
+    canvas->add<Canvas>();
   }
 
-  GameObject* element(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
-    GameObject* o = tw.world().createObject(name, parent ? parent : canvas);
-    auto* r = o->addComponent<RectTransform>();
+  SceneObject* element(const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size) {
+    SceneObject* o = tw.world().createObject(name, parent ? parent : canvas);
+    auto* r = o->add<UiRect>();
     // Anchored at the parent's bottom-left, so positions read as canvas units from there.
     r->anchorMin = r->anchorMax = {0, 0};
-    r->anchoredPosition = centre;
-    r->sizeDelta = size;
+    r->position = centre;
+    r->size = size;
     return o;
   }
-  GameObject* stretched(const std::string& name, GameObject* parent = nullptr) {
-    GameObject* o = tw.world().createObject(name, parent ? parent : canvas);
-    auto* r = o->addComponent<RectTransform>();
+  SceneObject* stretched(const std::string& name, SceneObject* parent = nullptr) {
+    SceneObject* o = tw.world().createObject(name, parent ? parent : canvas);
+    auto* r = o->add<UiRect>();
     r->anchorMin = {0, 0};
     r->anchorMax = {1, 1};
-    r->sizeDelta = {};
+    r->size = {};
     return o;
   }
-  Button* button(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size = {300, 120}) {
-    GameObject* o = element(name, parent, centre, size);
-    o->addComponent<Image>();
-    Button* b = o->addComponent<Button>();
+  Button* button(const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size = {300, 120}) {
+    SceneObject* o = element(name, parent, centre, size);
+    o->add<Image>();
+    Button* b = o->add<Button>();
     b->addListener([this, name] { clicks.push_back(name); });
     return b;
   }
@@ -57,7 +57,7 @@ class UiInputTest : public testing::Test {
   }
 
   TestWorld tw{{540, 960}};
-  GameObject* canvas = nullptr;
+  SceneObject* canvas = nullptr;
   std::vector<std::string> clicks;
 };
 
@@ -114,18 +114,18 @@ TEST_F(UiInputTest, ATouchOnAButtonIsStillATouchForTheGame) {
   tw.input().injectTouchDown(0, px({540, 900}));
   tw.step();
   ASSERT_EQ(1, tw.input().touchCount());
-  EXPECT_EQ(TouchPhase::Began, tw.input().getTouch(0).phase);
+  EXPECT_EQ(TouchPhase::Down, tw.input().touch(0).phase);
   tw.input().injectTouchUp(0, px({540, 900}));
   tw.step();
   ASSERT_EQ(1, tw.input().touchCount());
-  EXPECT_EQ(TouchPhase::Ended, tw.input().getTouch(0).phase);
+  EXPECT_EQ(TouchPhase::Up, tw.input().touch(0).phase);
   EXPECT_EQ((std::vector<std::string>{"Play"}), clicks);
 }
 
 TEST_F(UiInputTest, NonInteractablePanelTakesTheTouchButClicksNothing) {
   button("Under", nullptr, {540, 900});
-  GameObject* panelObj = stretched("GameOver");
-  Panel* panel = panelObj->addComponent<Panel>();
+  SceneObject* panelObj = stretched("GameOver");
+  Panel* panel = panelObj->add<Panel>();
   panel->interactable = false;
   button("Restart", panelObj, {540, 900});
 
@@ -139,15 +139,15 @@ TEST_F(UiInputTest, NonInteractablePanelTakesTheTouchButClicksNothing) {
 
 TEST_F(UiInputTest, OverlayBlocksUnlessItsGroupLetsTouchesThrough) {
   button("Pause", nullptr, {540, 900});
-  GameObject* overlay = stretched("Overlay");
-  overlay->addComponent<Image>()->color = {0, 0, 0, 0};  // invisible, yet it covers the button
-  Panel* group = overlay->addComponent<Panel>();
+  SceneObject* overlay = stretched("Overlay");
+  overlay->add<Image>()->color = {0, 0, 0, 0};  // invisible, yet it covers the button
+  Panel* group = overlay->add<Panel>();
   button("Inner", overlay, {100, 100});
 
   tapAt({540, 900});
   EXPECT_TRUE(clicks.empty()) << "a full-screen image takes the touch";
 
-  group->blocksRaycasts = false;
+  group->blocksTouches = false;
   tapAt({540, 900});
   tapAt({100, 100});
   EXPECT_EQ((std::vector<std::string>{"Pause"}), clicks) << "the group's own buttons are not hit either";
@@ -156,8 +156,8 @@ TEST_F(UiInputTest, OverlayBlocksUnlessItsGroupLetsTouchesThrough) {
 
 TEST_F(UiInputTest, TopmostElementDecidesAndCaptionsDoNotBlock) {
   Button* play = button("Play", nullptr, {540, 900});
-  GameObject* caption = element("Caption", play->gameObject().parent(), {540, 900}, {600, 200});
-  caption->addComponent<Label>()->setText("Play");  // drawn over the button, takes no touches
+  SceneObject* caption = element("Caption", play->object().parent(), {540, 900}, {600, 200});
+  caption->add<Label>()->setText("Play");  // drawn over the button, takes no touches
   tapAt({540, 900});
   EXPECT_EQ((std::vector<std::string>{"Play"}), clicks);
 
@@ -168,20 +168,20 @@ TEST_F(UiInputTest, TopmostElementDecidesAndCaptionsDoNotBlock) {
   EXPECT_EQ(1u, clicks.size());
 
   // Inactive objects and disabled canvases take nothing.
-  cover->gameObject().setActive(false);
+  cover->object().setActive(false);
   tapAt({540, 900});
   EXPECT_EQ(2u, clicks.size());
-  canvas->getComponent<Canvas>()->setEnabled(false);
+  canvas->find<Canvas>()->setEnabled(false);
   tapAt({540, 900});
   EXPECT_EQ(2u, clicks.size());
 }
 
 TEST_F(UiInputTest, HigherSortingOrderCanvasIsOnTop) {
-  canvas->getComponent<Canvas>()->sortingOrder = 10;
+  canvas->find<Canvas>()->drawOrder = 10;
   button("Front", nullptr, {540, 900});
   // Later in the hierarchy, so only the sorting order puts it behind.
-  GameObject* second = tw.world().createObject("SecondCanvas");
-  second->addComponent<Canvas>()->sortingOrder = 0;
+  SceneObject* second = tw.world().createObject("SecondCanvas");
+  second->add<Canvas>()->drawOrder = 0;
   button("Back", second, {540, 900});
   tapAt({540, 900});
   EXPECT_EQ((std::vector<std::string>{"Front"}), clicks);
@@ -190,7 +190,7 @@ TEST_F(UiInputTest, HigherSortingOrderCanvasIsOnTop) {
 TEST_F(UiInputTest, PressedTintShowsWhileHeld) {
   Button* b = button("Play", nullptr, {540, 900});
   b->pressedTint = {0.5f, 0.5f, 0.5f, 1};
-  Image* img = b->getComponent<Image>();
+  Image* img = b->find<Image>();
   tw.input().injectTouchDown(0, px({540, 900}));
   tw.step();
   EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 1}), img->stateTint);
@@ -218,15 +218,15 @@ TEST_F(UiInputTest, ListenersRunInOrderAndCanBeRemovedById) {
 }
 
 TEST_F(UiInputTest, ScriptedPressTapsTheActiveButtonOfThatName) {
-  GameObject* menu = stretched("Menu");
-  GameObject* shop = stretched("Shop");
+  SceneObject* menu = stretched("Menu");
+  SceneObject* shop = stretched("Shop");
   button("Back", menu, {200, 200});
   button("Back", shop, {900, 1700});
   menu->setActive(false);
 
   Button* found = findButton(tw.world(), "Back");
   ASSERT_NE(nullptr, found);
-  EXPECT_EQ(shop, found->gameObject().parent());
+  EXPECT_EQ(shop, found->object().parent());
   const Vec2 c = screenCenter(*found);
   EXPECT_NEAR(450, c.x, 0.01f);
   EXPECT_NEAR(110, c.y, 0.01f);

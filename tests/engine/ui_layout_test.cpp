@@ -11,13 +11,13 @@ namespace {
 
 using testing_support::TestWorld;
 
-RectTransform* addRect(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
-  auto* r = o->addComponent<RectTransform>();
+UiRect* addRect(SceneObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+  auto* r = o->add<UiRect>();
   r->anchorMin = anchorMin;
   r->anchorMax = anchorMax;
   r->pivot = pivot;
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
+  r->position = pos;
+  r->size = size;
   return r;
 }
 
@@ -39,30 +39,30 @@ class CanvasScaling : public testing::TestWithParam<ScreenCase> {};
 TEST_P(CanvasScaling, ReferenceAreaFitsAndCornersStayInCorners) {
   const ScreenCase c = GetParam();
   TestWorld tw(c.screen);
-  GameObject* root = tw.world().createObject("Canvas");
-  root->addComponent<Canvas>();
-  const CanvasSpace space = root->getComponent<Canvas>()->space(c.screen);
+  SceneObject* root = tw.world().createObject("Canvas");
+  root->add<Canvas>();
+  const CanvasSpace space = root->find<Canvas>()->space(c.screen);
   EXPECT_NEAR(c.scale, space.scale, 1e-4f);
   EXPECT_NEAR(c.canvasSize.x, space.size.x, 0.01f);
   EXPECT_NEAR(c.canvasSize.y, space.size.y, 0.01f);
 
-  GameObject* full = tw.world().createObject("Backdrop", root);
-  RectTransform* fullRect = addRect(full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  SceneObject* full = tw.world().createObject("Backdrop", root);
+  UiRect* fullRect = addRect(full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   expectRect({0, 0, c.screen.x, c.screen.y}, fullRect->screenRect());
 
   // 200 x 100 units, 20 units in from the top-right corner.
-  GameObject* corner = tw.world().createObject("Pause", full);
-  RectTransform* cornerRect = addRect(corner, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100});
+  SceneObject* corner = tw.world().createObject("Pause", full);
+  UiRect* cornerRect = addRect(corner, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100});
   const float s = c.scale;
   expectRect({c.screen.x - 220 * s, 20 * s, 200 * s, 100 * s}, cornerRect->screenRect());
 
   // Bottom strip: stretched across, 150 units tall, pivot at its bottom edge.
-  GameObject* strip = tw.world().createObject("Strip", full);
-  RectTransform* stripRect = addRect(strip, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-40, 150});
+  SceneObject* strip = tw.world().createObject("Strip", full);
+  UiRect* stripRect = addRect(strip, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-40, 150});
   expectRect({20 * s, c.screen.y - 150 * s, c.screen.x - 40 * s, 150 * s}, stripRect->screenRect());
 
   // A centred 1080-wide element fits on either screen.
-  GameObject* card = tw.world().createObject("Card", full);
+  SceneObject* card = tw.world().createObject("Card", full);
   const Rect cardPx = addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1080, 1920})->screenRect();
   EXPECT_GE(cardPx.x, -0.01f);
   EXPECT_LE(cardPx.x + cardPx.w, c.screen.x + 0.01f);
@@ -76,26 +76,26 @@ INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, CanvasScaling,
 
 TEST(CanvasScaling, MatchWidthOrHeightBlendsInLogSpace) {
   Canvas c;
-  c.scaleMode = Canvas::ScaleMode::MatchWidthOrHeight;
-  c.matchWidthOrHeight = 0;
+  c.scaleMode = Canvas::ScaleMode::BlendWidthHeight;
+  c.heightWeight = 0;
   EXPECT_NEAR(768.f / 1080, c.space({768, 1024}).scale, 1e-5f);
-  c.matchWidthOrHeight = 1;
+  c.heightWeight = 1;
   EXPECT_NEAR(1024.f / 1920, c.space({768, 1024}).scale, 1e-5f);
-  c.matchWidthOrHeight = 0.5f;
+  c.heightWeight = 0.5f;
   EXPECT_NEAR(std::sqrt(768.f / 1080 * 1024.f / 1920), c.space({768, 1024}).scale, 1e-5f);
 }
 
 TEST(RectTransformLayout, ParentScaleAndRotationCarryToChildren) {
   TestWorld tw({540, 960});
-  GameObject* root = tw.world().createObject("Canvas");
-  root->addComponent<Canvas>();
+  SceneObject* root = tw.world().createObject("Canvas");
+  root->add<Canvas>();
   // A 400 x 400 pop-up centred on the canvas, at half scale, with a 100 x 100 child in its
   // top-right corner.
-  GameObject* popup = tw.world().createObject("Popup", root);
+  SceneObject* popup = tw.world().createObject("Popup", root);
   addRect(popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 400});
   popup->setLocalScale(0.5f);
-  GameObject* badge = tw.world().createObject("Badge", popup);
-  RectTransform* badgeRect = addRect(badge, {1, 1}, {1, 1}, {1, 1}, {}, {100, 100});
+  SceneObject* badge = tw.world().createObject("Badge", popup);
+  UiRect* badgeRect = addRect(badge, {1, 1}, {1, 1}, {1, 1}, {}, {100, 100});
   // Pop-up: 200 x 200 units on screen = 100 px, centred at (270, 480); badge: 25 px in its corner.
   expectRect({295, 430, 25, 25}, badgeRect->screenRect());
 
@@ -109,8 +109,8 @@ TEST(RectTransformLayout, ParentScaleAndRotationCarryToChildren) {
 
 TEST(RectTransformLayout, OutsideACanvasThereIsNoRectangle) {
   TestWorld tw;
-  GameObject* loose = tw.world().createObject("Loose");
-  RectTransform* r = addRect(loose, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  SceneObject* loose = tw.world().createObject("Loose");
+  UiRect* r = addRect(loose, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   EXPECT_EQ(Rect{}, r->screenRect());
 }
 

@@ -14,15 +14,15 @@ using testing_support::TestWorld;
 
 TEST(UiTweens, ReachTheirTargetsInScaledTime) {
   TestWorld tw;
-  GameObject* o = tw.world().createObject("Popup");
-  auto* rect = o->addComponent<ui::RectTransform>();
-  auto* panel = o->addComponent<ui::Panel>();
-  auto* image = o->addComponent<ui::Image>();
-  auto* label = o->addComponent<ui::Label>();
+  SceneObject* o = tw.world().createObject("Popup");
+  auto* rect = o->add<ui::UiRect>();
+  auto* panel = o->add<ui::Panel>();
+  auto* image = o->add<ui::Image>();
+  auto* label = o->add<ui::Label>();
   panel->alpha = 0;
   tweens().play(tween::fade(*panel, 1, 0.5f));
-  tweens().play(tween::moveAnchoredY(*rect, -300, 0.5f));
-  tweens().play(tween::moveAnchoredX(*rect, 40, 0.5f));
+  tweens().play(tween::moveRectY(*rect, -300, 0.5f));
+  tweens().play(tween::moveRectX(*rect, 40, 0.5f));
   tweens().play(tween::fade(*image, 0.25f, 0.5f));
   tweens().play(tween::fade(*label, 0, 0.5f));
   tweens().play(tween::fill(*image, 0.1f, 0.5f));
@@ -31,8 +31,8 @@ TEST(UiTweens, ReachTheirTargetsInScaledTime) {
   EXPECT_LT(panel->alpha, 1);
   tw.stepSeconds(0.3);
   EXPECT_FLOAT_EQ(1, panel->alpha);
-  EXPECT_FLOAT_EQ(-300, rect->anchoredPosition.y);
-  EXPECT_FLOAT_EQ(40, rect->anchoredPosition.x);
+  EXPECT_FLOAT_EQ(-300, rect->position.y);
+  EXPECT_FLOAT_EQ(40, rect->position.x);
   EXPECT_FLOAT_EQ(0.25f, image->color.a);
   EXPECT_FLOAT_EQ(0, label->color.a);
   EXPECT_FLOAT_EQ(0.1f, image->fillAmount);
@@ -40,8 +40,8 @@ TEST(UiTweens, ReachTheirTargetsInScaledTime) {
 
 TEST(UiTweens, DestroyedTargetKillsItsTween) {
   TestWorld tw;
-  GameObject* o = tw.world().createObject("Timer");
-  auto* image = o->addComponent<ui::Image>();
+  SceneObject* o = tw.world().createObject("Timer");
+  auto* image = o->add<ui::Image>();
   bool completed = false;
   tweens().play(tween::fill(*image, 0, 1)).onComplete([&] { completed = true; });
   tw.step(3);

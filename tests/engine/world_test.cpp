@@ -12,7 +12,7 @@
 #include "engine/scene_loader.h"
 #include "support/test_world.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 using testing_support::TestWorld;
 
@@ -21,20 +21,20 @@ namespace {
 std::vector<std::string> g_calls;
 
 // Records every lifecycle call with its object's name.
-struct Recorder : engine::Behaviour {
-  void awake() override { g_calls.push_back(gameObject().name() + ".awake"); }
-  void onEnable() override { g_calls.push_back(gameObject().name() + ".onEnable"); }
-  void start() override { g_calls.push_back(gameObject().name() + ".start"); }
-  void update() override { g_calls.push_back(gameObject().name() + ".update"); }
-  void lateUpdate() override { g_calls.push_back(gameObject().name() + ".lateUpdate"); }
-  void onDisable() override { g_calls.push_back(gameObject().name() + ".onDisable"); }
-  void onDestroy() override { g_calls.push_back(gameObject().name() + ".onDestroy"); }
+struct Recorder : engine::Script {
+  void onCreate() override { g_calls.push_back(object().name() + ".onCreate"); }
+  void onEnable() override { g_calls.push_back(object().name() + ".onEnable"); }
+  void onStart() override { g_calls.push_back(object().name() + ".onStart"); }
+  void onFrame() override { g_calls.push_back(object().name() + ".onFrame"); }
+  void onLateFrame() override { g_calls.push_back(object().name() + ".onLateFrame"); }
+  void onDisable() override { g_calls.push_back(object().name() + ".onDisable"); }
+  void onDestroy() override { g_calls.push_back(object().name() + ".onDestroy"); }
 };
 
-struct Spawner : engine::Behaviour {
+struct Spawner : engine::Script {
   int updates = 0;
-  void update() override {
-    if (++updates == 1) world().createObject("child")->addComponent<Recorder>();
+  void onFrame() override {
+    if (++updates == 1) world().createObject("child")->add<Recorder>();
   }
 };
 
@@ -45,61 +45,61 @@ class WorldTest : public ::testing::Test {
 };
 
 TEST_F(WorldTest, AwakeAndEnableRunInsideCreationStartBeforeFirstUpdate) {
-  GameObject* o = tw.world().createObject("a");
-  o->addComponent<Recorder>();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+  SceneObject* o = tw.world().createObject("a");
+  o->add<Recorder>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onCreate", "a.onEnable"}));
   tw.step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onCreate", "a.onEnable", "a.onStart", "a.onFrame", "a.onLateFrame"}));
 }
 
 TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsNextFrame) {
-  tw.world().createObject("spawner")->addComponent<Spawner>();
+  tw.world().createObject("spawner")->add<Spawner>();
   tw.step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.awake", "child.onEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.onCreate", "child.onEnable"}));
   tw.step();
-  EXPECT_EQ(g_calls[2], "child.start");
-  EXPECT_EQ(g_calls[3], "child.update");
+  EXPECT_EQ(g_calls[2], "child.onStart");
+  EXPECT_EQ(g_calls[3], "child.onFrame");
 }
 
 TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
-  GameObject* o = tw.world().createObject("a");
-  o->addComponent<Recorder>();
-  Ref<GameObject> ref(o);
-  Ref<Recorder> rec(o->getComponent<Recorder>());
+  SceneObject* o = tw.world().createObject("a");
+  o->add<Recorder>();
+  Ref<SceneObject> ref(o);
+  Ref<Recorder> rec(o->find<Recorder>());
   tw.step();
   g_calls.clear();
   tw.world().destroy(o);
   EXPECT_TRUE(ref);  // still there until the end of the frame
   tw.step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onFrame", "a.onLateFrame", "a.onDisable", "a.onDestroy"}));
   EXPECT_FALSE(ref);
   EXPECT_FALSE(rec);
 }
 
 // A duplicate that removes itself as it awakes (a second copy of a kept-alive object).
 struct SelfRemover : Recorder {
-  void awake() override {
-    Recorder::awake();
-    world().destroy(&gameObject());
+  void onCreate() override {
+    Recorder::onCreate();
+    world().destroy(&object());
   }
 };
 
 TEST_F(WorldTest, ObjectDestroyedInItsOwnAwakeNeverStartsOrUpdates) {
-  tw.world().createObject("dup")->addComponent<SelfRemover>();
+  tw.world().createObject("dup")->add<SelfRemover>();
   tw.step(2);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"dup.awake", "dup.onEnable", "dup.onDisable", "dup.onDestroy"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"dup.onCreate", "dup.onEnable", "dup.onDisable", "dup.onDestroy"}));
   EXPECT_EQ(tw.world().objectCount(), 0u);
 }
 
 TEST_F(WorldTest, DeactivationCascadesToChildrenAndReactivationEnablesAgain) {
-  GameObject* parent = tw.world().createObject("p");
-  GameObject* child = tw.world().createObject("c", parent);
-  parent->addComponent<Recorder>();
-  child->addComponent<Recorder>();
+  SceneObject* parent = tw.world().createObject("p");
+  SceneObject* child = tw.world().createObject("c", parent);
+  parent->add<Recorder>();
+  child->add<Recorder>();
   g_calls.clear();
   parent->setActive(false);
-  EXPECT_FALSE(child->activeInHierarchy());
-  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->isActiveInTree());
+  EXPECT_TRUE(child->isActive());
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.onDisable", "c.onDisable"}));
   g_calls.clear();
   tw.step();
@@ -109,17 +109,17 @@ TEST_F(WorldTest, DeactivationCascadesToChildrenAndReactivationEnablesAgain) {
 }
 
 TEST_F(WorldTest, InactiveObjectAwakesWhenFirstActivated) {
-  GameObject* o = tw.world().createObject("a");
+  SceneObject* o = tw.world().createObject("a");
   o->setActive(false);
-  o->addComponent<Recorder>();
+  o->add<Recorder>();
   EXPECT_TRUE(g_calls.empty());
   o->setActive(true);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onCreate", "a.onEnable"}));
 }
 
 TEST_F(WorldTest, DestroyingParentAndChildInOneFrameIsSafe) {
-  GameObject* parent = tw.world().createObject("p");
-  GameObject* child = tw.world().createObject("c", parent);
+  SceneObject* parent = tw.world().createObject("p");
+  SceneObject* child = tw.world().createObject("c", parent);
   tw.world().destroy(child);
   tw.world().destroy(parent);
   tw.step();
@@ -127,14 +127,14 @@ TEST_F(WorldTest, DestroyingParentAndChildInOneFrameIsSafe) {
 }
 
 // Adds a component to its own object as it goes (say, a sound to play on the way out).
-struct AddsOnTheWayOut : engine::Behaviour {
-  void onDisable() override { gameObject().addComponent<Recorder>(); }
-  void onDestroy() override { gameObject().addComponent<Recorder>(); }
+struct AddsOnTheWayOut : engine::Script {
+  void onDisable() override { object().add<Recorder>(); }
+  void onDestroy() override { object().add<Recorder>(); }
 };
 
 TEST_F(WorldTest, ComponentsAddedWhileAnObjectIsDestroyedGoWithIt) {
-  GameObject* o = tw.world().createObject("a");
-  o->addComponent<AddsOnTheWayOut>();
+  SceneObject* o = tw.world().createObject("a");
+  o->add<AddsOnTheWayOut>();
   tw.step();
   tw.world().destroy(o);
   tw.step();
@@ -143,7 +143,7 @@ TEST_F(WorldTest, ComponentsAddedWhileAnObjectIsDestroyedGoWithIt) {
 }
 
 // Leaves something behind as it goes: an object that runs a sequence of its own.
-struct Ticker : engine::Behaviour {
+struct Ticker : engine::Script {
   int ticks = 0;
   engine::Sequence tick() {
     while (true) {
@@ -151,28 +151,28 @@ struct Ticker : engine::Behaviour {
       ++ticks;
     }
   }
-  void awake() override { startSequence(tick()); }
+  void onCreate() override { startSequence(tick()); }
 };
-struct LeavesATicker : engine::Behaviour {
-  void onDestroy() override { world().createObject("left")->addComponent<Ticker>(); }
+struct LeavesATicker : engine::Script {
+  void onDestroy() override { world().createObject("left")->add<Ticker>(); }
 };
 
-struct SpawnsAChildOnTheWayOut : engine::Behaviour {
-  void onDestroy() override { world().createObject("spark", &gameObject())->addComponent<Recorder>(); }
+struct SpawnsAChildOnTheWayOut : engine::Script {
+  void onDestroy() override { world().createObject("spark", &object())->add<Recorder>(); }
 };
 
 TEST_F(WorldTest, ChildAddedWhileItsParentIsDestroyedGoesWithIt) {
-  GameObject* parent = tw.world().createObject("p");
+  SceneObject* parent = tw.world().createObject("p");
   tw.world().createObject("c", parent);
-  parent->addComponent<SpawnsAChildOnTheWayOut>();
+  parent->add<SpawnsAChildOnTheWayOut>();
   tw.world().destroy(parent);
   tw.step();
   EXPECT_EQ(tw.world().objectCount(), 0u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"spark.awake", "spark.onEnable", "spark.onDisable", "spark.onDestroy"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"spark.onCreate", "spark.onEnable", "spark.onDisable", "spark.onDestroy"}));
 }
 
 TEST_F(WorldTest, ClearAlsoTakesWhatItsCallbacksCreate) {
-  tw.world().createObject("a")->addComponent<LeavesATicker>();
+  tw.world().createObject("a")->add<LeavesATicker>();
   tw.step();
   tw.world().clear();
   EXPECT_EQ(tw.world().objectCount(), 0u);
@@ -181,10 +181,10 @@ TEST_F(WorldTest, ClearAlsoTakesWhatItsCallbacksCreate) {
 }
 
 TEST_F(WorldTest, WorldTransformFollowsParents) {
-  GameObject* parent = tw.world().createObject("p");
+  SceneObject* parent = tw.world().createObject("p");
   parent->setLocalPosition({1, 2, 0});
   parent->setLocalRotation(90);
-  GameObject* child = tw.world().createObject("c", parent);
+  SceneObject* child = tw.world().createObject("c", parent);
   child->setLocalPosition({1, 0, 0});
   const engine::Vec3 p = child->position();
   EXPECT_NEAR(p.x, 1, 1e-5);
@@ -197,24 +197,24 @@ TEST_F(WorldTest, WorldTransformFollowsParents) {
 // ---- scene loads asked for by running code ----
 
 // Asks for a scene at once from one of its lifecycle calls.
-struct SceneSwitcher : engine::Behaviour {
+struct SceneSwitcher : engine::Script {
   std::string m_scene;
-  std::string m_when;  // "awake" or "update"
+  std::string m_when;  // "onCreate" or "update"
   template <class F>
   void fields(F& f) {
     f("m_scene", m_scene);
     f("m_when", m_when);
   }
-  void awake() override {
-    if (m_when == "awake") world().loadSceneNow(m_scene);
+  void onCreate() override {
+    if (m_when == "onCreate") world().loadSceneNow(m_scene);
   }
-  void update() override {
+  void onFrame() override {
     if (m_when == "update") world().loadSceneNow(m_scene);
   }
 };
 
 // Starts a sequence as it is switched off: on a dying object, it must never run.
-struct FarewellSequence : engine::Behaviour {
+struct FarewellSequence : engine::Script {
   int resumed = 0;
   engine::Sequence farewell() {
     co_await engine::nextFrame();
@@ -262,17 +262,17 @@ TEST_F(WorldSceneTest, LoadSceneNowDuringUpdateWaitsForTheEndOfTheFrame) {
   ASSERT_TRUE(tw.world().loadSceneNow("A"));
   g_calls.clear();
   tw.step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "a.update", "a.lateUpdate", "a.onDisable",
-                                               "a.onDestroy", "b.awake", "b.onEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onStart", "a.onFrame", "a.onLateFrame", "a.onDisable",
+                                               "a.onDestroy", "b.onCreate", "b.onEnable"}));
   EXPECT_EQ(tw.world().activeSceneName(), "B");
 }
 
-// Loading at once from an awake of a scene being loaded would free that scene mid-awake.
+// Loading at once from an onCreate of a scene being loaded would free that scene mid-onCreate.
 TEST_F(WorldSceneTest, LoadSceneNowFromInsideASceneLoadWaitsForTheEndOfTheNextFrame) {
-  writeSwitchingScene("awake");
+  writeSwitchingScene("onCreate");
   ASSERT_TRUE(tw.world().loadSceneNow("A"));
   EXPECT_EQ(tw.world().activeSceneName(), "A");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.onCreate", "a.onEnable"}));
   tw.step();
   EXPECT_EQ(tw.world().activeSceneName(), "B");
   ASSERT_NE(tw.world().findObject("b"), nullptr);

@@ -37,8 +37,8 @@ class TestWorld {
   }
   // Steps until `seconds` of real time have passed (at the fixed frame time).
   void stepSeconds(double seconds) {
-    const double until = engine::Time::realtimeSinceStartup() + seconds - 1e-9;
-    while (engine::Time::realtimeSinceStartup() < until) step();
+    const double until = engine::Time::realTime() + seconds - 1e-9;
+    while (engine::Time::realTime() < until) step();
   }
   void tap(engine::Vec2 pixel) { engine::input().injectTap(pixel); }
 

@@ -95,7 +95,7 @@ class AdsOnScreenThreadTest : public ::testing::Test {
     engine::setPrefs(std::make_unique<engine::MemoryPrefs>());
     eng = std::make_unique<engine::Engine>(std::move(platform), engine::EngineOptions{true, false});
     adnet::installOverlay(*eng);
-    ads = eng->world().createObject("Ads")->addComponent<AdsScript>();
+    ads = eng->world().createObject("Ads")->add<AdsScript>();
     AdsScript::e_adsmeassage.subscribe(this, [this](AdsScript::m_adstype, std::string placement) {
       heard.push_back(placement);
     });
@@ -124,8 +124,8 @@ class AdsOnScreenThreadTest : public ::testing::Test {
   }
 
   void stepSeconds(double seconds) {
-    const double until = engine::Time::realtimeSinceStartup() + seconds;
-    while (engine::Time::realtimeSinceStartup() < until) eng->runFrame();
+    const double until = engine::Time::realTime() + seconds;
+    while (engine::Time::realTime() < until) eng->runFrame();
   }
 
   std::unique_ptr<Screenshot> shoot(const std::string& name) {

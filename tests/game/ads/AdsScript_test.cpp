@@ -57,7 +57,7 @@ class AdsScriptTest : public ::testing::Test {
 
   // An AdsScript on a fresh object; `disableads` is its scene setting.
   AdsScript* addAds(bool disableads = false) {
-    auto* ads = world.world().createObject("Ads")->addComponent<AdsScript>();
+    auto* ads = world.world().createObject("Ads")->add<AdsScript>();
     if (disableads) ads->m_disableads = true;
     return ads;
   }
@@ -375,7 +375,7 @@ class AdsSceneTest : public AdsScriptTest {
 
   int objectsNamed(const std::string& name) {
     int n = 0;
-    for (engine::GameObject* r : world.world().roots()) n += r->name() == name;
+    for (engine::SceneObject* r : world.world().roots()) n += r->name() == name;
     return n;
   }
 

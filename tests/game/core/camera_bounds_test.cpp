@@ -18,24 +18,24 @@ class CameraBoundsTest : public core_test::CoreTest {
     camObject = tw.world().createObject("Main Camera");
     camObject->setTag("MainCamera");
     camObject->setPosition({0, 0, -10});
-    cam = camObject->addComponent<engine::Camera>();
+    cam = camObject->add<engine::Camera>();
     cam->orthographicSize = 3;
-    controller = camObject->addComponent<game::CameraController>();
+    controller = camObject->add<game::CameraController>();
     controller->smoothing = smoothing;
     controller->m_offset = offset;
     controller->m_yoffset = yoffset;
     left = tw.world().createObject("Left", camObject);
     right = tw.world().createObject("Right", camObject);
     bottom = tw.world().createObject("Bottom", camObject);
-    auto* border = camObject->addComponent<game::Borderdetecor>();
+    auto* border = camObject->add<game::Borderdetecor>();
     border->m_leftcolider = left;
     border->m_rightcolider = right;
     border->m_bottomcolider = bottom;
   }
-  engine::GameObject* camObject = nullptr;
+  engine::SceneObject* camObject = nullptr;
   engine::Camera* cam = nullptr;
   game::CameraController* controller = nullptr;
-  engine::GameObject *left = nullptr, *right = nullptr, *bottom = nullptr;
+  engine::SceneObject *left = nullptr, *right = nullptr, *bottom = nullptr;
 };
 
 TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
@@ -63,7 +63,7 @@ TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
   makeCamera();
   auto& p = spawnPlayer();
   const float startY = camObject->position().y;
-  p.gameObject().setPosition({1.5f, 9, 0});
+  p.object().setPosition({1.5f, 9, 0});
   float lastY = startY;
   for (int i = 0; i < 60; ++i) {
     tw.step();
@@ -73,10 +73,10 @@ TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
   EXPECT_NEAR(lastY, 10, 0.05f);  // settles at the character plus the offset
   EXPECT_FLOAT_EQ(camObject->position().x, 0);  // never follows sideways
 
-  p.gameObject().setPosition({0, lastY - 1.2f, 0});  // below c.y - m_yoffset
+  p.object().setPosition({0, lastY - 1.2f, 0});  // below c.y - m_yoffset
   tw.step(30);
   EXPECT_FLOAT_EQ(camObject->position().y, lastY);
-  p.gameObject().setActive(false);  // a dead character: the camera stays at the death height
+  p.object().setActive(false);  // a dead character: the camera stays at the death height
   tw.step(10);
   EXPECT_FLOAT_EQ(camObject->position().y, lastY);
 }
@@ -88,10 +88,10 @@ TEST_F(CameraBoundsTest, EdgePinningSendsXOfZeroToTheLeft) {
     float x, pinned;
   };
   for (const Case c : {Case{0, -2.5f + 0.5f}, Case{0.01f, 2.5f - 0.5f}, Case{-2, -2}, Case{9, 2}}) {
-    engine::GameObject* part = tw.world().createObject("Part");
+    engine::SceneObject* part = tw.world().createObject("Part");
     part->setPosition({c.x, 4, 2});
     part->setActive(false);
-    part->addComponent<game::EdgeDetactor>()->m_safedistance = 0.5f;
+    part->add<game::EdgeDetactor>()->m_safedistance = 0.5f;
     part->setActive(true);
     EXPECT_FLOAT_EQ(part->position().x, c.pinned) << "x " << c.x;
     EXPECT_FLOAT_EQ(part->position().y, 4);

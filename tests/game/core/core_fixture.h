@@ -35,16 +35,16 @@ inline nlohmann::json playerJson() {
   return nlohmann::json::parse(R"({
     "name": "Player", "tag": "Player",
     "components": [
-      {"type": "Rigidbody2D", "gravityScale": 0},
-      {"type": "CircleCollider2D", "radius": 0.3},
-      {"type": "SpriteRenderer"},
+      {"type": "Body", "gravityScale": 0},
+      {"type": "CircleCollider", "radius": 0.3},
+      {"type": "Sprite"},
       {"type": "PlayerController", "m_upwardspeed": 240, "m_downwardspeed": 15, "m_sidespeed": 90,
        "m_smootherspeed": 6, "m_playersprite": ".", "m_powerup_3": "Bubble", "m_fireeffect": "Flame",
        "m_trail": "Trail", "m_touchcontrol": true}
     ],
     "children": [
       {"name": "Bubble", "active": false,
-       "components": [{"type": "CircleCollider2D", "isTrigger": true, "radius": 0.6}, {"type": "Shield"}]},
+       "components": [{"type": "CircleCollider", "isTrigger": true, "radius": 0.6}, {"type": "Shield"}]},
       {"name": "Flame", "active": false},
       {"name": "Trail"}
     ]})");
@@ -61,7 +61,7 @@ class CoreTest : public ::testing::Test {
     playerTemplate = engine::makeTemplate("test_player", playerJson(), &err);
     ASSERT_TRUE(playerTemplate) << err;
     hubObject = tw.world().createObject("Hub");
-    hub = hubObject->addComponent<game::GameManager>();
+    hub = hubObject->add<game::GameManager>();
     hub->m_players = {engine::TemplateRef{"test_player", playerTemplate}};
   }
   void TearDown() override { engine::DevKeys::setEnabled(false); }
@@ -77,7 +77,7 @@ class CoreTest : public ::testing::Test {
     return *p;
   }
   engine::Vec2 velocity(game::PlayerController& p) {
-    return p.getComponent<engine::Rigidbody2D>()->velocity();
+    return p.find<engine::Body>()->velocity();
   }
   // A tap at a pixel, read by the character in the frame stepped here. A finger that went
   // up is reported for one more frame, so an earlier tap is let go of first.
@@ -90,29 +90,29 @@ class CoreTest : public ::testing::Test {
   engine::Vec2 leftHalf() const { return {100, 500}; }
 
   // A root object with a tag and a box collider (trigger or solid), somewhere out of the way.
-  template <class C = engine::BoxCollider2D>
+  template <class C = engine::BoxCollider>
   C& makeCollider(const std::string& name, const std::string& tag, bool trigger, engine::Vec3 at = {50, 50, 0},
-                  engine::GameObject* parent = nullptr) {
-    engine::GameObject* o = tw.world().createObject(name, parent);
+                  engine::SceneObject* parent = nullptr) {
+    engine::SceneObject* o = tw.world().createObject(name, parent);
     o->setTag(tag);
     o->setPosition(at);
-    C* c = o->addComponent<C>();
+    C* c = o->add<C>();
     c->setTrigger(trigger);
     return *c;
   }
-  void touchTrigger(game::PlayerController& p, engine::Collider2D& other) { p.onTriggerEnter2D(other); }
-  void collide(game::PlayerController& p, engine::Collider2D& other) {
-    engine::Collision2D c;
-    c.gameObject = &other.gameObject();
+  void touchTrigger(game::PlayerController& p, engine::Collider& other) { p.onTrigger(other); }
+  void collide(game::PlayerController& p, engine::Collider& other) {
+    engine::Contact c;
+    c.object = &other.object();
     c.collider = &other;
-    c.otherCollider = p.getComponent<engine::Collider2D>();
-    p.onCollisionEnter2D(c);
+    c.otherCollider = p.find<engine::Collider>();
+    p.onCollision(c);
   }
-  bool playerIsTrigger(game::PlayerController& p) { return p.getComponent<engine::Collider2D>()->isTrigger(); }
+  bool playerIsTrigger(game::PlayerController& p) { return p.find<engine::Collider>()->isTrigger(); }
 
   testing_support::TestWorld tw;
   std::shared_ptr<const engine::Template> playerTemplate;
-  engine::GameObject* hubObject = nullptr;
+  engine::SceneObject* hubObject = nullptr;
   game::GameManager* hub = nullptr;  // gone once a test loads a scene
 };
 

@@ -38,21 +38,21 @@ TEST_F(PlaySceneTest, EveryPlayerTemplateIsACodeMovedBodyWithOneSwitchableCollid
     std::string err;
     auto t = engine::loadTemplate(name, &err);
     ASSERT_TRUE(t) << err;
-    engine::GameObject* o = tw.world().instantiate(*t, {0, 0, 0});
+    engine::SceneObject* o = tw.world().spawn(*t, {0, 0, 0});
     EXPECT_EQ(o->tag(), "Player") << name;
-    auto* rb = o->getComponent<engine::Rigidbody2D>();
+    auto* rb = o->find<engine::Body>();
     ASSERT_NE(rb, nullptr) << name;
     EXPECT_EQ(rb->bodyType, engine::BodyType::Dynamic);
     EXPECT_EQ(rb->gravityScale, 0) << name << ": only the code moves the character";
-    auto* p = o->getComponent<game::PlayerController>();
+    auto* p = o->find<game::PlayerController>();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->m_touchcontrol);
     EXPECT_TRUE(p->m_outline) << name;
     ASSERT_TRUE(p->m_powerup_3) << name;
-    EXPECT_NE(p->m_powerup_3->getComponent<game::Shield>(), nullptr);
-    EXPECT_FALSE(p->m_powerup_3->activeSelf());
+    EXPECT_NE(p->m_powerup_3->find<game::Shield>(), nullptr);
+    EXPECT_FALSE(p->m_powerup_3->isActive());
     EXPECT_TRUE(p->m_fireeffect && p->m_trail && p->m_playersprite);
-    EXPECT_NE(o->getComponent<engine::AudioSource>(), nullptr);
+    EXPECT_NE(o->find<engine::SoundSource>(), nullptr);
     tw.world().destroy(o);
     tw.step();
   }
@@ -68,7 +68,7 @@ TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
   auto& p = loadPlay();
   EXPECT_TRUE(p.m_inputenable);
   EXPECT_NEAR(game::CameraController::Instance->m_screenEdgePoint, 3, 1e-4f);
-  engine::GameObject* bottom = tw.world().findObject("Main Camera/BottomEdge");
+  engine::SceneObject* bottom = tw.world().findObject("Main Camera/BottomEdge");
   ASSERT_NE(bottom, nullptr);
   EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
   EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
@@ -78,10 +78,10 @@ TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
 TEST_F(PlaySceneTest, WithoutTapsTheCharacterHoversThenTheFirstTapsLetItFallToTheBottom) {
   auto& p = loadPlay();
   tw.step(60);
-  EXPECT_TRUE(p.gameObject().activeSelf()) << "hovers before the first tap";
+  EXPECT_TRUE(p.object().isActive()) << "hovers before the first tap";
   tapAndStep(leftHalf());
-  for (int i = 0; i < 200 && p.gameObject().activeSelf(); ++i) tw.step();
-  EXPECT_FALSE(p.gameObject().activeSelf()) << "a fall ends on the bottom edge";
+  for (int i = 0; i < 200 && p.object().isActive(); ++i) tw.step();
+  EXPECT_FALSE(p.object().isActive()) << "a fall ends on the bottom edge";
   // The bottom edge rides with the camera, which climbed after the first throws.
   const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
   EXPECT_NEAR(game::GameManager::Instance->m_continueypos, bottomY + 2, 1e-4f);
@@ -90,31 +90,31 @@ TEST_F(PlaySceneTest, WithoutTapsTheCharacterHoversThenTheFirstTapsLetItFallToTh
 TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
   auto& p = loadPlay();
   // A coin just above and a spiky bar above that: one throw takes the coin and meets the bar.
-  engine::GameObject* coin = tw.world().instantiate(*engine::loadTemplate("coin"), {0, 0.8f, 0});
-  engine::GameObject* gate = tw.world().instantiate(*engine::loadTemplate("obstacle_gate"), {0, 2.2f, 0});
-  engine::GameObject* bar = gate->find("RightBar");
+  engine::SceneObject* coin = tw.world().spawn(*engine::loadTemplate("coin"), {0, 0.8f, 0});
+  engine::SceneObject* gate = tw.world().spawn(*engine::loadTemplate("obstacle_gate"), {0, 2.2f, 0});
+  engine::SceneObject* bar = gate->findChild("RightBar");
   bar->setPosition({0, 2.2f, 0});  // across the middle
   for (int i = 0; i < 40; ++i) {
     if (i % 6 == 0) tw.tap({300, 500});
     tw.step();
-    if (!p.gameObject().activeSelf()) break;
+    if (!p.object().isActive()) break;
   }
-  EXPECT_FALSE(coin->activeSelf()) << "collected on the way";
+  EXPECT_FALSE(coin->isActive()) << "collected on the way";
   EXPECT_EQ(game::RunStats::coinsTaken, 1);
-  EXPECT_FALSE(p.gameObject().activeSelf()) << "killed by the bar";
-  EXPECT_FALSE(gate->activeSelf()) << "the whole obstacle goes";
+  EXPECT_FALSE(p.object().isActive()) << "killed by the bar";
+  EXPECT_FALSE(gate->isActive()) << "the whole obstacle goes";
   EXPECT_GT(game::GameManager::Instance->m_continueypos, 1);
 
   // The marker remover rides below the bottom edge and takes spent markers as the view climbs.
-  engine::GameObject* later = tw.world().instantiate(*engine::loadTemplate("obstacle_saws"), {0, 30, 0});
-  engine::Ref<engine::GameObject> marker(later->find("Marker"));
+  engine::SceneObject* later = tw.world().spawn(*engine::loadTemplate("obstacle_saws"), {0, 30, 0});
+  engine::Ref<engine::SceneObject> marker(later->findChild("Marker"));
   ASSERT_TRUE(marker);
-  engine::GameObject* cam = tw.world().findObject("Main Camera");
+  engine::SceneObject* cam = tw.world().findObject("Main Camera");
   // The remover rides 1.5 below the view's bottom (5.33 below the camera on this screen).
   cam->setPosition({0, 30 + 1.5f + 16.0f / 3, -10});
   tw.step(3);
   EXPECT_FALSE(marker) << "the spent marker is gone";
-  EXPECT_TRUE(later->activeSelf() && later->find("LeftSaw")) << "its obstacle stays";
+  EXPECT_TRUE(later->isActive() && later->findChild("LeftSaw")) << "its obstacle stays";
 }
 
 TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
@@ -134,15 +134,15 @@ namespace {
 TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShieldEnds) {
   auto& p = loadPlay();
   tapAndStep(rightHalf());
-  engine::GameObject* pickup = tw.world().instantiate(*engine::loadTemplate("powerup_shield"), p.gameObject().position());
+  engine::SceneObject* pickup = tw.world().spawn(*engine::loadTemplate("powerup_shield"), p.object().position());
   tw.step(2);
-  ASSERT_FALSE(pickup->activeSelf()) << "picked up through its trigger";
+  ASSERT_FALSE(pickup->isActive()) << "picked up through its trigger";
   const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
   tw.stepSeconds(2.5);
-  EXPECT_TRUE(p.gameObject().activeSelf());
-  EXPECT_LT(p.gameObject().position().y, bottomY - 1) << "a trigger passes through the bottom edge";
+  EXPECT_TRUE(p.object().isActive());
+  EXPECT_LT(p.object().position().y, bottomY - 1) << "a trigger passes through the bottom edge";
   tw.stepSeconds(4 + 2.2 + core_test::kEndingSlack - 2.5);
-  EXPECT_FALSE(p.gameObject().activeSelf()) << "solid again inside the deep bottom edge: dead";
+  EXPECT_FALSE(p.object().isActive()) << "solid again inside the deep bottom edge: dead";
 }
 
 }  // namespace
@@ -152,25 +152,25 @@ namespace {
 TEST_F(PlaySceneTest, ShieldBubbleRemovesThePartItMeetsAndTakesCoinsForTheCharacter) {
   auto& p = loadPlay();
   tapAndStep(rightHalf());
-  tw.world().instantiate(*engine::loadTemplate("powerup_shield"), p.gameObject().position());
+  tw.world().spawn(*engine::loadTemplate("powerup_shield"), p.object().position());
   tw.step(2);
-  ASSERT_TRUE(p.m_powerup_3->activeSelf());
-  const engine::Vec3 at = p.gameObject().position();
+  ASSERT_TRUE(p.m_powerup_3->isActive());
+  const engine::Vec3 at = p.object().position();
   // A coin within the bubble's reach only (the bubble is 0.62 round, the character 0.3), and
   // a spiky block straight above.
-  engine::GameObject* coin = tw.world().instantiate(*engine::loadTemplate("coin"), {at.x + 0.75f, at.y, 0});
-  engine::GameObject* blocks = tw.world().instantiate(*engine::loadTemplate("obstacle_blocks"), {0, 40, 0});
-  engine::GameObject* block = blocks->find("BlockA");
+  engine::SceneObject* coin = tw.world().spawn(*engine::loadTemplate("coin"), {at.x + 0.75f, at.y, 0});
+  engine::SceneObject* blocks = tw.world().spawn(*engine::loadTemplate("obstacle_blocks"), {0, 40, 0});
+  engine::SceneObject* block = blocks->findChild("BlockA");
   block->setPosition({at.x, at.y + 1.4f, 0});
   tw.step();
   tapAndStep({400, 500});
   tw.step(10);
   // The bubble's collider rides on the character's body, so its contacts reach the character
   // too: the bubble's reach takes coins.
-  EXPECT_FALSE(coin->activeSelf());
-  EXPECT_FALSE(block->activeSelf()) << "the bubble removes the part it meets";
-  EXPECT_TRUE(blocks->activeSelf() && blocks->find("BlockB")->activeSelf()) << "and only that part";
-  EXPECT_TRUE(p.gameObject().activeSelf());
+  EXPECT_FALSE(coin->isActive());
+  EXPECT_FALSE(block->isActive()) << "the bubble removes the part it meets";
+  EXPECT_TRUE(blocks->isActive() && blocks->findChild("BlockB")->isActive()) << "and only that part";
+  EXPECT_TRUE(p.object().isActive());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ int countLines(const std::string& line) {
 
 TEST_F(PlayerMovementTest, ThrowIsSetNotAddedAndScalesWithTheFrameTime) {
   auto& p = spawnPlayer();
-  auto* rb = p.getComponent<engine::Rigidbody2D>();
+  auto* rb = p.find<engine::Body>();
   rb->setVelocity({5, -20});  // earlier motion is discarded by a throw
   tapAndStep(rightHalf());
   expectVelocity(velocity(p), {kSide * kFrame, kUp * kFrame});
@@ -80,7 +80,7 @@ TEST_F(PlayerMovementTest, SidewaysSlowingHasNoStopAtZero) {
   tapAndStep(rightHalf());
   while (!p.m_decrese) tw.step();
   const float step = kSmooth * kFrame;
-  p.getComponent<engine::Rigidbody2D>()->setVelocity({step / 2, 0});
+  p.find<engine::Body>()->setVelocity({step / 2, 0});
   tw.step();
   EXPECT_NEAR(velocity(p).x, -step / 2, 1e-4f);  // crossed zero
   tw.step();
@@ -113,17 +113,17 @@ TEST_F(PlayerMovementTest, BeforeTheFirstTapTheCharacterHovers) {
   auto& p = spawnPlayer({0, 1, 0});
   tw.step(30);
   expectVelocity(velocity(p), {0, 0});
-  EXPECT_NEAR(p.gameObject().position().y, 1, 1e-5f);
+  EXPECT_NEAR(p.object().position().y, 1, 1e-5f);
   EXPECT_FALSE(p.m_taped);
   EXPECT_GE(p.m_poweruptimer, 10);  // drawn at start: 10 to 19 whole seconds
   EXPECT_LE(p.m_poweruptimer, 19);
 }
 
 TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
-  engine::GameObject* ui = tw.world().createObject("Ui");
-  auto* screens = ui->addComponent<game::UiManager>();
+  engine::SceneObject* ui = tw.world().createObject("Ui");
+  auto* screens = ui->add<game::UiManager>();
   game::UiManager::Instance = screens;
-  auto* label = ui->addComponent<engine::ui::Label>();
+  auto* label = ui->add<engine::ui::Label>();
   screens->m_distancetext = {label};
 
   auto& p = spawnPlayer({1, 1, 0});
@@ -138,7 +138,7 @@ TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
       {{-2, 2, 0}, 7},       // nearer again: no change
   };
   for (const Case& c : cases) {
-    p.gameObject().setPosition(c.at);
+    p.object().setPosition(c.at);
     tw.step();
     EXPECT_EQ(p.m_distance, c.distance) << "at " << c.at.x << ", " << c.at.y;
   }
@@ -197,7 +197,7 @@ TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogL
     EXPECT_EQ(engine::log::captured().size(), static_cast<size_t>(c.logLines)) << "saved " << c.saved;
     engine::log::stopCapture();
     ASSERT_EQ(tw.world().roots().size(), before + 1);
-    engine::GameObject* spawned = tw.world().roots().back();
+    engine::SceneObject* spawned = tw.world().roots().back();
     EXPECT_EQ(spawned->name(), c.spawned) << "saved " << c.saved;
     tw.world().destroy(spawned);
     tw.step();
@@ -210,7 +210,7 @@ TEST_F(PlayerMovementTest, TutorialJumpFreezesTheCharacterHalfASecondLater) {
   p._InstaructionJump(true);
   expectVelocity(velocity(p), {-kSide * kFrame, kUp * kFrame});
   tw.stepSeconds(0.55);
-  auto* rb = p.getComponent<engine::Rigidbody2D>();
+  auto* rb = p.find<engine::Body>();
   EXPECT_FALSE(rb->simulated());
   EXPECT_FALSE(p.m_startfaling);
   EXPECT_TRUE(p.m_taped);

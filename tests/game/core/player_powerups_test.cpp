@@ -20,7 +20,7 @@ class PlayerPowerupsTest : public core_test::CoreTest {
                                    &VariableNames::m_coinpoweruptime})
       engine::prefs().setInt(*key, 4);
   }
-  bool alive(game::PlayerController& p) { return p.gameObject().activeSelf(); }
+  bool alive(game::PlayerController& p) { return p.object().isActive(); }
 };
 
 TEST_F(PlayerPowerupsTest, ContinueResumesAtTheCentreBelowTheDeathHeight) {
@@ -36,28 +36,28 @@ TEST_F(PlayerPowerupsTest, ContinueResumesAtTheCentreBelowTheDeathHeight) {
   };
   for (const Case& c : cases) {
     auto& p = spawnPlayer(c.deathAt);
-    engine::GameObject* obstacle = tw.world().createObject("Obstacle");
+    engine::SceneObject* obstacle = tw.world().createObject("Obstacle");
     obstacle->setPosition({0, c.obstacleY, 0});
     auto& part = makeCollider("Part", c.tag, false, {0, c.obstacleY, 0}, obstacle);
     tapAndStep(rightHalf());
-    p.gameObject().setPosition(c.deathAt);
+    p.object().setPosition(c.deathAt);
     collide(p, part);
     EXPECT_FALSE(alive(p)) << c.tag;
     EXPECT_FALSE(p.m_inputenable);
     EXPECT_FALSE(p.m_taped);
-    EXPECT_EQ(obstacle->activeSelf(), std::string(c.tag) == "bottom") << "an obstacle death removes the obstacle";
+    EXPECT_EQ(obstacle->isActive(), std::string(c.tag) == "bottom") << "an obstacle death removes the obstacle";
 
     hub->_OnContinueGame();
     EXPECT_TRUE(alive(p));
     EXPECT_TRUE(p.m_inputenable);
     EXPECT_FALSE(p.m_startfaling);
-    const Vec3 at = p.gameObject().position();
+    const Vec3 at = p.object().position();
     EXPECT_FLOAT_EQ(at.x, 0) << c.tag;
     EXPECT_NEAR(at.y, c.resumeY, 1e-5f) << c.tag;
     tw.step(5);
-    EXPECT_NEAR(p.gameObject().position().y, c.resumeY, 1e-4f) << "hovers until the next tap";
+    EXPECT_NEAR(p.object().position().y, c.resumeY, 1e-4f) << "hovers until the next tap";
 
-    tw.world().destroy(&p.gameObject());
+    tw.world().destroy(&p.object());
     tw.world().destroy(obstacle);
     tw.step();
   }
@@ -77,7 +77,7 @@ TEST_F(PlayerPowerupsTest, EachPickupTakesOneChargeWithNoStopAtMinusOne) {
     auto& first = makeCollider("Pickup", c.tag, true);
     touchTrigger(p, first);
     EXPECT_EQ(engine::prefs().getInt(c.key), -1) << c.tag;
-    EXPECT_FALSE(first.gameObject().activeSelf()) << c.tag;
+    EXPECT_FALSE(first.object().isActive()) << c.tag;
     touchTrigger(p, makeCollider("Pickup", c.tag, true));
     EXPECT_EQ(engine::prefs().getInt(c.key), -2) << c.tag;
   }
@@ -87,22 +87,22 @@ TEST_F(PlayerPowerupsTest, EachPickupTakesOneChargeWithNoStopAtMinusOne) {
 TEST_F(PlayerPowerupsTest, BoostClimbsAtSixPullsToTheCentreAndSuspendsTaps) {
   auto& p = spawnPlayer({2, 0, 0});
   tapAndStep(rightHalf());
-  p.getComponent<engine::Rigidbody2D>()->setVelocity({0, 0});
+  p.find<engine::Body>()->setVelocity({0, 0});
   touchTrigger(p, makeCollider("Boost", "boost", true));
   EXPECT_TRUE(p.m_boostpowerup);
   EXPECT_TRUE(playerIsTrigger(p));
-  EXPECT_TRUE(p.m_fireeffect->activeSelf());
-  EXPECT_FALSE(p.m_trail->activeSelf());
+  EXPECT_TRUE(p.m_fireeffect->isActive());
+  EXPECT_FALSE(p.m_trail->isActive());
 
   tw.step();
   float x = 2 * (1 - kFrame);  // x + (0 - x) * m_t
-  EXPECT_NEAR(p.gameObject().position().x, x, 1e-4f);
+  EXPECT_NEAR(p.object().position().x, x, 1e-4f);
   EXPECT_NEAR(velocity(p).y, 6, 1e-5f);  // 300 x frame time, limited to 6
   tw.step();
   x *= 1 - 2 * kFrame;
-  EXPECT_NEAR(p.gameObject().position().x, x, 1e-4f);
+  EXPECT_NEAR(p.object().position().x, x, 1e-4f);
 
-  p.getComponent<engine::Rigidbody2D>()->setVelocity({5, 0});
+  p.find<engine::Body>()->setVelocity({5, 0});
   const float distanceBefore = p.m_distance;
   tapAndStep(leftHalf());  // no taps during a boost
   EXPECT_NEAR(velocity(p).x, 2, 1e-5f);  // sideways speed kept, limited to 2
@@ -115,19 +115,19 @@ TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) 
   touchTrigger(p, makeCollider("Boost", "boost", true));
   tw.stepSeconds(4 + 3 * kFrame);
   EXPECT_FALSE(p.m_boostpowerup);
-  EXPECT_FALSE(p.m_fireeffect->activeSelf());
+  EXPECT_FALSE(p.m_fireeffect->isActive());
   tw.stepSeconds(2.1);  // 2.2 s of blinking and fading back follow
   EXPECT_TRUE(p.m_deactivatecolider);
   EXPECT_TRUE(playerIsTrigger(p));
   auto& enemy = makeCollider("Bar", "enemy", false);
   collide(p, enemy);
   EXPECT_TRUE(alive(p)) << "untouchable while the boost fades";
-  EXPECT_TRUE(enemy.gameObject().activeSelf());
+  EXPECT_TRUE(enemy.object().isActive());
 
   tw.stepSeconds(0.1 + core_test::kEndingSlack);
   EXPECT_FALSE(p.m_deactivatecolider);
   EXPECT_FALSE(playerIsTrigger(p));
-  EXPECT_TRUE(p.m_trail->activeSelf());
+  EXPECT_TRUE(p.m_trail->isActive());
   EXPECT_NEAR(p.m_playersprite->color.a, 1, 1e-4f);
   collide(p, enemy);
   EXPECT_FALSE(alive(p));
@@ -136,14 +136,14 @@ TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) 
 TEST_F(PlayerPowerupsTest, OverlappingShieldsTheFirstEndingMakesTheCharacterSolid) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));
-  EXPECT_TRUE(p.m_powerup_3->activeSelf());
+  EXPECT_TRUE(p.m_powerup_3->isActive());
   tw.stepSeconds(1);
   touchTrigger(p, makeCollider("Shield", "shield", true));  // a second ending starts beside the first
   tw.stepSeconds(4 + 2 + 0.2 - 1 - 0.1);
   EXPECT_TRUE(playerIsTrigger(p));
   tw.stepSeconds(0.1 + core_test::kEndingSlack);  // the second still has a second to go
   EXPECT_FALSE(playerIsTrigger(p)) << "the first ending to finish makes the collider solid";
-  EXPECT_FALSE(p.m_powerup_3->activeSelf());
+  EXPECT_FALSE(p.m_powerup_3->isActive());
   collide(p, makeCollider("Bar", "enemy", false));
   EXPECT_FALSE(alive(p));
 }
@@ -156,25 +156,25 @@ TEST_F(PlayerPowerupsTest, ObstaclesAndTheBottomPassThroughATriggerCharacter) {
   touchTrigger(p, makeCollider("Bottom", "bottom", false));
   collide(p, bar);  // also ignored while m_deactivatecolider is set
   EXPECT_TRUE(alive(p));
-  EXPECT_TRUE(bar.gameObject().activeSelf());
+  EXPECT_TRUE(bar.object().isActive());
 }
 
 TEST_F(PlayerPowerupsTest, ShieldBubbleRemovesTheTouchedPartAndEndsTheShieldEarly) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));
-  engine::GameObject* obstacle = tw.world().createObject("Obstacle");
+  engine::SceneObject* obstacle = tw.world().createObject("Obstacle");
   auto& part = makeCollider("Part", "enemy", false, {0, 2, 0}, obstacle);
   auto& other = makeCollider("OtherPart", "enemy", false, {0, 3, 0}, obstacle);
-  auto* bubble = p.m_powerup_3->getComponent<game::Shield>();
+  auto* bubble = p.m_powerup_3->find<game::Shield>();
   ASSERT_NE(bubble, nullptr);
-  bubble->onTriggerEnter2D(part);
-  EXPECT_FALSE(part.gameObject().activeSelf());
-  EXPECT_TRUE(other.gameObject().activeSelf());
-  EXPECT_TRUE(obstacle->activeSelf());
+  bubble->onTrigger(part);
+  EXPECT_FALSE(part.object().isActive());
+  EXPECT_TRUE(other.object().isActive());
+  EXPECT_TRUE(obstacle->isActive());
   EXPECT_TRUE(p.m_shiedlstopprocess);
 
   tw.stepSeconds(1.5);  // ten quick blinks of 0.1 s (each may end a frame late), then it hides
-  EXPECT_FALSE(p.m_powerup_3->activeSelf());
+  EXPECT_FALSE(p.m_powerup_3->isActive());
   // The bubble owned the early ending: hiding it ended it, so the character stays
   // untouchable until the shield's own ending.
   EXPECT_TRUE(playerIsTrigger(p));
@@ -188,14 +188,14 @@ TEST_F(PlayerPowerupsTest, ShieldBubbleRemovesTheTouchedPartAndEndsTheShieldEarl
 TEST_F(PlayerPowerupsTest, EarlyShieldEndingOwnedByABubbleThatOutlivesTheCharacterEndsQuietly) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));
-  engine::GameObject* looseBubble = tw.world().createObject("LooseBubble");
-  auto* bubble = looseBubble->addComponent<game::Shield>();
-  bubble->onTriggerEnter2D(makeCollider("Part", "enemy", false, {0, 2, 0}));
+  engine::SceneObject* looseBubble = tw.world().createObject("LooseBubble");
+  auto* bubble = looseBubble->add<game::Shield>();
+  bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 2, 0}));
   ASSERT_TRUE(p.m_shiedlstopprocess);
-  tw.world().destroy(&p.gameObject());
+  tw.world().destroy(&p.object());
   tw.stepSeconds(2);
   EXPECT_FALSE(game::PlayerController::Instance);
-  EXPECT_TRUE(looseBubble->activeSelf());
+  EXPECT_TRUE(looseBubble->isActive());
 }
 
 TEST_F(PlayerPowerupsTest, MagnetStartsTheWindowAndItsEndingRedrawsThePowerupTimer) {

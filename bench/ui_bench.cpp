@@ -34,8 +34,7 @@ SceneObject* uiObject(World& w, const std::string& name, SceneObject* parent, Ve
 }
 
 void buildWorld(World& w) {
-  SceneObject* cam = w.createObject("Main Camera");
-  cam->setTag("MainCamera");
+  SceneObject* cam = w.createObject("Camera");
   cam->add<Camera>()->orthographicSize = 5;
   for (int i = 0; i < 200; ++i) {
     SceneObject* o = w.createObject("Sprite" + std::to_string(i));

@@ -37,17 +37,17 @@ float Camera::pixelsPerUnit() const { return Screen::height() / (2 * orthographi
 
 namespace {
 // Walks the active hierarchy below `o` in order: returns the first enabled camera tagged
-// MainCamera, and keeps the first enabled camera of any tag in `first`. No list is built:
+// marked primary, and keeps the first enabled camera of any tag in `first`. No list is built:
 // the game asks for the main camera every frame.
-Camera* findMainCamera(const SceneObject& o, Camera*& first) {
+Camera* findPrimaryCamera(const SceneObject& o, Camera*& first) {
   if (!o.isActiveInTree()) return nullptr;
   for (auto& c : o.components())
     if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) {
-      if (o.hasTag("MainCamera")) return cam;
+      if (cam->primary) return cam;
       if (!first) first = cam;
     }
   for (const SceneObject* child : o.children())
-    if (Camera* tagged = findMainCamera(*child, first)) return tagged;
+    if (Camera* tagged = findPrimaryCamera(*child, first)) return tagged;
   return nullptr;
 }
 }  // namespace
@@ -55,7 +55,7 @@ Camera* findMainCamera(const SceneObject& o, Camera*& first) {
 Camera* Camera::main() {
   Camera* first = nullptr;
   for (SceneObject* r : engine::world().roots())
-    if (Camera* tagged = findMainCamera(*r, first)) return tagged;
+    if (Camera* tagged = findPrimaryCamera(*r, first)) return tagged;
   return first;
 }
 

@@ -11,6 +11,7 @@ namespace engine {
 class Camera : public Script {
  public:
   float orthographicSize = 5;
+  bool primary = false;  // the camera the world is drawn through (else the first enabled one)
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
 
   float aspect() const;  // screen width / height
@@ -23,12 +24,13 @@ class Camera : public Script {
   // World units to pixels at the current screen size.
   float pixelsPerUnit() const;
 
-  // The first enabled camera tagged "MainCamera" (or the first enabled camera).
+  // The first enabled camera marked primary (or the first enabled camera).
   static Camera* main();
 
   template <class F>
   void fields(F& f) {
     f("orthographicSize", orthographicSize);
+    f("primary", primary);
     f("backgroundColor", backgroundColor);
   }
 };

@@ -3,7 +3,7 @@
 // World, and runs each frame in this order:
 //   1. clocks advance; input gets its phases (events from the backend, injected ones);
 //   2. physics: fixed steps of scaled time, contact-begin dispatch;
-//   3. start of new behaviours, then update of every enabled behaviour;
+//   3. start of new scripts, then update of every enabled script;
 //   4. sequences waiting for a frame or a time resume; tweens advance (scaled time);
 //   5. onLateFrame; the world and the UI are drawn; overlays (advert cards) on top;
 //   6. end-of-frame sequences resume; destroyed objects go; a requested scene load happens.
@@ -56,7 +56,7 @@ class Engine {
   void injectTap(Vec2 pixel, int touchId = 0);
   void injectKey(const std::string& name);  // pressed and released ("Space", "Delete"...)
   bool quitRequested() const;
-  // onQuit of every behaviour, then the saved progress is written.
+  // onQuit of every script, then the saved progress is written.
   void shutdown();
 
   // Hooks for parts that live beside the world: they run on the main thread in frame order.

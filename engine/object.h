@@ -8,9 +8,9 @@
 //
 // Lifecycle (see World for the frame order):
 // - onCreate and onEnable run inside spawn (or when an inactive object is first activated);
-// - start runs before the behaviour's first update; an object destroyed before that (say, in
+// - start runs before the script's first update; an object destroyed before that (say, in
 //   its own onCreate) never starts and never updates;
-// - onDisable runs when the behaviour is disabled or its object leaves the active hierarchy;
+// - onDisable runs when the script is disabled or its object leaves the active hierarchy;
 //   leaving the active hierarchy also ends every timed sequence the object owns (disabling a
 //   single component does not);
 // - destroy is deferred to the end of the frame; onDestroy runs then.
@@ -31,7 +31,7 @@ class World;
 class Script;
 class Collider;
 
-// What a collision-begin reports to a behaviour: the other side of the contact.
+// What a collision-begin reports to a script: the other side of the contact.
 struct Contact {
   SceneObject* object = nullptr;  // the object of the other collider
   Collider* collider = nullptr;    // the other collider
@@ -114,7 +114,7 @@ class SceneObject {
   World& world_;
   Lifetime life_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_;  // empty: no tag
   bool active_ = true;
   bool activeInTree_ = false;  // false until the World activates the object
   bool destroyRequested_ = false;
@@ -145,7 +145,7 @@ class Script {
   void setEnabled(bool e);
   bool isRunning() const { return enabled_ && object_->isActiveInTree(); }
 
-  // Starts a timed sequence owned by this behaviour's object (see engine/sequence.h).
+  // Starts a timed sequence owned by this script's object (see engine/sequence.h).
   SequenceHandle startSequence(Sequence seq);
   // Starts a sequence owned by another object: it ends with that object's deactivation.
   static SequenceHandle startSequenceOn(SceneObject& owner, Sequence seq);
@@ -175,7 +175,7 @@ class Script {
   bool created_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
-  size_t slot_ = 0;              // index in the World's behaviour list
+  size_t slot_ = 0;              // index in the World's script list
 };
 
 // The object at a path ("Canvas/Menu/Play") below one of `roots`, whose first part names the

@@ -73,7 +73,7 @@ void Body::onEnable() {
   if (!impl_) {
     impl_ = new Impl();
     impl_->object = &object();
-    impl_->rigidbody = this;
+    impl_->bodyComponent = this;
   }
   impl_->live = true;
   if (!impl_->body) {
@@ -125,7 +125,7 @@ void Collider::setTrigger(bool trigger) {
 }
 
 Body* Collider::body() const {
-  if (impl_ && impl_->body && !impl_->dirty) return impl_->body->rigidbody;
+  if (impl_ && impl_->body && !impl_->dirty) return impl_->body->bodyComponent;
   for (SceneObject* o = &object(); o; o = o->parent())
     if (auto* rb = o->find<Body>())
       if (rb->isRunning()) return rb;

@@ -10,7 +10,7 @@
 // Each frame the engine runs fixed steps of 1/60 s of scaled time (none while paused). Before
 // a step, kinematic and static bodies whose transforms were moved take them; after it, dynamic
 // bodies write their positions back. Contact-begin events are then dispatched to the
-// behaviours of both objects (and of the objects that carry the bodies): a contact with a
+// scripts of both objects (and of the objects that carry the bodies): a contact with a
 // sensor (trigger) is onTrigger, solid against solid is onCollision.
 // Box2D reports a contact only if one of the two bodies is dynamic.
 // Contact callbacks never change the physics world directly: changes made in them (trigger

@@ -86,7 +86,7 @@ bool sameVec(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
 
 // Run-time changes of a Body's public settings reach the body before the next step.
 void applySettings(BodyRecord& r) {
-  const Body* rb = r.rigidbody;
+  const Body* rb = r.bodyComponent;
   if (!rb) return;
   b2Body* b = r.body;
   if (rb->bodyType != r.type) {
@@ -110,7 +110,7 @@ void applySettings(BodyRecord& r) {
 // Box2D's mass from the shapes (density 1), scaled so the body weighs Body::mass.
 void applyMass(BodyRecord& r) {
   r.massDirty = false;
-  if (!r.rigidbody || r.type != BodyType::Dynamic) return;
+  if (!r.bodyComponent || r.type != BodyType::Dynamic) return;
   r.body->ResetMassData();
   if (!(r.mass > 0)) return;
   b2MassData md;
@@ -237,7 +237,7 @@ void writeBack() {
 bool usable(const Collider* c) { return c && c->isRunning(); }
 
 template <class Call>
-void notifyBehaviours(SceneObject& o, Call call) {
+void notifyScripts(SceneObject& o, Call call) {
   // By index: a callback may add components (and so move the list).
   for (size_t i = 0; i < o.components().size(); ++i) {
     Script* b = o.components()[i].get();
@@ -257,11 +257,11 @@ void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger
     // Re-read both sides: an earlier callback may have deactivated either.
     if (!t || !usable(self.get()) || !usable(other.get())) return;
     if (trigger) {
-      notifyBehaviours(*t, [&](Script& b) {
+      notifyScripts(*t, [&](Script& b) {
         if (Collider* oc = other.get()) b.onTrigger(*oc);
       });
     } else {
-      notifyBehaviours(*t, [&](Script& b) {
+      notifyScripts(*t, [&](Script& b) {
         Collider* oc = other.get();
         Collider* sc = self.get();
         if (oc && sc) b.onCollision(Contact{&oc->object(), oc, sc});
@@ -317,7 +317,7 @@ void createBody(BodyRecord& rec, BodyType type, bool enabled) {
   def.enabled = enabled;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.type = type;
-  if (const Body* rb = rec.rigidbody) {
+  if (const Body* rb = rec.bodyComponent) {
     rec.gravityScale = rb->gravityScale;
     rec.linearDamping = rb->linearDamping;
     rec.fixedRotation = rb->fixedRotation;

@@ -23,11 +23,11 @@ namespace physics_detail {
 
 constexpr size_t kNotListed = static_cast<size_t>(-1);
 
-// A b2Body and the object it follows. For a Body, `rigidbody` is set; the implicit
+// A b2Body and the object it follows. For a Body, `bodyComponent` is set; the implicit
 // static body of a collider with no Body above it has none.
 struct BodyRecord {
   SceneObject* object = nullptr;
-  Body* rigidbody = nullptr;
+  Body* bodyComponent = nullptr;
   b2Body* body = nullptr;
   std::vector<Collider::Impl*> colliders;  // every collider with a fixture on `body`
   // transformVersion() of `object` when its pose last reached the body (or was written back

@@ -47,7 +47,7 @@ void gather(SceneObject* o, Gathered& g) {
       g.items.push_back({sh->drawOrder, static_cast<unsigned>(g.items.size()), nullptr, sh});
     } else if (auto* cam = dynamic_cast<Camera*>(b)) {
       if (!g.first) g.first = cam;
-      if (!g.tagged && o->hasTag("MainCamera")) g.tagged = cam;
+      if (!g.tagged && cam->primary) g.tagged = cam;
     } else if (auto* cv = dynamic_cast<ui::Canvas*>(b); cv && !canvas) {
       canvas = cv;
     }

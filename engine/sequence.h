@@ -6,7 +6,7 @@
 //     co_await engine::realtime(4.0f);
 //     ...
 //   }
-//   behaviour.startSequence(_StopShield());
+//   script.startSequence(_StopShield());
 //
 // Starting one runs its first step at once (up to its first co_await). It then resumes on the
 // main loop after each wait: the next frame, the end of the current frame, seconds of scaled

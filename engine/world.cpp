@@ -90,7 +90,7 @@ void World::activateTree(SceneObject* obj) {
   obj->refreshActive(obj->parent_ ? obj->parent_->activeInTree_ : true);
   std::vector<SceneObject*> order;
   collect(obj, order);
-  // Awake and onEnable, behaviour by behaviour; any call may deactivate or destroy objects,
+  // onCreate and onEnable, script by script; any call may deactivate or destroy objects,
   // so each object's state is checked again before each call.
   for (SceneObject* o : order) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -218,7 +218,7 @@ void World::destroyChildrenAddedSince(const std::vector<SceneObject*>& order) {
 }
 
 void World::destroyPending() {
-  // Destruction may request more destruction (onDestroy of a behaviour): loop until quiet.
+  // Destruction may request more destruction (onDestroy of a script): loop until quiet.
   while (!pendingDestroy_.empty()) {
     auto batch = std::move(pendingDestroy_);
     pendingDestroy_.clear();
@@ -295,7 +295,7 @@ bool World::replaceScene(const std::string& name) {
     return false;
   }
   loadingScene_ = true;
-  // The old scene goes first: its behaviours see onDisable/onDestroy, its sequences end.
+  // The old scene goes first: its scripts see onDisable/onDestroy, its sequences end.
   std::vector<SceneObject*> old;
   for (SceneObject* r : roots_)
     if (!r->persistent_) old.push_back(r);

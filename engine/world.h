@@ -2,7 +2,7 @@
 // The World holds every live object and runs their lifecycle. It knows scenes (sets of objects
 // loaded from assets/scenes/<name>.json) and templates (assets/templates/<name>.json).
 //
-// Creating or destroying objects during a frame is always allowed: new behaviours start before
+// Creating or destroying objects during a frame is always allowed: new scripts start before
 // their first update (next frame when created during update), destruction happens at the end of
 // the frame, and a scene load requested during the frame happens at its very end.
 
@@ -29,7 +29,7 @@ class World {
   // afterwards run as they are added.
   SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
   // A copy of a template at a world position and z rotation (degrees). onCreate and onEnable of
-  // its active behaviours have run when this returns. nullptr if the template is empty.
+  // its active scripts have run when this returns. nullptr if the template is empty.
   SceneObject* spawn(const Template& tmpl, Vec3 position, float rotation = 0,
                           SceneObject* parent = nullptr);
   SceneObject* spawn(const Template& tmpl, SceneObject* parent = nullptr);
@@ -64,7 +64,7 @@ class World {
   void runLateFrame();
   void endOfFrame();  // end-of-frame waits, deferred destruction, pending scene load
 
-  // Runs onQuit of every behaviour.
+  // Runs onQuit of every script.
   void notifyQuit();
   // Destroys every object now, persistent ones too (shutdown, tests).
   void clear();
@@ -86,7 +86,7 @@ class World {
   void destroyNow(SceneObject* obj);
   void destroyChildrenAddedSince(const std::vector<SceneObject*>& order);
   void destroyPending();
-  void compactScripts();  // drops the slots of destroyed behaviours
+  void compactScripts();  // drops the slots of destroyed scripts
   void createTree(SceneObject* obj);
   void enableTree(SceneObject* obj);
   bool replaceScene(const std::string& name);

@@ -41,7 +41,7 @@ void CameraController::onFrame() {
 }
 
 void CameraController::_CameraFollow() {
-  // Moves this behaviour's object (the main camera). It keeps following a dead (inactive)
+  // Moves this script's object (the main camera). It keeps following a dead (inactive)
   // character, so the camera settles at the death height.
   engine::SceneObject& cam = object();
   const engine::Vec3 c = cam.position();

@@ -1,5 +1,5 @@
 #pragma once
-// The main camera's behaviour: fits the view to the screen so that every device sees the same
+// The main camera's script: fits the view to the screen so that every device sees the same
 // course width (the half-width equals the camera's initial orthographic size), climbs after the
 // followed character and never descends, and hands the play field's half-width to GameManager.
 

@@ -2,7 +2,7 @@
 // A trigger that removes spent "genrator" markers (the marker itself, not the obstacle that
 // carries it), so the endless builder cannot be asked again through them. Markers sit on
 // static or kinematic bodies, and a contact needs a dynamic body: the object carrying this
-// behaviour needs a dynamic Body (gravity scale 0) of its own.
+// script needs a dynamic Body (gravity scale 0) of its own.
 
 #include "engine/object.h"
 

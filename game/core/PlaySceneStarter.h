@@ -5,7 +5,7 @@
 // measured the play field, so side-pinned parts find the edges), spawns the character at the
 // origin and enables its input; when the character has been gone (dead or past the finish
 // line) for `m_restartdelay` seconds of real time, it reloads the scene for the next run.
-// Put it after the camera in the scene: behaviours start in the order they were created.
+// Put it after the camera in the scene: scripts start in the order they were created.
 
 #include <vector>
 

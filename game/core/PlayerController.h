@@ -56,7 +56,7 @@ class PlayerController : public engine::Script {
   static engine::Ref<PlayerController> Instance;
   bool m_shiedlstopprocess = false;  // an early shield ending is running
 
-  // Declared and never used by any behaviour.
+  // Declared and never used by any script.
   bool m_shildpowerup = false;
   float m_lastdistance = 0;
   float m_poweruprandomtime = 0;

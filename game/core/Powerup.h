@@ -1,5 +1,5 @@
 #pragma once
-// Marks a power-up template (boost, magnet or shield pickup); no data and no behaviour.
+// Marks a power-up template (boost, magnet or shield pickup); no data and no script.
 
 #include "engine/object.h"
 

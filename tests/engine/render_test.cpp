@@ -39,10 +39,10 @@ void expectRect(Rect expected, Rect actual) {
 class RenderTest : public testing::Test {
  protected:
   Camera* addCamera(Vec3 at) {
-    SceneObject* o = tw.world().createObject("Main Camera");
-    o->setTag("MainCamera");
+    SceneObject* o = tw.world().createObject("Camera");
     o->setLocalPosition(at);
     Camera* c = o->add<Camera>();
+    c->primary = true;
     c->orthographicSize = 5;  // 540 x 960: 96 pixels per unit
     c->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
     return c;

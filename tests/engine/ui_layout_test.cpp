@@ -85,7 +85,7 @@ TEST(CanvasScaling, MatchWidthOrHeightBlendsInLogSpace) {
   EXPECT_NEAR(std::sqrt(768.f / 1080 * 1024.f / 1920), c.space({768, 1024}).scale, 1e-5f);
 }
 
-TEST(RectTransformLayout, ParentScaleAndRotationCarryToChildren) {
+TEST(UiRectLayout, ParentScaleAndRotationCarryToChildren) {
   TestWorld tw({540, 960});
   SceneObject* root = tw.world().createObject("Canvas");
   root->add<Canvas>();
@@ -107,7 +107,7 @@ TEST(RectTransformLayout, ParentScaleAndRotationCarryToChildren) {
   EXPECT_EQ(0, badgeRect->screenRect().w);
 }
 
-TEST(RectTransformLayout, OutsideACanvasThereIsNoRectangle) {
+TEST(UiRectLayout, OutsideACanvasThereIsNoRectangle) {
   TestWorld tw;
   SceneObject* loose = tw.world().createObject("Loose");
   UiRect* r = addRect(loose, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});

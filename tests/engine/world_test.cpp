@@ -1,4 +1,4 @@
-// Lifecycle and frame order of objects and behaviours.
+// Lifecycle and frame order of objects and scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,7 +139,7 @@ TEST_F(WorldTest, ComponentsAddedWhileAnObjectIsDestroyedGoWithIt) {
   tw.world().destroy(o);
   tw.step();
   EXPECT_EQ(tw.world().objectCount(), 0u);
-  tw.step();  // no behaviour of the freed object is left in the update list
+  tw.step();  // no script of the freed object is left in the update list
 }
 
 // Leaves something behind as it goes: an object that runs a sequence of its own.

@@ -15,10 +15,10 @@ class CameraBoundsTest : public core_test::CoreTest {
  protected:
   // A main camera of orthographic size 3 at (0, 0, -10) with the controller, then the edges.
   void makeCamera(float smoothing = 5, Vec3 offset = {0, 1, 0}, float yoffset = 1) {
-    camObject = tw.world().createObject("Main Camera");
-    camObject->setTag("MainCamera");
+    camObject = tw.world().createObject("Camera");
     camObject->setPosition({0, 0, -10});
     cam = camObject->add<engine::Camera>();
+    cam->primary = true;
     cam->orthographicSize = 3;
     controller = camObject->add<game::CameraController>();
     controller->smoothing = smoothing;

@@ -68,7 +68,7 @@ TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
   auto& p = loadPlay();
   EXPECT_TRUE(p.m_inputenable);
   EXPECT_NEAR(game::CameraController::Instance->m_screenEdgePoint, 3, 1e-4f);
-  engine::SceneObject* bottom = tw.world().findObject("Main Camera/BottomEdge");
+  engine::SceneObject* bottom = tw.world().findObject("Camera/BottomEdge");
   ASSERT_NE(bottom, nullptr);
   EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
   EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
@@ -83,7 +83,7 @@ TEST_F(PlaySceneTest, WithoutTapsTheCharacterHoversThenTheFirstTapsLetItFallToTh
   for (int i = 0; i < 200 && p.object().isActive(); ++i) tw.step();
   EXPECT_FALSE(p.object().isActive()) << "a fall ends on the bottom edge";
   // The bottom edge rides with the camera, which climbed after the first throws.
-  const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
+  const float bottomY = tw.world().findObject("Camera/BottomEdge")->position().y;
   EXPECT_NEAR(game::GameManager::Instance->m_continueypos, bottomY + 2, 1e-4f);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
   engine::SceneObject* later = tw.world().spawn(*engine::loadTemplate("obstacle_saws"), {0, 30, 0});
   engine::Ref<engine::SceneObject> marker(later->findChild("Marker"));
   ASSERT_TRUE(marker);
-  engine::SceneObject* cam = tw.world().findObject("Main Camera");
+  engine::SceneObject* cam = tw.world().findObject("Camera");
   // The remover rides 1.5 below the view's bottom (5.33 below the camera on this screen).
   cam->setPosition({0, 30 + 1.5f + 16.0f / 3, -10});
   tw.step(3);
@@ -137,7 +137,7 @@ TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShield
   engine::SceneObject* pickup = tw.world().spawn(*engine::loadTemplate("powerup_shield"), p.object().position());
   tw.step(2);
   ASSERT_FALSE(pickup->isActive()) << "picked up through its trigger";
-  const float bottomY = tw.world().findObject("Main Camera/BottomEdge")->position().y;
+  const float bottomY = tw.world().findObject("Camera/BottomEdge")->position().y;
   tw.stepSeconds(2.5);
   EXPECT_TRUE(p.object().isActive());
   EXPECT_LT(p.object().position().y, bottomY - 1) << "a trigger passes through the bottom edge";

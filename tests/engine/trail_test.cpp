@@ -9,7 +9,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-TEST(TrailRendererTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
+TEST(TrailTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
   TestWorld tw;
   engine::Time::setTargetFrameRate(10);
   engine::SceneObject* o = tw.world().createObject("Mover");

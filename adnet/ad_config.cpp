@@ -29,11 +29,11 @@ std::string indexed(const std::string& parent, size_t index) {
 // Reads typed fields out of the document, failing with the field's full path.
 class FieldReader {
  public:
-  explicit FieldReader(std::string fileName) : m_file(std::move(fileName)) {}
+  explicit FieldReader(std::string fileName) : file_(std::move(fileName)) {}
 
   [[noreturn]] void fail(const std::string& field, const std::string& expected,
                          const json* got) const {
-    std::string message = m_file + ": field `" + field + "`: expected " + expected;
+    std::string message = file_ + ": field `" + field + "`: expected " + expected;
     message += got ? ", got " + got->dump() : " (the field is missing)";
     throw BadField(message);
   }
@@ -119,7 +119,7 @@ class FieldReader {
     return true;
   }
 
-  std::string m_file;
+  std::string file_;
 };
 
 HouseAdCard readCard(const FieldReader& r, const json& card, const std::string& path) {

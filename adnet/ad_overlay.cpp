@@ -84,58 +84,58 @@ float fittingFontSize(const std::string& text, float width, float preferred, flo
 class CardPainter {
  public:
   CardPainter(DrawList& list, const CardLayout& layout, float scale, float alpha)
-      : m_list(list),
-        m_centre{layout.card.x + layout.card.w / 2, layout.card.y + layout.card.h / 2},
-        m_scale(scale),
-        m_alpha(alpha) {}
+      : list_(list),
+        centre_{layout.card.x + layout.card.w / 2, layout.card.y + layout.card.h / 2},
+        scale_(scale),
+        alpha_(alpha) {}
 
   void solid(Rect r, Color c) const {
     engine::ImageDraw d;
     d.dest = r;
-    d.color = withAlpha(c, m_alpha);
-    m_list.commands.emplace_back(d);
+    d.color = withAlpha(c, alpha_);
+    list_.commands.emplace_back(d);
   }
   void rounded(Rect r, float radius, Color c) const {
     ShapeDraw s;
     s.kind = ShapeKind::RoundedRect;
     s.dest = place(r);
-    s.radius = radius * m_scale;
-    s.color = withAlpha(c, m_alpha);
-    m_list.commands.emplace_back(s);
+    s.radius = radius * scale_;
+    s.color = withAlpha(c, alpha_);
+    list_.commands.emplace_back(s);
   }
   void circle(Vec2 centre, float radius, Color c) const {
     ShapeDraw s;
     s.kind = ShapeKind::Circle;
     s.dest = place({centre.x - radius, centre.y - radius, radius * 2, radius * 2});
-    s.color = withAlpha(c, m_alpha);
-    m_list.commands.emplace_back(s);
+    s.color = withAlpha(c, alpha_);
+    list_.commands.emplace_back(s);
   }
   void line(Vec2 from, Vec2 to, float thickness, Color c) const {
     ShapeDraw s;
     s.kind = ShapeKind::Line;
     s.dest = place({from.x, from.y, to.x - from.x, to.y - from.y});
-    s.thickness = thickness * m_scale;
-    s.color = withAlpha(c, m_alpha);
-    m_list.commands.emplace_back(s);
+    s.thickness = thickness * scale_;
+    s.color = withAlpha(c, alpha_);
+    list_.commands.emplace_back(s);
   }
   void text(const std::string& t, Rect box, float size, Color c, bool bold,
             TextAlign align = TextAlign::Center) const {
     TextDraw d;
     d.text = t;
     d.box = place(box);
-    d.fontSize = size * m_scale;
-    d.color = withAlpha(c, m_alpha);
+    d.fontSize = size * scale_;
+    d.color = withAlpha(c, alpha_);
     d.bold = bold;
     d.align = align;
-    m_list.commands.emplace_back(d);
+    list_.commands.emplace_back(d);
   }
 
  private:
-  Rect place(Rect r) const { return scaleAbout(r, m_centre, m_scale); }
+  Rect place(Rect r) const { return scaleAbout(r, centre_, scale_); }
 
-  DrawList& m_list;
-  Vec2 m_centre;
-  float m_scale, m_alpha;
+  DrawList& list_;
+  Vec2 centre_;
+  float scale_, alpha_;
 };
 
 Vec2 centreOf(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
@@ -243,18 +243,18 @@ bool AdOverlay::showRewarded(const HouseAdCard& look, double countdownSeconds,
 
 bool AdOverlay::show(Card card) {
   if (isShowing()) return false;
-  m_card = std::move(card);
-  const auto opened = m_card->handlers.opened;
+  card_ = std::move(card);
+  const auto opened = card_->handlers.opened;
   if (opened) opened();
   return true;
 }
 
-void AdOverlay::showBanner(BannerSpec banner) { m_banner = std::move(banner); }
-void AdOverlay::removeBanner() { m_banner.reset(); }
+void AdOverlay::showBanner(BannerSpec banner) { banner_ = std::move(banner); }
+void AdOverlay::removeBanner() { banner_.reset(); }
 
 const AdOverlay::Card* AdOverlay::liveCard() const {
-  if (!m_card || (m_card->alive && !m_card->alive())) return nullptr;
-  return &*m_card;
+  if (!card_ || (card_->alive && !card_->alive())) return nullptr;
+  return &*card_;
 }
 
 bool AdOverlay::isShowing() const { return liveCard() != nullptr; }
@@ -265,7 +265,7 @@ bool AdOverlay::isRewardedShowing() const {
 }
 
 bool AdOverlay::isBannerShowing() const {
-  return m_banner && (!m_banner->onScreen || m_banner->onScreen());
+  return banner_ && (!banner_->onScreen || banner_->onScreen());
 }
 
 double AdOverlay::rewardSecondsLeft() const {
@@ -280,15 +280,15 @@ bool AdOverlay::rewardEarned() const {
 }
 
 void AdOverlay::update(double realDt) {
-  if (m_card && !liveCard()) m_card.reset();
-  if (!m_card) return;
+  if (card_ && !liveCard()) card_.reset();
+  if (!card_) return;
   const double dt = std::max(0.0, realDt);
-  m_card->age += dt;
-  if (!m_card->rewarded || m_card->earned) return;
-  m_card->elapsed += dt;
-  if (m_card->elapsed + 1e-9 < m_card->countdown) return;
-  m_card->earned = true;
-  const auto earned = m_card->handlers.rewardEarned;
+  card_->age += dt;
+  if (!card_->rewarded || card_->earned) return;
+  card_->elapsed += dt;
+  if (card_->elapsed + 1e-9 < card_->countdown) return;
+  card_->earned = true;
+  const auto earned = card_->handlers.rewardEarned;
   if (earned) earned();
 }
 
@@ -296,8 +296,8 @@ bool AdOverlay::handleTouch(Vec2 pixelPos, Vec2 screenSize) {
   if (isShowing()) {
     if (closeButtonRect(screenSize).contains(pixelPos)) {
       // Taken down before the handler runs, so the handler may put the next card up.
-      const auto closed = m_card->handlers.closed;
-      m_card.reset();
+      const auto closed = card_->handlers.closed;
+      card_.reset();
       if (closed) closed();
     }
     return true;
@@ -311,11 +311,11 @@ Rect AdOverlay::closeButtonRect(Vec2 screenSize) const {
 }
 
 Rect AdOverlay::bannerRect(Vec2 screenSize) const {
-  const AdSize size = m_banner ? m_banner->size : AdSize::banner();
+  const AdSize size = banner_ ? banner_->size : AdSize::banner();
   const float aspect =
       static_cast<float>(size.height) / static_cast<float>(std::max(1, size.width));
   const float h = std::min(screenSize.x * aspect, screenSize.y * 0.12f);
-  const bool top = m_banner && m_banner->position == AdPosition::Top;
+  const bool top = banner_ && banner_->position == AdPosition::Top;
   return {0, top ? 0 : screenSize.y - h, screenSize.x, h};
 }
 
@@ -347,14 +347,14 @@ void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
 }
 
 void AdOverlay::drawBanner(DrawList& list, Vec2 screen) const {
-  const HouseBanner& look = m_banner->look;
+  const HouseBanner& look = banner_->look;
   const Rect r = bannerRect(screen);
   CardLayout l;
   l.card = r;
   const CardPainter p(list, l, 1, 1);
   p.solid(r, look.background);
   const float edge = std::max(2.0f, r.h * 0.05f);
-  const bool top = m_banner->position == AdPosition::Top;
+  const bool top = banner_->position == AdPosition::Top;
   p.solid({r.x, top ? r.y + r.h - edge : r.y, r.w, edge}, look.accent);
   const float pad = r.h * 0.18f;
   const Rect badge{r.x + pad, r.y + r.h * 0.3f, r.h * 0.55f, r.h * 0.4f};

@@ -89,8 +89,8 @@ class AdOverlay {
   void drawCard(const Card& card, engine::DrawList& list, engine::Vec2 screen) const;
   void drawBanner(engine::DrawList& list, engine::Vec2 screen) const;
 
-  std::optional<Card> m_card;
-  std::optional<BannerSpec> m_banner;
+  std::optional<Card> card_;
+  std::optional<BannerSpec> banner_;
 };
 
 }  // namespace adnet

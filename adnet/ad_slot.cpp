@@ -6,16 +6,16 @@ namespace adnet::detail {
 
 AdSlot::AdSlot(AdId id, AdFormat format, std::string adUnitId, AdSize bannerSize,
                AdPosition bannerPosition)
-    : m_id(id),
-      m_format(format),
-      m_adUnitId(std::move(adUnitId)),
-      m_bannerSize(bannerSize),
-      m_bannerPosition(bannerPosition) {}
+    : id_(id),
+      format_(format),
+      adUnitId_(std::move(adUnitId)),
+      bannerSize_(bannerSize),
+      bannerPosition_(bannerPosition) {}
 
 bool AdSlot::transition(AdState from, AdState to) {
-  std::lock_guard lock(m_mutex);
-  if (m_state.load() != from) return false;
-  m_state.store(to);
+  std::lock_guard lock(mutex_);
+  if (state_.load() != from) return false;
+  state_.store(to);
   return true;
 }
 
@@ -25,11 +25,11 @@ bool AdSlot::beginShow() { return transition(AdState::Loaded, AdState::Showing);
 bool AdSlot::destroy() {
   AdCallbacks dropped;
   {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     if (isDestroyed()) return false;
-    m_state.store(AdState::Destroyed);
-    m_wantsVisible.store(false);
-    std::swap(dropped, m_callbacks);
+    state_.store(AdState::Destroyed);
+    wantsVisible_.store(false);
+    std::swap(dropped, callbacks_);
   }
   // The handlers die here, outside the lock: what they captured may itself own adverts.
   return true;
@@ -38,13 +38,13 @@ bool AdSlot::destroy() {
 template <class Fn, class... Args>
 bool AdSlot::deliver(std::initializer_list<AdState> from, AdState to, Fn AdCallbacks::*member,
                      const Args&... args) {
-  std::lock_guard lock(m_mutex);
-  const AdState now = m_state.load();
+  std::lock_guard lock(mutex_);
+  const AdState now = state_.load();
   if (now == AdState::Destroyed) return false;
   if (std::find(from.begin(), from.end(), now) == from.end()) return false;
-  m_state.store(to);
+  state_.store(to);
   // A copy, since the handler may replace or drop its own advert's handlers while it runs.
-  Fn handler = m_callbacks.*member;
+  Fn handler = callbacks_.*member;
   if (handler) handler(args...);
   return true;
 }
@@ -66,8 +66,8 @@ bool AdSlot::deliverEarnedReward(const Reward& reward) {
 }
 
 bool AdSlot::deliverFailedToShow(const AdError& error) {
-  std::lock_guard lock(m_mutex);  // recursive: keeps the check and the delivery together
-  const AdState now = m_state.load();
+  std::lock_guard lock(mutex_);  // recursive: keeps the check and the delivery together
+  const AdState now = state_.load();
   if (now == AdState::Showing) {
     return deliver({AdState::Showing}, AdState::Idle, &AdCallbacks::failedToShow, error);
   }

@@ -37,19 +37,19 @@ class AdSlot {
   AdSlot(AdId id, AdFormat format, std::string adUnitId, AdSize bannerSize = AdSize::banner(),
          AdPosition bannerPosition = AdPosition::Bottom);
 
-  AdId id() const { return m_id; }
-  AdFormat format() const { return m_format; }
-  const std::string& adUnitId() const { return m_adUnitId; }
-  AdSize bannerSize() const { return m_bannerSize; }
-  AdPosition bannerPosition() const { return m_bannerPosition; }
-  AdState state() const { return m_state.load(); }
+  AdId id() const { return id_; }
+  AdFormat format() const { return format_; }
+  const std::string& adUnitId() const { return adUnitId_; }
+  AdSize bannerSize() const { return bannerSize_; }
+  AdPosition bannerPosition() const { return bannerPosition_; }
+  AdState state() const { return state_.load(); }
   bool isDestroyed() const { return state() == AdState::Destroyed; }
 
   // Stores a handler (any thread). Ignored once the slot is destroyed.
   template <class Fn>
   void attach(Fn AdCallbacks::*member, Fn handler) {
-    std::lock_guard lock(m_mutex);
-    if (!isDestroyed()) m_callbacks.*member = std::move(handler);
+    std::lock_guard lock(mutex_);
+    if (!isDestroyed()) callbacks_.*member = std::move(handler);
   }
 
   // Requests from the advert's owner. Each returns false when the state does not allow it.
@@ -60,8 +60,8 @@ class AdSlot {
   bool destroy();
 
   // Banners: whether the owner asked for it to be on screen (drawn once it is loaded too).
-  void setWantsVisible(bool visible) { m_wantsVisible.store(visible); }
-  bool isOnScreen() const { return m_wantsVisible.load() && state() == AdState::Loaded; }
+  void setWantsVisible(bool visible) { wantsVisible_.store(visible); }
+  bool isOnScreen() const { return wantsVisible_.load() && state() == AdState::Loaded; }
 
   // Events, from any thread. Each applies its state change and runs its handler, or returns
   // false and does nothing when the advert is destroyed or the event does not fit its state.
@@ -78,15 +78,15 @@ class AdSlot {
                const Args&... args);
   bool transition(AdState from, AdState to);
 
-  const AdId m_id;
-  const AdFormat m_format;
-  const std::string m_adUnitId;
-  const AdSize m_bannerSize;
-  const AdPosition m_bannerPosition;
-  std::atomic<AdState> m_state{AdState::Idle};
-  std::atomic<bool> m_wantsVisible{false};
-  mutable std::recursive_mutex m_mutex;
-  AdCallbacks m_callbacks;  // guarded by m_mutex
+  const AdId id_;
+  const AdFormat format_;
+  const std::string adUnitId_;
+  const AdSize bannerSize_;
+  const AdPosition bannerPosition_;
+  std::atomic<AdState> state_{AdState::Idle};
+  std::atomic<bool> wantsVisible_{false};
+  mutable std::recursive_mutex mutex_;
+  AdCallbacks callbacks_;  // guarded by mutex_
 };
 
 // What an advert object asks of the network that made it. Called on the main thread.

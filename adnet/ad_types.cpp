@@ -15,7 +15,7 @@ const char* formatName(AdFormat format) {
 }
 
 AdRequest::Builder& AdRequest::Builder::addKeyword(std::string keyword) {
-  m_request.keywords.push_back(std::move(keyword));
+  request_.keywords.push_back(std::move(keyword));
   return *this;
 }
 

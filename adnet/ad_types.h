@@ -25,10 +25,10 @@ struct AdRequest {
 class AdRequest::Builder {
  public:
   Builder& addKeyword(std::string keyword);
-  AdRequest build() const { return m_request; }
+  AdRequest build() const { return request_; }
 
  private:
-  AdRequest m_request;
+  AdRequest request_;
 };
 
 enum class AdErrorCode {

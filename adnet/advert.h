@@ -50,11 +50,11 @@ class Advert {
   ~Advert();
   void requestShow();
   void requestHide();
-  detail::AdSlot& slot() const { return *m_slot; }
+  detail::AdSlot& slot() const { return *slot_; }
 
  private:
-  std::shared_ptr<detail::AdSlot> m_slot;
-  std::shared_ptr<detail::AdDriver> m_driver;
+  std::shared_ptr<detail::AdSlot> slot_;
+  std::shared_ptr<detail::AdDriver> driver_;
 };
 
 }  // namespace adnet

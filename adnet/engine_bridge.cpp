@@ -25,7 +25,7 @@ std::string lowerCase(std::string s) {
 // What the hooks remember between events and frames. Main thread only.
 class OverlayBridge {
  public:
-  explicit OverlayBridge(engine::Engine& engine) : m_engine(engine) {}
+  explicit OverlayBridge(engine::Engine& engine) : engine_(engine) {}
 
   // Holds the network for the length of one hook call, so its overlay cannot go under us.
   struct Current {
@@ -43,8 +43,8 @@ class OverlayBridge {
   void beforeFrame() {
     const Current c = current();
     const bool showing = c.overlay && c.overlay->isShowing();
-    if (showing && !m_wasShowing) engine::input().cancelAllTouches();
-    m_wasShowing = showing;
+    if (showing && !wasShowing_) engine::input().cancelAllTouches();
+    wasShowing_ = showing;
   }
 
   // True when the event belongs to the overlay and the game must not see it.
@@ -53,21 +53,21 @@ class OverlayBridge {
     const bool showing = c.overlay && c.overlay->isShowing();
     switch (e.kind) {
       case InputEvent::Kind::TouchDown:
-        if (!c.overlay || !c.overlay->handleTouch(e.position, m_engine.platform().screenSize()))
+        if (!c.overlay || !c.overlay->handleTouch(e.position, engine_.platform().screenSize()))
           return false;
-        m_touches.insert(e.touchId);
+        touches_.insert(e.touchId);
         return true;
       case InputEvent::Kind::TouchMove:
-        return m_touches.count(e.touchId) != 0 || showing;
+        return touches_.count(e.touchId) != 0 || showing;
       case InputEvent::Kind::TouchUp:
-        return m_touches.erase(e.touchId) != 0 || showing;
+        return touches_.erase(e.touchId) != 0 || showing;
       case InputEvent::Kind::KeyDown:
         if (!showing) return false;
-        m_keys.insert(lowerCase(e.key));
+        keys_.insert(lowerCase(e.key));
         return true;
       case InputEvent::Kind::KeyUp:
         // A key held since before the card is released to the game, or it would stay held.
-        return m_keys.erase(lowerCase(e.key)) != 0;
+        return keys_.erase(lowerCase(e.key)) != 0;
       case InputEvent::Kind::Quit:
       case InputEvent::Kind::Resized:
         return false;
@@ -77,8 +77,8 @@ class OverlayBridge {
 
   void update() {
     const double now = engine::Time::realTime();
-    const double realDt = m_lastRealTime < 0 ? engine::Time::realFrameTime() : now - m_lastRealTime;
-    m_lastRealTime = now;
+    const double realDt = lastRealTime_ < 0 ? engine::Time::realFrameTime() : now - lastRealTime_;
+    lastRealTime_ = now;
     if (const Current c = current(); c.overlay) c.overlay->update(realDt);
   }
 
@@ -87,11 +87,11 @@ class OverlayBridge {
   }
 
  private:
-  engine::Engine& m_engine;
-  std::set<int> m_touches;        // pressed on the overlay and not yet released
-  std::set<std::string> m_keys;   // pressed while a card showed, lower case
-  bool m_wasShowing = false;
-  double m_lastRealTime = -1;
+  engine::Engine& engine_;
+  std::set<int> touches_;        // pressed on the overlay and not yet released
+  std::set<std::string> keys_;   // pressed while a card showed, lower case
+  bool wasShowing_ = false;
+  double lastRealTime_ = -1;
 };
 
 }  // namespace

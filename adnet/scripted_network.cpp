@@ -9,17 +9,17 @@
 
 namespace adnet::detail {
 
-// Records and adverts of a ScriptedNetwork. Handlers run outside m_mutex, because they may
+// Records and adverts of a ScriptedNetwork. Handlers run outside mutex_, because they may
 // call back into the network (a retry after a failed load records a new Load).
 class ScriptedCore final : public AdDriver {
  public:
   using Call = ScriptedNetwork::Call;
   using CallKind = ScriptedNetwork::CallKind;
 
-  explicit ScriptedCore(std::vector<AdapterStatus> adapters) : m_adapters(std::move(adapters)) {}
+  explicit ScriptedCore(std::vector<AdapterStatus> adapters) : adapters_(std::move(adapters)) {}
 
   void record(CallKind kind, const AdSlot* slot) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     Call call;
     call.kind = kind;
     if (slot) {
@@ -27,67 +27,67 @@ class ScriptedCore final : public AdDriver {
       call.format = slot->format();
       call.adUnitId = slot->adUnitId();
     }
-    m_calls.push_back(std::move(call));
+    calls_.push_back(std::move(call));
   }
 
   std::shared_ptr<AdSlot> create(AdFormat format, const std::string& unit, AdSize size,
                                  AdPosition position) {
     std::shared_ptr<AdSlot> slot;
     {
-      std::lock_guard lock(m_mutex);
-      slot = std::make_shared<AdSlot>(++m_lastId, format, unit, size, position);
-      m_slots[slot->id()] = slot;
+      std::lock_guard lock(mutex_);
+      slot = std::make_shared<AdSlot>(++lastId_, format, unit, size, position);
+      slots_[slot->id()] = slot;
     }
     record(CallKind::Create, slot.get());
     return slot;
   }
 
   std::shared_ptr<AdSlot> find(AdId ad) const {
-    std::lock_guard lock(m_mutex);
-    const auto it = m_slots.find(ad);
-    return it == m_slots.end() ? nullptr : it->second;
+    std::lock_guard lock(mutex_);
+    const auto it = slots_.find(ad);
+    return it == slots_.end() ? nullptr : it->second;
   }
 
   AdId latest(AdFormat format) const {
-    std::lock_guard lock(m_mutex);
-    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
+    std::lock_guard lock(mutex_);
+    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
       if (it->second->format() == format) return it->first;
     }
     return 0;
   }
 
   std::vector<Call> calls() const {
-    std::lock_guard lock(m_mutex);
-    return m_calls;
+    std::lock_guard lock(mutex_);
+    return calls_;
   }
 
   void clearCalls() {
-    std::lock_guard lock(m_mutex);
-    m_calls.clear();
+    std::lock_guard lock(mutex_);
+    calls_.clear();
   }
 
   void addInitialization(const std::string& applicationId, InitializationCallback onComplete) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     Call call;
     call.kind = CallKind::Initialize;
     call.applicationId = applicationId;
-    m_calls.push_back(std::move(call));
-    m_pendingInits.push_back(std::move(onComplete));
+    calls_.push_back(std::move(call));
+    pendingInits_.push_back(std::move(onComplete));
   }
 
   std::vector<InitializationCallback> takeInitializations() {
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_pendingInits, {});
+    std::lock_guard lock(mutex_);
+    return std::exchange(pendingInits_, {});
   }
 
   int pendingInitializations() const {
-    std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_pendingInits.size());
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(pendingInits_.size());
   }
 
   InitializationStatus status() const {
-    std::lock_guard lock(m_mutex);
-    return InitializationStatus{m_adapters};
+    std::lock_guard lock(mutex_);
+    return InitializationStatus{adapters_};
   }
 
   void load(const std::shared_ptr<AdSlot>& slot, const AdRequest&) override {
@@ -111,12 +111,12 @@ class ScriptedCore final : public AdDriver {
   }
 
  private:
-  mutable std::mutex m_mutex;
-  std::vector<AdapterStatus> m_adapters;
-  std::vector<Call> m_calls;
-  std::map<AdId, std::shared_ptr<AdSlot>> m_slots;  // ordered by id = creation order
-  std::vector<InitializationCallback> m_pendingInits;
-  AdId m_lastId = 0;
+  mutable std::mutex mutex_;
+  std::vector<AdapterStatus> adapters_;
+  std::vector<Call> calls_;
+  std::map<AdId, std::shared_ptr<AdSlot>> slots_;  // ordered by id = creation order
+  std::vector<InitializationCallback> pendingInits_;
+  AdId lastId_ = 0;
 };
 
 }  // namespace adnet::detail
@@ -135,70 +135,70 @@ bool deliver(ScriptedNetwork::Delivery delivery, const std::function<bool()>& ev
 }  // namespace
 
 ScriptedNetwork::ScriptedNetwork(std::vector<AdapterStatus> adapters)
-    : m_core(std::make_shared<detail::ScriptedCore>(std::move(adapters))) {}
+    : core_(std::make_shared<detail::ScriptedCore>(std::move(adapters))) {}
 
 ScriptedNetwork::~ScriptedNetwork() = default;
 
 void ScriptedNetwork::initialize(const std::string& applicationId,
                                  InitializationCallback onComplete) {
-  m_core->addInitialization(applicationId, std::move(onComplete));
+  core_->addInitialization(applicationId, std::move(onComplete));
 }
 
 std::unique_ptr<InterstitialAd> ScriptedNetwork::createInterstitial(const std::string& adUnitId) {
   return makeInterstitial(
-      m_core->create(AdFormat::Interstitial, adUnitId, AdSize::banner(), AdPosition::Bottom),
-      m_core);
+      core_->create(AdFormat::Interstitial, adUnitId, AdSize::banner(), AdPosition::Bottom),
+      core_);
 }
 
 std::unique_ptr<RewardedAd> ScriptedNetwork::createRewarded(const std::string& adUnitId) {
   return makeRewarded(
-      m_core->create(AdFormat::Rewarded, adUnitId, AdSize::banner(), AdPosition::Bottom), m_core);
+      core_->create(AdFormat::Rewarded, adUnitId, AdSize::banner(), AdPosition::Bottom), core_);
 }
 
 std::unique_ptr<BannerView> ScriptedNetwork::createBanner(const std::string& adUnitId, AdSize size,
                                                           AdPosition position) {
-  return makeBanner(m_core->create(AdFormat::Banner, adUnitId, size, position), m_core);
+  return makeBanner(core_->create(AdFormat::Banner, adUnitId, size, position), core_);
 }
 
-std::vector<ScriptedNetwork::Call> ScriptedNetwork::calls() const { return m_core->calls(); }
+std::vector<ScriptedNetwork::Call> ScriptedNetwork::calls() const { return core_->calls(); }
 
 int ScriptedNetwork::count(CallKind kind, std::optional<AdFormat> format) const {
   int n = 0;
-  for (const Call& call : m_core->calls()) {
+  for (const Call& call : core_->calls()) {
     if (call.kind == kind && (!format || call.format == format)) ++n;
   }
   return n;
 }
 
-void ScriptedNetwork::clearCalls() { m_core->clearCalls(); }
-AdId ScriptedNetwork::latest(AdFormat format) const { return m_core->latest(format); }
+void ScriptedNetwork::clearCalls() { core_->clearCalls(); }
+AdId ScriptedNetwork::latest(AdFormat format) const { return core_->latest(format); }
 
 bool ScriptedNetwork::isLoading(AdId ad) const {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && slot->state() == detail::AdState::Loading;
 }
 
 bool ScriptedNetwork::isLoaded(AdId ad) const {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && slot->state() == detail::AdState::Loaded;
 }
 
 bool ScriptedNetwork::isShowing(AdId ad) const {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && slot->state() == detail::AdState::Showing;
 }
 
 bool ScriptedNetwork::isDestroyed(AdId ad) const {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && slot->isDestroyed();
 }
 
-int ScriptedNetwork::pendingInitializations() const { return m_core->pendingInitializations(); }
+int ScriptedNetwork::pendingInitializations() const { return core_->pendingInitializations(); }
 
 bool ScriptedNetwork::completeInitialization(Delivery delivery) {
-  auto pending = m_core->takeInitializations();
+  auto pending = core_->takeInitializations();
   if (pending.empty()) return false;
-  const InitializationStatus status = m_core->status();
+  const InitializationStatus status = core_->status();
   return deliver(delivery, [&] {
     for (auto& onComplete : pending) {
       if (onComplete) onComplete(status);
@@ -208,35 +208,35 @@ bool ScriptedNetwork::completeInitialization(Delivery delivery) {
 }
 
 bool ScriptedNetwork::completeLoad(AdId ad, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && deliver(delivery, [&] { return slot->deliverLoaded(); });
 }
 
 bool ScriptedNetwork::failLoad(AdId ad, std::string message, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   const AdError error{AdErrorCode::NoFill, std::move(message)};
   return slot && deliver(delivery, [&] { return slot->deliverFailedToLoad(error); });
 }
 
 bool ScriptedNetwork::open(AdId ad, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && deliver(delivery, [&] { return slot->deliverOpening(); });
 }
 
 bool ScriptedNetwork::earnReward(AdId ad, Reward reward, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && slot->format() == AdFormat::Rewarded &&
          deliver(delivery, [&] { return slot->deliverEarnedReward(reward); });
 }
 
 bool ScriptedNetwork::failToShow(AdId ad, std::string message, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   const AdError error{AdErrorCode::Internal, std::move(message)};
   return slot && deliver(delivery, [&] { return slot->deliverFailedToShow(error); });
 }
 
 bool ScriptedNetwork::close(AdId ad, Delivery delivery) {
-  const auto slot = m_core->find(ad);
+  const auto slot = core_->find(ad);
   return slot && deliver(delivery, [&] { return slot->deliverClosed(); });
 }
 

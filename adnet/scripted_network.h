@@ -81,7 +81,7 @@ class ScriptedNetwork final : public AdNetwork {
   bool close(AdId ad, Delivery delivery = Delivery::OnCaller);
 
  private:
-  std::shared_ptr<detail::ScriptedCore> m_core;
+  std::shared_ptr<detail::ScriptedCore> core_;
 };
 
 }  // namespace adnet

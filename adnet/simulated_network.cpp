@@ -17,21 +17,21 @@ namespace adnet::detail {
 // Shared by the network object, its worker thread and every advert it made, so an advert
 // that outlives the network (or a job that outlives an advert) never dangles.
 //
-// Locks: a job runs outside m_mutex, and a handler may call back into the network (load
-// again, say), so the only order ever taken is slot lock → m_mutex.
+// Locks: a job runs outside mutex_, and a handler may call back into the network (load
+// again, say), so the only order ever taken is slot lock → mutex_.
 class SimulatedCore final : public AdDriver {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SimulatedCore(AdConfig config) : m_config(std::move(config)), m_rng(m_config.seed) {}
+  explicit SimulatedCore(AdConfig config) : config_(std::move(config)), rng_(config_.seed) {}
 
-  const AdConfig& config() const { return m_config; }
-  AdOverlay& overlay() { return m_overlay; }
-  AdId nextId() { return ++m_lastId; }
+  const AdConfig& config() const { return config_; }
+  AdOverlay& overlay() { return overlay_; }
+  AdId nextId() { return ++lastId_; }
 
   void setSeed(std::uint32_t seed) {
-    std::lock_guard lock(m_mutex);
-    m_rng.seed(seed);
+    std::lock_guard lock(mutex_);
+    rng_.seed(seed);
   }
 
   // Queues `job` to run on the worker after `delaySeconds`; dropped once stopped.
@@ -39,29 +39,29 @@ class SimulatedCore final : public AdDriver {
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     {
-      std::lock_guard lock(m_mutex);
-      if (m_stopping) return;
-      m_jobs.push_back({due, m_order++, std::move(job)});
-      std::push_heap(m_jobs.begin(), m_jobs.end(), Job::later);
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      jobs_.push_back({due, order_++, std::move(job)});
+      std::push_heap(jobs_.begin(), jobs_.end(), Job::later);
     }
-    m_wake.notify_one();
+    wake_.notify_one();
   }
 
   void run() {
-    std::unique_lock lock(m_mutex);
-    while (!m_stopping) {
-      if (m_jobs.empty()) {
-        m_wake.wait(lock);
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (jobs_.empty()) {
+        wake_.wait(lock);
         continue;
       }
-      const auto due = m_jobs.front().due;
+      const auto due = jobs_.front().due;
       if (Clock::now() < due) {
-        m_wake.wait_until(lock, due);
+        wake_.wait_until(lock, due);
         continue;
       }
-      std::pop_heap(m_jobs.begin(), m_jobs.end(), Job::later);
-      auto job = std::move(m_jobs.back().run);
-      m_jobs.pop_back();
+      std::pop_heap(jobs_.begin(), jobs_.end(), Job::later);
+      auto job = std::move(jobs_.back().run);
+      jobs_.pop_back();
       lock.unlock();
       job();
       job = nullptr;  // what it captured goes before the lock is taken again
@@ -72,29 +72,29 @@ class SimulatedCore final : public AdDriver {
   void stop() {
     std::vector<Job> dropped;
     {
-      std::lock_guard lock(m_mutex);
-      m_stopping = true;
-      dropped.swap(m_jobs);
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      dropped.swap(jobs_);
     }
-    m_wake.notify_all();
+    wake_.notify_all();
     // `dropped` dies here, outside the lock: a queued init callback may own adverts.
   }
 
   bool stopped() const {
-    std::lock_guard lock(m_mutex);
-    return m_stopping;
+    std::lock_guard lock(mutex_);
+    return stopping_;
   }
 
   void initialize(const std::string& applicationId, InitializationCallback onComplete) {
-    InitializationStatus status{m_config.adapters};
-    if (applicationId != m_config.applicationId) {
+    InitializationStatus status{config_.adapters};
+    if (applicationId != config_.applicationId) {
       engine::log::info("adnet: application id `" + applicationId + "` is not this app's");
       for (AdapterStatus& adapter : status.adapters) {
         adapter.state = AdapterState::NotReady;
         adapter.description = "Unknown application id";
       }
     }
-    post(m_config.loadLatencyMin, [onComplete = std::move(onComplete), status] {
+    post(config_.loadLatencyMin, [onComplete = std::move(onComplete), status] {
       if (onComplete) onComplete(status);
     });
   }
@@ -106,11 +106,11 @@ class SimulatedCore final : public AdDriver {
     bool filled = false;
     double latency = 0;
     {
-      std::lock_guard lock(m_mutex);
-      filled = std::uniform_real_distribution<double>(0, 1)(m_rng) < m_config.fillRate;
-      const double low = m_config.loadLatencyMin;
+      std::lock_guard lock(mutex_);
+      filled = std::uniform_real_distribution<double>(0, 1)(rng_) < config_.fillRate;
+      const double low = config_.loadLatencyMin;
       latency = std::uniform_real_distribution<double>(
-          low, std::max(low, m_config.loadLatencyMax))(m_rng);
+          low, std::max(low, config_.loadLatencyMax))(rng_);
     }
     if (slot->adUnitId() != expected) {
       filled = false;
@@ -131,7 +131,7 @@ class SimulatedCore final : public AdDriver {
       showBanner(slot);
       return;
     }
-    if (m_overlay.isShowing() || !slot->beginShow()) {
+    if (overlay_.isShowing() || !slot->beginShow()) {
       refuseShow(slot);
       return;
     }
@@ -144,15 +144,15 @@ class SimulatedCore final : public AdDriver {
       return s && !s->isDestroyed();
     };
     if (slot->format() == AdFormat::Interstitial) {
-      m_overlay.showInterstitial(pickCard(m_config.interstitialCards, m_nextInterstitial),
+      overlay_.showInterstitial(pickCard(config_.interstitialCards, nextInterstitial_),
                                  std::move(handlers), alive);
       return;
     }
-    handlers.rewardEarned = [this, weak, reward = m_config.reward] {
+    handlers.rewardEarned = [this, weak, reward = config_.reward] {
       postEvent(weak, [reward](AdSlot& s) { s.deliverEarnedReward(reward); });
     };
-    m_overlay.showRewarded(pickCard(m_config.rewardedCards, m_nextRewarded),
-                           m_config.rewardedCountdown, std::move(handlers), alive);
+    overlay_.showRewarded(pickCard(config_.rewardedCards, nextRewarded_),
+                           config_.rewardedCountdown, std::move(handlers), alive);
   }
 
   void hide(const std::shared_ptr<AdSlot>& slot) override { slot->setWantsVisible(false); }
@@ -174,13 +174,13 @@ class SimulatedCore final : public AdDriver {
   const std::string& expectedUnit(AdFormat format) const {
     switch (format) {
       case AdFormat::Interstitial:
-        return m_config.adUnits.interstitial;
+        return config_.adUnits.interstitial;
       case AdFormat::Rewarded:
-        return m_config.adUnits.rewarded;
+        return config_.adUnits.rewarded;
       case AdFormat::Banner:
         break;
     }
-    return m_config.adUnits.banner;
+    return config_.adUnits.banner;
   }
 
   void postEvent(std::weak_ptr<AdSlot> weak, std::function<void(AdSlot&)> event) {
@@ -190,7 +190,7 @@ class SimulatedCore final : public AdDriver {
   }
 
   void refuseShow(const std::shared_ptr<AdSlot>& slot) {
-    const bool busy = m_overlay.isShowing();
+    const bool busy = overlay_.isShowing();
     const AdError error{busy ? AdErrorCode::AlreadyShowing : AdErrorCode::NotReady,
                         busy ? "Another advert is on screen" : "The advert is not loaded"};
     engine::log::info(std::string("adnet: ") + formatName(slot->format()) +
@@ -202,8 +202,8 @@ class SimulatedCore final : public AdDriver {
   void showBanner(const std::shared_ptr<AdSlot>& slot) {
     slot->setWantsVisible(true);
     BannerSpec banner;
-    if (!m_config.banners.empty())
-      banner.look = m_config.banners[m_nextBanner++ % m_config.banners.size()];
+    if (!config_.banners.empty())
+      banner.look = config_.banners[nextBanner_++ % config_.banners.size()];
     banner.size = slot->bannerSize();
     banner.position = slot->bannerPosition();
     const std::weak_ptr<AdSlot> weak = slot;
@@ -211,7 +211,7 @@ class SimulatedCore final : public AdDriver {
       const auto s = weak.lock();
       return s && s->isOnScreen();
     };
-    m_overlay.showBanner(std::move(banner));
+    overlay_.showBanner(std::move(banner));
   }
 
   static HouseAdCard pickCard(const std::vector<HouseAdCard>& cards, size_t& next) {
@@ -219,19 +219,19 @@ class SimulatedCore final : public AdDriver {
     return cards[next++ % cards.size()];
   }
 
-  const AdConfig m_config;
-  std::atomic<AdId> m_lastId{0};
+  const AdConfig config_;
+  std::atomic<AdId> lastId_{0};
 
-  mutable std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::vector<Job> m_jobs;  // a heap ordered by Job::later; guarded by m_mutex
-  std::uint64_t m_order = 0;
-  bool m_stopping = false;
-  std::mt19937 m_rng;  // guarded by m_mutex
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Job> jobs_;  // a heap ordered by Job::later; guarded by mutex_
+  std::uint64_t order_ = 0;
+  bool stopping_ = false;
+  std::mt19937 rng_;  // guarded by mutex_
 
   // Main thread only.
-  AdOverlay m_overlay;
-  size_t m_nextInterstitial = 0, m_nextRewarded = 0, m_nextBanner = 0;
+  AdOverlay overlay_;
+  size_t nextInterstitial_ = 0, nextRewarded_ = 0, nextBanner_ = 0;
 };
 
 }  // namespace adnet::detail
@@ -239,48 +239,48 @@ class SimulatedCore final : public AdDriver {
 namespace adnet {
 
 SimulatedNetwork::SimulatedNetwork(AdConfig config)
-    : m_core(std::make_shared<detail::SimulatedCore>(std::move(config))) {
-  m_worker = std::thread([core = m_core] { core->run(); });
+    : core_(std::make_shared<detail::SimulatedCore>(std::move(config))) {
+  worker_ = std::thread([core = core_] { core->run(); });
 }
 
 SimulatedNetwork::~SimulatedNetwork() { shutdown(); }
 
 void SimulatedNetwork::shutdown() {
-  m_core->stop();
-  if (!m_worker.joinable()) return;
+  core_->stop();
+  if (!worker_.joinable()) return;
   // A handler that releases the last hold on the network lands here on the worker itself:
   // it cannot join itself, and it ends on its own once its job returns.
-  if (m_worker.get_id() == std::this_thread::get_id()) {
-    m_worker.detach();
+  if (worker_.get_id() == std::this_thread::get_id()) {
+    worker_.detach();
   } else {
-    m_worker.join();
+    worker_.join();
   }
 }
 
 void SimulatedNetwork::initialize(const std::string& applicationId,
                                   InitializationCallback onComplete) {
-  m_core->initialize(applicationId, std::move(onComplete));
+  core_->initialize(applicationId, std::move(onComplete));
 }
 
 std::unique_ptr<InterstitialAd> SimulatedNetwork::createInterstitial(const std::string& adUnitId) {
-  auto slot = std::make_shared<detail::AdSlot>(m_core->nextId(), AdFormat::Interstitial, adUnitId);
-  return makeInterstitial(std::move(slot), m_core);
+  auto slot = std::make_shared<detail::AdSlot>(core_->nextId(), AdFormat::Interstitial, adUnitId);
+  return makeInterstitial(std::move(slot), core_);
 }
 
 std::unique_ptr<RewardedAd> SimulatedNetwork::createRewarded(const std::string& adUnitId) {
-  auto slot = std::make_shared<detail::AdSlot>(m_core->nextId(), AdFormat::Rewarded, adUnitId);
-  return makeRewarded(std::move(slot), m_core);
+  auto slot = std::make_shared<detail::AdSlot>(core_->nextId(), AdFormat::Rewarded, adUnitId);
+  return makeRewarded(std::move(slot), core_);
 }
 
 std::unique_ptr<BannerView> SimulatedNetwork::createBanner(const std::string& adUnitId, AdSize size,
                                                            AdPosition position) {
-  auto slot = std::make_shared<detail::AdSlot>(m_core->nextId(), AdFormat::Banner, adUnitId, size,
+  auto slot = std::make_shared<detail::AdSlot>(core_->nextId(), AdFormat::Banner, adUnitId, size,
                                                position);
-  return makeBanner(std::move(slot), m_core);
+  return makeBanner(std::move(slot), core_);
 }
 
-AdOverlay* SimulatedNetwork::overlay() { return &m_core->overlay(); }
-void SimulatedNetwork::setSeed(std::uint32_t seed) { m_core->setSeed(seed); }
-const AdConfig& SimulatedNetwork::config() const { return m_core->config(); }
+AdOverlay* SimulatedNetwork::overlay() { return &core_->overlay(); }
+void SimulatedNetwork::setSeed(std::uint32_t seed) { core_->setSeed(seed); }
+const AdConfig& SimulatedNetwork::config() const { return core_->config(); }
 
 }  // namespace adnet

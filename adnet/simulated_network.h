@@ -55,8 +55,8 @@ class SimulatedNetwork final : public AdNetwork {
   const AdConfig& config() const;
 
  private:
-  std::shared_ptr<detail::SimulatedCore> m_core;
-  std::thread m_worker;
+  std::shared_ptr<detail::SimulatedCore> core_;
+  std::thread worker_;
 };
 
 }  // namespace adnet

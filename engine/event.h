@@ -59,14 +59,14 @@ class Event {
   // Calls every handler subscribed when the raise begins, in order. Arguments are passed to
   // each handler as lvalues, so a by-value argument is copied, never moved from.
   void raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = m_handlers;
+    std::shared_ptr<const List> snapshot = handlers_;
     if (!snapshot) return;
     for (const Handler& h : *snapshot) h.invoke(h, args...);
   }
 
   bool hasHandlers() const { return handlerCount() > 0; }
-  std::size_t handlerCount() const { return m_handlers ? m_handlers->size() : 0; }
-  void clear() { m_handlers.reset(); }
+  std::size_t handlerCount() const { return handlers_ ? handlers_->size() : 0; }
+  void clear() { handlers_.reset(); }
 
  private:
   // Room for the largest member function pointer of the common ABIs (two words on Itanium,
@@ -137,23 +137,23 @@ class Event {
   }
 
   void add(Handler h) {
-    auto next = m_handlers ? std::make_shared<List>(*m_handlers) : std::make_shared<List>();
+    auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
     next->push_back(std::move(h));
-    m_handlers = std::move(next);
+    handlers_ = std::move(next);
   }
 
   void removeLast(const Handler& h) {
-    if (!m_handlers) return;
-    for (std::size_t i = m_handlers->size(); i-- > 0;) {
-      if (!(*m_handlers)[i].sameAs(h)) continue;
-      auto next = std::make_shared<List>(*m_handlers);
+    if (!handlers_) return;
+    for (std::size_t i = handlers_->size(); i-- > 0;) {
+      if (!(*handlers_)[i].sameAs(h)) continue;
+      auto next = std::make_shared<List>(*handlers_);
       next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-      m_handlers = std::move(next);
+      handlers_ = std::move(next);
       return;
     }
   }
 
-  std::shared_ptr<const List> m_handlers;
+  std::shared_ptr<const List> handlers_;
 };
 
 }  // namespace engine

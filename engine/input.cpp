@@ -34,32 +34,32 @@ bool changedThisFrame(TouchPhase phase) {
 
 void Input::queue(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Quit) {
-    m_quitRequested = true;
+    quitRequested_ = true;
     return;
   }
   if (event.kind == InputEvent::Kind::Resized) return;
-  m_queue.push_back(event);
+  queue_.push_back(event);
 }
 
 void Input::beginFrame() {
   endLastFrame();
   std::vector<InputEvent> events;
-  events.swap(m_queue);
+  events.swap(queue_);
   // Events that must wait keep their order and stay ahead of anything queued later.
   for (const InputEvent& e : events) {
-    if (!apply(e)) m_queue.push_back(e);
+    if (!apply(e)) queue_.push_back(e);
   }
-  if (m_cancelPending) cancelTouches(m_queue);
-  m_cancelPending = false;
+  if (cancelPending_) cancelTouches(queue_);
+  cancelPending_ = false;
 }
 
 void Input::endLastFrame() {
-  std::erase_if(m_touches, [](const Touch& t) {
+  std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Up || t.phase == TouchPhase::Cancelled;
   });
-  for (Touch& t : m_touches) t.phase = TouchPhase::Held;
-  std::erase_if(m_keys, [](const KeyState& k) { return !k.held; });
-  for (KeyState& k : m_keys) k.down = k.up = false;
+  for (Touch& t : touches_) t.phase = TouchPhase::Held;
+  std::erase_if(keys_, [](const KeyState& k) { return !k.held; });
+  for (KeyState& k : keys_) k.down = k.up = false;
 }
 
 bool Input::apply(const InputEvent& event) {
@@ -72,7 +72,7 @@ bool Input::applyTouch(const InputEvent& e) {
   switch (e.kind) {
     case InputEvent::Kind::TouchDown:
       if (!touch) {
-        m_touches.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.uiIgnores});
+        touches_.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.uiIgnores});
       } else {  // a second down without an up in between: the finger is still held
         touch->position = e.position;
         touch->phase = TouchPhase::Moved;
@@ -100,7 +100,7 @@ bool Input::applyKey(const InputEvent& e) {
   KeyState* key = findKey(name);
   if (key && (key->down || key->up)) return false;
   if (e.kind == InputEvent::Kind::KeyDown) {
-    if (!key) m_keys.push_back(KeyState{name, true, true, false});
+    if (!key) keys_.push_back(KeyState{name, true, true, false});
     // A down for a key already held is the keyboard's auto-repeat: not a new press.
   } else if (e.kind == InputEvent::Kind::KeyUp && key) {
     key->held = false;
@@ -110,7 +110,7 @@ bool Input::applyKey(const InputEvent& e) {
 }
 
 void Input::cancelTouches(std::vector<InputEvent>& pending) {
-  for (Touch& t : m_touches) {
+  for (Touch& t : touches_) {
     if (t.phase == TouchPhase::Up) continue;
     t.phase = TouchPhase::Cancelled;
     // The canceled finger's own remaining events go with it, up to its release; a later
@@ -130,11 +130,11 @@ void Input::cancelTouches(std::vector<InputEvent>& pending) {
 const Touch& Input::touch(int index) const {
   static const Touch kNoTouch;
   if (index < 0 || index >= touchCount()) return kNoTouch;
-  return m_touches[static_cast<size_t>(index)];
+  return touches_[static_cast<size_t>(index)];
 }
 
 bool Input::anyTouchDown() const {
-  return std::any_of(m_touches.begin(), m_touches.end(),
+  return std::any_of(touches_.begin(), touches_.end(),
                      [](const Touch& t) { return t.phase == TouchPhase::Down; });
 }
 
@@ -184,13 +184,13 @@ void Input::injectKey(const std::string& name) {
 void Input::reset() { *this = Input(); }
 
 Touch* Input::findTouch(int id) {
-  for (Touch& t : m_touches)
+  for (Touch& t : touches_)
     if (t.id == id) return &t;
   return nullptr;
 }
 
 Input::KeyState* Input::findKey(const std::string& lowerName) {
-  for (KeyState& k : m_keys)
+  for (KeyState& k : keys_)
     if (k.name == lowerName) return &k;
   return nullptr;
 }

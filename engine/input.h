@@ -35,10 +35,10 @@ class Input {
   void beginFrame();
 
   // Touches live this frame, in the order they went down: index 0 is the oldest.
-  int touchCount() const { return static_cast<int>(m_touches.size()); }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
   // An index outside 0..touchCount()-1 gives a touch with id -1 and phase Canceled.
   const Touch& touch(int index) const;
-  const std::vector<Touch>& touches() const { return m_touches; }
+  const std::vector<Touch>& touches() const { return touches_; }
   bool anyTouchDown() const;
 
   // Key names as SDL_GetKeyName gives them ("A", "Delete", "Left", "Space", "Escape"),
@@ -56,9 +56,9 @@ class Input {
 
   // At the next beginFrame every live touch that has not ended becomes Canceled for that
   // frame and then goes, with its pending events (e.g. when a full-screen advert takes over).
-  void cancelAllTouches() { m_cancelPending = true; }
+  void cancelAllTouches() { cancelPending_ = true; }
 
-  bool quitRequested() const { return m_quitRequested; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Forgets every touch, key, queued event and the quit request.
   void reset();
@@ -81,11 +81,11 @@ class Input {
   KeyState* findKey(const std::string& lowerName);
   const KeyState* findKey(const std::string& lowerName) const;
 
-  std::vector<InputEvent> m_queue;
-  std::vector<Touch> m_touches;
-  std::vector<KeyState> m_keys;  // few at a time: a vector beats a map here
-  bool m_quitRequested = false;
-  bool m_cancelPending = false;
+  std::vector<InputEvent> queue_;
+  std::vector<Touch> touches_;
+  std::vector<KeyState> keys_;  // few at a time: a vector beats a map here
+  bool quitRequested_ = false;
+  bool cancelPending_ = false;
 };
 
 // The game's one Input.

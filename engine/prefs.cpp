@@ -206,41 +206,41 @@ std::unique_ptr<Prefs>& globalPrefs() {
 
 // ---- Prefs ----
 
-Prefs::Prefs(Values initial) : m_values(std::move(initial)) {}
+Prefs::Prefs(Values initial) : values_(std::move(initial)) {}
 
 int Prefs::getInt(const std::string& key) const {
-  std::lock_guard lock(m_mutex);
-  const auto it = m_values.find(key);
-  return it == m_values.end() ? 0 : it->second;
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
 }
 
 void Prefs::setInt(const std::string& key, int value) {
-  std::lock_guard lock(m_mutex);
-  m_values[key] = value;
-  m_unsaved = true;
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  unsaved_ = true;
 }
 
 bool Prefs::hasKey(const std::string& key) const {
-  std::lock_guard lock(m_mutex);
-  return m_values.count(key) > 0;
+  std::lock_guard lock(mutex_);
+  return values_.count(key) > 0;
 }
 
 void Prefs::deleteAll() {
-  std::lock_guard lock(m_mutex);
-  m_values.clear();
-  m_unsaved = true;
+  std::lock_guard lock(mutex_);
+  values_.clear();
+  unsaved_ = true;
 }
 
 bool Prefs::save() {
-  std::lock_guard lock(m_mutex);
-  if (!store(m_values)) return false;
-  m_unsaved = false;
+  std::lock_guard lock(mutex_);
+  if (!store(values_)) return false;
+  unsaved_ = false;
   return true;
 }
 
 bool Prefs::hasUnsavedChanges() const {
-  std::lock_guard lock(m_mutex);
-  return m_unsaved;
+  std::lock_guard lock(mutex_);
+  return unsaved_;
 }
 
 std::string Prefs::defaultPath() {
@@ -254,12 +254,12 @@ std::string Prefs::defaultPath() {
 
 // ---- FilePrefs ----
 
-FilePrefs::FilePrefs(std::string path) : Prefs(loadOrStartEmpty(path)), m_path(std::move(path)) {}
+FilePrefs::FilePrefs(std::string path) : Prefs(loadOrStartEmpty(path)), path_(std::move(path)) {}
 
 bool FilePrefs::store(const Values& values) {
-  const std::string error = writeAtomically(m_path, toJsonText(values));
+  const std::string error = writeAtomically(path_, toJsonText(values));
   if (error.empty()) return true;
-  log::info("prefs: cannot save " + m_path + ": " + error);
+  log::info("prefs: cannot save " + path_ + ": " + error);
   return false;
 }
 

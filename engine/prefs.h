@@ -43,9 +43,9 @@ class Prefs {
   virtual bool store(const Values& values) = 0;
 
  private:
-  mutable std::mutex m_mutex;
-  Values m_values;
-  bool m_unsaved = false;
+  mutable std::mutex mutex_;
+  Values values_;
+  bool unsaved_ = false;
 };
 
 // Keeps values in memory only; save() just marks them saved. For tests and the default store.
@@ -61,11 +61,11 @@ class MemoryPrefs final : public Prefs {
 class FilePrefs final : public Prefs {
  public:
   explicit FilePrefs(std::string path);
-  const std::string& path() const { return m_path; }
+  const std::string& path() const { return path_; }
 
  private:
   bool store(const Values& values) override;
-  std::string m_path;
+  std::string path_;
 };
 
 // The game's store, called from everywhere. Until setPrefs is called it is a MemoryPrefs, so

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/assets.h"
+#include "engine/core/assets.h"
 
 namespace adnet {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adnet/ad_types.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace adnet {
 

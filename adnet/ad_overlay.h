@@ -24,7 +24,7 @@
 
 #include "adnet/ad_config.h"
 #include "adnet/ad_types.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/platform/draw_list.h"
 
 namespace adnet {

@@ -10,7 +10,7 @@
 
 #include "adnet/ad_overlay.h"
 #include "adnet/ad_slot.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace adnet::detail {
 

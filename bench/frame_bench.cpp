@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/physics.h"
-#include "engine/tween_targets.h"
+#include "engine/physics/physics.h"
+#include "engine/motion/tween_targets.h"
 #include "tests/support/test_world.h"
 
 namespace {

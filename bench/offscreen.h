@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 
 namespace bench {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/tween.h"
+#include "engine/motion/tween.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "bench/offscreen.h"
-#include "engine/camera.h"
+#include "engine/render/camera.h"
 #include "engine/engine.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/render.h"
-#include "engine/sprite_renderer.h"
+#include "engine/render/draw_collect.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/ui_components.h"
 
 namespace {

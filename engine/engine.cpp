@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/input.h"
-#include "engine/physics.h"
-#include "engine/prefs.h"
-#include "engine/render.h"
-#include "engine/time.h"
-#include "engine/tween.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/save/prefs.h"
+#include "engine/render/draw_collect.h"
+#include "engine/core/time.h"
+#include "engine/motion/tween.h"
 
 namespace engine {
 namespace {

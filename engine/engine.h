@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

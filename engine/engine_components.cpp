@@ -1,11 +1,11 @@
 #include "engine/engine_components.h"
 
-#include "engine/audio_source.h"
-#include "engine/camera.h"
-#include "engine/physics.h"
-#include "engine/registry.h"
-#include "engine/sprite_renderer.h"
-#include "engine/trail_renderer.h"
+#include "engine/audio/sound_source.h"
+#include "engine/render/camera.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/registry.h"
+#include "engine/render/sprite.h"
+#include "engine/render/trail.h"
 
 namespace engine {
 

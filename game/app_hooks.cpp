@@ -6,7 +6,7 @@
 #include "adnet/ad_network.h"
 #include "adnet/engine_bridge.h"
 #include "adnet/simulated_network.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "game/ads/AdsScript.h"
 #include "game/core/AutoPlayer.h"
 

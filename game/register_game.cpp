@@ -1,6 +1,6 @@
 #include "game/register_game.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 #include "game/ads/AdsScript.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/Borderdetecor.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/platform/draw_list.h"
 
 namespace engine {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/fields.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 #include "engine/ui/image.h"
 
 namespace engine::ui {

@@ -13,9 +13,9 @@
 // Canvas coordinates have their origin at the bottom-left of the screen with y up; screen
 // pixels have theirs at the top-left with y down.
 
-#include "engine/fields.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
 
 namespace engine::ui {
 

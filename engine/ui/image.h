@@ -5,8 +5,8 @@
 // clockwise unless fillClockwise is false), by fillAmount 0..1.
 // fillMethod in data: 0 none, 1 horizontal, 2 vertical, 3 radial360.
 
-#include "engine/fields.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
 #include "engine/platform/draw_list.h"
 
 namespace engine::ui {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/fields.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
 #include "engine/platform/draw_list.h"
 
 namespace engine::ui {

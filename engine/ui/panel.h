@@ -5,8 +5,8 @@
 // effect. Alpha does not change hit testing: a panel faded to 0 still takes touches unless it
 // is hidden, made non-interactable or set not to block.
 
-#include "engine/fields.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_components.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 namespace engine::ui {
 

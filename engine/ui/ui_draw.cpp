@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/ui_walk.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine::ui {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/platform/draw_list.h"
 
 namespace engine {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/input.h"
+#include "engine/input/input.h"
 #include "engine/screen.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_walk.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine::ui {
 namespace {

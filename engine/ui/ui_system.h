@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Engine;

@@ -4,11 +4,11 @@
 // kills its tween. Scale (tween::scale) and sprite fades (tween::fade(Sprite&)) live
 // there.
 
-#include "engine/tween.h"
+#include "engine/motion/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine::tween {
 

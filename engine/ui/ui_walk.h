@@ -3,13 +3,13 @@
 // a later object is drawn over an earlier one), with its frame and the state its enclosing
 // panels give it. Drawing and hit testing both walk this way, so what is seen is what is hit.
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine::ui {
 

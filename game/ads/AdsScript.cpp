@@ -2,10 +2,10 @@
 
 #include "adnet/ad_config.h"
 #include "adnet/ad_network.h"
-#include "engine/dev_keys.h"
-#include "engine/log.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/input/dev_keys.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/world.h"
 
 namespace game {
 namespace {

@@ -23,9 +23,9 @@
 #include "adnet/banner_view.h"
 #include "adnet/interstitial_ad.h"
 #include "adnet/rewarded_ad.h"
-#include "engine/event.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/event.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace adnet {
 class AdNetwork;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/input.h"
-#include "engine/physics.h"
+#include "engine/render/camera.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/screen.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/core/time.h"
+#include "engine/scene/world.h"
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
 

@@ -1,6 +1,6 @@
 #include "game/core/Borderdetecor.h"
 
-#include "engine/camera.h"
+#include "engine/render/camera.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 // in the scene). The edges keep their places relative to whatever carries them: in our scenes
 // they are children of the camera and travel with it.
 
-#include "engine/fields.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/camera.h"
+#include "engine/render/camera.h"
 #include "engine/screen.h"
-#include "engine/time.h"
+#include "engine/core/time.h"
 #include "game/core/GameManager.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 // course width (the half-width equals the camera's initial orthographic size), climbs after the
 // followed character and never descends, and hands the play field's half-width to GameManager.
 
-#include "engine/fields.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class Camera;

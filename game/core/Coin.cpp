@@ -1,6 +1,6 @@
 #include "game/core/Coin.h"
 
-#include "engine/time.h"
+#include "engine/core/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/level/EndlessManager.h"

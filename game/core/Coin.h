@@ -3,9 +3,9 @@
 // (after a coin magnet started) it flies to the character at 10 units per second once the
 // character comes within 4 units, and it stays a collector until collected or disabled.
 
-#include "engine/fields.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/core/Destructor.h"
 
-#include "engine/physics.h"
-#include "engine/world.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/world.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // static or kinematic bodies, and a contact needs a dynamic body: the object carrying this
 // script needs a dynamic Body (gravity scale 0) of its own.
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

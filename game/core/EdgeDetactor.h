@@ -4,8 +4,8 @@
 // inside the left edge. It reads GameManager.m_edgepoint, which is valid only after the
 // camera's start: parts enabled earlier read 0.
 
-#include "engine/fields.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/dev_keys.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/scene_loader.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/input/dev_keys.h"
+#include "engine/core/log.h"
+#include "engine/save/prefs.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/core/time.h"
+#include "engine/scene/world.h"
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
 #include "game/core/RunStats.h"

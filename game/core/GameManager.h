@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "engine/event.h"
-#include "engine/fields.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/sequence.h"
+#include "engine/core/event.h"
+#include "engine/scene/fields.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
+#include "engine/scene/sequence.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Placement data of an obstacle template, read by the course builders after spawning it.
 
-#include "engine/fields.h"
-#include "engine/object.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/core/PlaySceneStarter.h"
 
-#include "engine/prefs.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/save/prefs.h"
+#include "engine/core/time.h"
+#include "engine/scene/world.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/core/VariableNames.h"

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "engine/fields.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

@@ -9,14 +9,14 @@
 
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/fields.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/sequence.h"
-#include "engine/sprite_renderer.h"
+#include "engine/audio/sound_source.h"
+#include "engine/scene/fields.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/physics/physics.h"
+#include "engine/core/ref.h"
+#include "engine/scene/sequence.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 
 namespace game {

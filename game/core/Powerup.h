@@ -1,7 +1,7 @@
 #pragma once
 // Marks a power-up template (boost, magnet or shield pickup); no data and no script.
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

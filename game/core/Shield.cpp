@@ -1,7 +1,7 @@
 #include "game/core/Shield.h"
 
-#include "engine/log.h"
-#include "engine/physics.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "game/core/PlayerController.h"
 
 namespace game {

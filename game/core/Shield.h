@@ -4,7 +4,7 @@
 // obstacle) and the character's early shield ending starts, owned by this object. Hiding the
 // bubble therefore also ends that ending.
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace game {
 

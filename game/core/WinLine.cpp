@@ -1,7 +1,7 @@
 #include "game/core/WinLine.h"
 
-#include "engine/physics.h"
-#include "engine/prefs.h"
+#include "engine/physics/physics.h"
+#include "engine/save/prefs.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"
 

@@ -3,9 +3,9 @@
 // deactivated, the confetti shows, the next level number is saved at once (before any screen,
 // so quitting at that moment keeps the progress), and the screen manager shows the win.
 
-#include "engine/fields.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // The collected-coin and death effects. Only what the character calls is declared here; the
 // rest comes with the feedback issue.
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

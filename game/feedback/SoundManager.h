@@ -2,8 +2,8 @@
 // Sound effects and the volume switch. Only what the character calls is declared here; the
 // rest comes with the sound issue.
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

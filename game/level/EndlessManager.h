@@ -2,8 +2,8 @@
 // The endless course builder. Only what the character calls is declared here; the builder
 // itself comes with the level content issue.
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

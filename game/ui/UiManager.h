@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/object.h"
+#include "engine/core/ref.h"
 #include "engine/ui/label.h"
 
 namespace game {

@@ -8,8 +8,8 @@
 
 #include "adnet/ad_network.h"
 #include "adnet/ad_overlay.h"
-#include "engine/input.h"
-#include "engine/time.h"
+#include "engine/input/input.h"
+#include "engine/core/time.h"
 #include "support/test_world.h"
 
 namespace adnet {

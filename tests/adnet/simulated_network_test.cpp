@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adnet/ad_overlay.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace adnet {
 namespace {

@@ -1,7 +1,7 @@
 // The frame loop's input path: injected input passes the filters like a backend's.
 #include <gtest/gtest.h>
 
-#include "engine/prefs.h"
+#include "engine/save/prefs.h"
 #include "support/test_world.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/log.h"
+#include "engine/input/input.h"
+#include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
-#include "engine/prefs.h"
-#include "engine/random.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/save/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/world.h"
 
 namespace testing_support {
 

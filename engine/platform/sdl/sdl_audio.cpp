@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <variant>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_draw.h"
 #include "engine/platform/sdl/sprite_cache.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/assets.h"
-#include "engine/log.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/platform/sdl/svg_fit.h"
 
 namespace engine {

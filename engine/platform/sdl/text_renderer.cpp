@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/log.h"
-#include "engine/rich_text.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/render/rich_text.h"
 
 namespace engine {
 namespace {

@@ -22,10 +22,10 @@
 #include "adnet/engine_bridge.h"
 #include "adnet/simulated_network.h"
 #include "engine/engine.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
-#include "engine/prefs.h"
-#include "engine/time.h"
+#include "engine/save/prefs.h"
+#include "engine/core/time.h"
 #include "game/ads/AdsScript.h"
 
 namespace game {

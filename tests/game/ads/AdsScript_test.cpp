@@ -13,11 +13,11 @@
 
 #include "adnet/ad_config.h"
 #include "adnet/scripted_network.h"
-#include "engine/assets.h"
-#include "engine/dev_keys.h"
-#include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/time.h"
+#include "engine/core/assets.h"
+#include "engine/input/dev_keys.h"
+#include "engine/core/log.h"
+#include "engine/scene/registry.h"
+#include "engine/core/time.h"
 #include "support/test_world.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "engine/camera.h"
+#include "engine/render/camera.h"
 #include "game/core/Borderdetecor.h"
 #include "game/core/CameraController.h"
 #include "game/core/EdgeDetactor.h"

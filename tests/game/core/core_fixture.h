@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dev_keys.h"
+#include "engine/input/dev_keys.h"
 #include "engine/engine_components.h"
-#include "engine/physics.h"
-#include "engine/registry.h"
-#include "engine/scene_loader.h"
-#include "engine/time.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/core/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/register_game.h"

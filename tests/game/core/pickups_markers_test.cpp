@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "engine/prefs.h"
+#include "engine/save/prefs.h"
 #include "game/core/Coin.h"
 #include "game/core/Destructor.h"
 #include "game/core/VariableNames.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "engine/assets.h"
-#include "engine/camera.h"
-#include "engine/prefs.h"
+#include "engine/core/assets.h"
+#include "engine/render/camera.h"
+#include "engine/save/prefs.h"
 #include "game/core/AutoPlayer.h"
 #include "game/core/CameraController.h"
 #include "game/core/RunStats.h"

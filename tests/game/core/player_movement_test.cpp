@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/input/input.h"
+#include "engine/core/log.h"
+#include "engine/save/prefs.h"
 #include "engine/ui/label.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"

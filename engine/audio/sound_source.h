@@ -1,0 +1,42 @@
+#pragma once
+// Plays a sound clip from its object. All sources are scaled by the one global listener
+// volume (AudioListener), which the game's volume switch sets.
+
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class SoundSource : public Script {
+ public:
+  SoundRef clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnCreate = false;
+
+  void play();
+  void playOnce(const SoundRef& other, float volumeScale = 1);
+  void stop();
+  bool isPlaying() const;
+
+  void onCreate() override;
+  void onDisable() override;
+
+  template <class F>
+  void fields(F& f) {
+    f("clip", clip);
+    f("volume", volume);
+    f("loop", loop);
+    f("playOnCreate", playOnCreate);
+  }
+
+ private:
+  int voice_ = 0;
+};
+
+struct AudioListener {
+  static float volume();
+  static void setVolume(float v);  // 0..1
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isTouchEvent(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove ||
+         kind == InputEvent::Kind::TouchUp;
+}
+
+InputEvent touchEvent(InputEvent::Kind kind, int id, Vec2 position) {
+  InputEvent e;
+  e.kind = kind;
+  e.touchId = id;
+  e.position = position;
+  return e;
+}
+
+// A touch that began or ended this frame keeps that phase for the whole frame.
+bool changedThisFrame(TouchPhase phase) {
+  return phase == TouchPhase::Down || phase == TouchPhase::Up ||
+         phase == TouchPhase::Cancelled;
+}
+
+}  // namespace
+
+void Input::queue(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::Quit) {
+    quitRequested_ = true;
+    return;
+  }
+  if (event.kind == InputEvent::Kind::Resized) return;
+  queue_.push_back(event);
+}
+
+void Input::beginFrame() {
+  endLastFrame();
+  std::vector<InputEvent> events;
+  events.swap(queue_);
+  // Events that must wait keep their order and stay ahead of anything queued later.
+  for (const InputEvent& e : events) {
+    if (!apply(e)) queue_.push_back(e);
+  }
+  if (cancelPending_) cancelTouches(queue_);
+  cancelPending_ = false;
+}
+
+void Input::endLastFrame() {
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Up || t.phase == TouchPhase::Cancelled;
+  });
+  for (Touch& t : touches_) t.phase = TouchPhase::Held;
+  std::erase_if(keys_, [](const KeyState& k) { return !k.held; });
+  for (KeyState& k : keys_) k.down = k.up = false;
+}
+
+bool Input::apply(const InputEvent& event) {
+  return isTouchEvent(event.kind) ? applyTouch(event) : applyKey(event);
+}
+
+bool Input::applyTouch(const InputEvent& e) {
+  Touch* touch = findTouch(e.touchId);
+  if (touch && changedThisFrame(touch->phase)) return false;
+  switch (e.kind) {
+    case InputEvent::Kind::TouchDown:
+      if (!touch) {
+        touches_.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.uiIgnores});
+      } else {  // a second down without an up in between: the finger is still held
+        touch->position = e.position;
+        touch->phase = TouchPhase::Moved;
+      }
+      return true;
+    case InputEvent::Kind::TouchMove:
+      if (touch) {
+        touch->position = e.position;
+        touch->phase = TouchPhase::Moved;
+      }
+      return true;  // a move of an unknown finger (e.g. a canceled one) is dropped
+    case InputEvent::Kind::TouchUp:
+      if (touch) {
+        touch->position = e.position;
+        touch->phase = TouchPhase::Up;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool Input::applyKey(const InputEvent& e) {
+  const std::string name = lowerCase(e.key);
+  KeyState* key = findKey(name);
+  if (key && (key->down || key->up)) return false;
+  if (e.kind == InputEvent::Kind::KeyDown) {
+    if (!key) keys_.push_back(KeyState{name, true, true, false});
+    // A down for a key already held is the keyboard's auto-repeat: not a new press.
+  } else if (e.kind == InputEvent::Kind::KeyUp && key) {
+    key->held = false;
+    key->up = true;
+  }
+  return true;
+}
+
+void Input::cancelTouches(std::vector<InputEvent>& pending) {
+  for (Touch& t : touches_) {
+    if (t.phase == TouchPhase::Up) continue;
+    t.phase = TouchPhase::Cancelled;
+    // The canceled finger's own remaining events go with it, up to its release; a later
+    // down of the same id is a new touch and stays.
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const InputEvent& e) {
+      return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.id;
+    });
+    const auto end = it == pending.end() ? it : it + 1;
+    pending.erase(std::remove_if(pending.begin(), end,
+                                 [&](const InputEvent& e) {
+                                   return isTouchEvent(e.kind) && e.touchId == t.id;
+                                 }),
+                  end);
+  }
+}
+
+const Touch& Input::touch(int index) const {
+  static const Touch kNoTouch;
+  if (index < 0 || index >= touchCount()) return kNoTouch;
+  return touches_[static_cast<size_t>(index)];
+}
+
+bool Input::anyTouchDown() const {
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Down; });
+}
+
+bool Input::keyPressed(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->down;
+}
+
+bool Input::keyHeld(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->held;
+}
+
+bool Input::keyReleased(const std::string& name) const {
+  const KeyState* k = findKey(lowerCase(name));
+  return k && k->up;
+}
+
+void Input::injectTap(Vec2 position, int id) {
+  injectTouchDown(id, position);
+  injectTouchUp(id, position);
+}
+
+void Input::injectTouchDown(int id, Vec2 position, bool uiIgnores) {
+  InputEvent e = touchEvent(InputEvent::Kind::TouchDown, id, position);
+  e.uiIgnores = uiIgnores;
+  queue(e);
+}
+
+void Input::injectTouchMove(int id, Vec2 position) {
+  queue(touchEvent(InputEvent::Kind::TouchMove, id, position));
+}
+
+void Input::injectTouchUp(int id, Vec2 position) {
+  queue(touchEvent(InputEvent::Kind::TouchUp, id, position));
+}
+
+void Input::injectKey(const std::string& name) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  e.key = name;
+  queue(e);
+  e.kind = InputEvent::Kind::KeyUp;
+  queue(e);
+}
+
+void Input::reset() { *this = Input(); }
+
+Touch* Input::findTouch(int id) {
+  for (Touch& t : touches_)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+Input::KeyState* Input::findKey(const std::string& lowerName) {
+  for (KeyState& k : keys_)
+    if (k.name == lowerName) return &k;
+  return nullptr;
+}
+
+const Input::KeyState* Input::findKey(const std::string& lowerName) const {
+  return const_cast<Input*>(this)->findKey(lowerName);
+}
+
+Input& input() {
+  static Input instance;
+  return instance;
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+// Body, Collider and PhysicsWorld: the components' side. The Box2D work lives in
+// physics_world.cpp (bodies, sync, steps, contacts) and physics_shapes.cpp (fixtures).
+#include "engine/physics/physics.h"
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+using physics_detail::BodyRecord;
+
+void readField(const nlohmann::json& j, BodyType& v, LoadContext&, const std::string& where) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s == "dynamic") return void(v = BodyType::Dynamic);
+    if (s == "kinematic") return void(v = BodyType::Kinematic);
+    if (s == "static") return void(v = BodyType::Static);
+  }
+  throw LoadError(where + ": expected \"dynamic\", \"kinematic\" or \"static\", got " + describeJson(j));
+}
+
+void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where) {
+  readField(j, *v.points, ctx, where);
+  const size_t n = v.points->size();
+  if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices))
+    throw LoadError(where + ": a polygon needs 3 to " + std::to_string(b2_maxPolygonVertices) + " points, got " +
+                    std::to_string(n));
+}
+
+// Lets the physics module reach the components' private records.
+struct PhysicsAccess {
+  static void release(Body& rb) {
+    if (!rb.impl_) return;
+    physics_detail::destroyBody(*rb.impl_);
+    delete rb.impl_;
+    rb.impl_ = nullptr;
+  }
+  static void release(Collider& c) {
+    if (!c.impl_) return;
+    physics_detail::detachCollider(*c.impl_);
+    physics_detail::unlistCollider(*c.impl_);
+    delete c.impl_;
+    c.impl_ = nullptr;
+  }
+  static Collider::Impl& record(Collider& c) {
+    if (!c.impl_) {
+      c.impl_ = new Collider::Impl();
+      c.impl_->collider = &c;
+    }
+    return *c.impl_;
+  }
+};
+
+namespace {
+// The body is in the simulation while its component is live and simulated.
+void updateEnabled(Body& rb) {
+  auto* r = rb.impl();
+  if (!r || !r->body) return;
+  const bool on = r->live && rb.simulated();
+  if (r->body->IsEnabled() == on) return;
+  r->body->SetEnabled(on);
+  // It may have been moved while out of the simulation.
+  if (on) physics_detail::syncBodyPose(*r);
+}
+}  // namespace
+
+// ---- Body ----
+
+Body::~Body() { PhysicsAccess::release(*this); }
+
+void Body::onCreate() {}
+
+void Body::onEnable() {
+  if (!impl_) {
+    impl_ = new Impl();
+    impl_->object = &object();
+    impl_->bodyComponent = this;
+  }
+  impl_->live = true;
+  if (!impl_->body) {
+    physics_detail::createBody(*impl_, bodyType, simulated_);
+    if (bodyType != BodyType::Static) impl_->body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
+    // Colliders below (on this object too) that sit on a body higher up or on an implicit
+    // static body move to this one before the next step.
+    physics_detail::markCollidersBelowDirty(object());
+  }
+  updateEnabled(*this);
+}
+
+void Body::onDisable() {
+  if (!impl_) return;
+  impl_->live = false;
+  updateEnabled(*this);
+}
+
+void Body::onDestroy() { PhysicsAccess::release(*this); }
+
+Vec2 Body::velocity() const {
+  if (impl_ && impl_->body) {
+    const b2Vec2 v = impl_->body->GetLinearVelocity();
+    return {v.x, v.y};
+  }
+  return pendingVelocity_;
+}
+
+void Body::setVelocity(Vec2 v) {
+  pendingVelocity_ = v;
+  if (impl_ && impl_->body) impl_->body->SetLinearVelocity({v.x, v.y});
+}
+
+void Body::setSimulated(bool on) {
+  simulated_ = on;
+  updateEnabled(*this);
+}
+
+// ---- Collider ----
+
+Collider::~Collider() { PhysicsAccess::release(*this); }
+
+void Collider::setTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  // Rebuilt rather than flipped: Box2D keeps a flipped fixture's touching contacts, so nothing
+  // would report the switch; a new fixture starts its contacts afresh.
+  if (impl_) impl_->dirty = true;
+}
+
+Body* Collider::body() const {
+  if (impl_ && impl_->body && !impl_->dirty) return impl_->body->bodyComponent;
+  for (SceneObject* o = &object(); o; o = o->parent())
+    if (auto* rb = o->find<Body>())
+      if (rb->isRunning()) return rb;
+  return nullptr;
+}
+
+void Collider::onEnable() {
+  Impl& r = PhysicsAccess::record(*this);
+  r.wanted = true;
+  r.dirty = true;  // the fixture is built before the next step, once every body above exists
+  physics_detail::listCollider(r);
+}
+
+void Collider::onDisable() {
+  if (!impl_) return;
+  impl_->wanted = false;
+  physics_detail::detachCollider(*impl_);
+}
+
+void Collider::onDestroy() { PhysicsAccess::release(*this); }
+
+// ---- PhysicsWorld ----
+
+void PhysicsWorld::step(float scaledDt) { physics_detail::stepWorld(scaledDt); }
+
+void PhysicsWorld::reset() { physics_detail::resetWorld(); }
+
+Vec2 PhysicsWorld::gravity() {
+  const b2Vec2 g = physics_detail::ensureWorld().GetGravity();
+  return {g.x, g.y};
+}
+
+void PhysicsWorld::setGravity(Vec2 g) { physics_detail::ensureWorld().SetGravity({g.x, g.y}); }
+
+}  // namespace engine

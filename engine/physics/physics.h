@@ -1,0 +1,165 @@
+#pragma once
+// 2D physics on Box2D 2.4.
+//
+// Body gives its object a body: dynamic (moved by the simulation), kinematic (moved by
+// its transform, e.g. tweened obstacle parts) or static. Collider shapes (circle, box,
+// polygon) join the body on their object or, without one, the nearest Body above them
+// in the hierarchy; a collider with no body above it gets a static body of its own that
+// follows its transform.
+//
+// Each frame the engine runs fixed steps of 1/60 s of scaled time (none while paused). Before
+// a step, kinematic and static bodies whose transforms were moved take them; after it, dynamic
+// bodies write their positions back. Contact-begin events are then dispatched to the
+// scripts of both objects (and of the objects that carry the bodies): a contact with a
+// sensor (trigger) is onTrigger, solid against solid is onCollision.
+// Box2D reports a contact only if one of the two bodies is dynamic.
+// Contact callbacks never change the physics world directly: changes made in them (trigger
+// switch, deactivation, velocity) apply before the next step. A deactivated object's bodies
+// leave the simulation until it is activated again. Dynamic bodies never sleep.
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/fields.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+enum class BodyType { Dynamic, Kinematic, Static };
+// Data: "dynamic", "kinematic" or "static".
+void readField(const nlohmann::json& j, BodyType& v, LoadContext& ctx, const std::string& where);
+
+class Body : public Script {
+ public:
+  BodyType bodyType = BodyType::Dynamic;
+  float gravityScale = 1;
+  float mass = 1;
+  float linearDamping = 0;
+  bool fixedRotation = true;
+
+  // World units per second.
+  Vec2 velocity() const;
+  void setVelocity(Vec2 v);
+  // A body that is not simulated does not move, collide or report contacts.
+  bool simulated() const { return simulated_; }
+  void setSimulated(bool on);
+
+  template <class F>
+  void fields(F& f) {
+    f("bodyType", bodyType);
+    f("gravityScale", gravityScale);
+    f("mass", mass);
+    f("linearDamping", linearDamping);
+    f("fixedRotation", fixedRotation);
+    f("simulated", simulated_);
+  }
+
+  Body() = default;
+  ~Body() override;
+
+  void onCreate() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  struct Impl;  // Box2D side, in physics_world.h
+  Impl* impl() const { return impl_; }
+
+ private:
+  bool simulated_ = true;
+  Vec2 pendingVelocity_;  // kept until the body exists
+  Impl* impl_ = nullptr;
+  friend struct PhysicsAccess;
+};
+
+enum class ColliderShape { Circle, Box, Polygon };
+
+class Collider : public Script {
+ public:
+  bool isTrigger() const { return isTrigger_; }
+  // Switchable at run time; takes effect before the next physics step.
+  void setTrigger(bool trigger);
+  Vec2 offset;  // local, world units
+  // The body this collider belongs to (own object's or the nearest above); null if static-only.
+  Body* body() const;
+
+  Collider() = default;
+  ~Collider() override;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  virtual ColliderShape shape() const = 0;
+  struct Impl;
+  Impl* impl() const { return impl_; }
+
+ protected:
+  bool isTrigger_ = false;
+
+ private:
+  Impl* impl_ = nullptr;
+  friend struct PhysicsAccess;
+};
+
+class CircleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  ColliderShape shape() const override { return ColliderShape::Circle; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    f("radius", radius);
+  }
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec2 size{1, 1};
+  ColliderShape shape() const override { return ColliderShape::Box; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    f("size", size);
+  }
+};
+
+// Reads a polygon's points from data and refuses fewer than 3 or more than 8.
+struct PolygonPointsField {
+  std::vector<Vec2>* points;
+};
+void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where);
+
+class PolygonCollider : public Collider {
+ public:
+  std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
+  ColliderShape shape() const override { return ColliderShape::Polygon; }
+  template <class F>
+  void fields(F& f) {
+    f("isTrigger", isTrigger_);
+    f("offset", offset);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      PolygonPointsField checked{&points};
+      f("points", checked);
+    } else {
+      f("points", points);
+    }
+  }
+};
+
+class PhysicsWorld {
+ public:
+  static constexpr float kFixedStep = 1.0f / 60.0f;
+  // Advances the simulation by fixed steps of scaled time, then dispatches contacts.
+  static void step(float scaledDt);
+  // Drops every body (new engine, tests).
+  static void reset();
+  static Vec2 gravity();  // default (0, -9.81)
+  static void setGravity(Vec2 g);
+};
+
+}  // namespace engine

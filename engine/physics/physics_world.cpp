@@ -1,0 +1,428 @@
+// The one b2World, its fixed steps, transform sync and contact dispatch.
+//
+// Before each step: colliders that were switched, moved relative to their body or newly
+// enabled get their fixture rebuilt; bodies whose objects were moved by anyone but us take the
+// new pose (kinematic and static bodies follow their transforms; a dynamic body is teleported).
+// After each step: dynamic bodies write their pose back, then the contact-begin pairs recorded
+// during the step are delivered. Nothing touches the b2World inside Box2D's callbacks.
+#include "engine/physics/physics_world.h"
+
+#include <cmath>
+
+#include "engine/core/ref.h"
+
+namespace engine::physics_detail {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr int kMaxStepsPerFrame = 5;
+const b2Vec2 kDefaultGravity{0.0f, -9.81f};
+
+struct ContactPair {
+  Ref<Collider> a, b;
+  bool trigger = false;
+};
+
+void leaveBody(Collider::Impl& rec);  // drops the fixture; keeps an implicit body
+
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+// Records contact begins only: user code runs after the step, when the world is unlocked.
+class ContactRecorder : public b2ContactListener {
+ public:
+  std::vector<ContactPair> pairs;
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (a && b) pairs.push_back({Ref<Collider>(a), Ref<Collider>(b), fa->IsSensor() || fb->IsSensor()});
+  }
+};
+
+struct State {
+  std::unique_ptr<b2World> world;
+  ContactRecorder contacts;
+  std::vector<ContactPair> dispatching;  // the pairs being delivered, swapped with the recorder's
+  std::vector<BodyRecord*> bodies;
+  std::vector<Collider::Impl*> colliders;
+  double accumulator = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+template <class R>
+void listIn(std::vector<R*>& list, R& rec) {
+  if (rec.slot != kNotListed) return;
+  rec.slot = list.size();
+  list.push_back(&rec);
+}
+
+template <class R>
+void unlistFrom(std::vector<R*>& list, R& rec) {
+  if (rec.slot == kNotListed || rec.slot >= list.size() || list[rec.slot] != &rec) return;
+  list[rec.slot] = list.back();
+  list[rec.slot]->slot = rec.slot;
+  list.pop_back();
+  rec.slot = kNotListed;
+}
+
+b2BodyType toBox2D(BodyType t) {
+  switch (t) {
+    case BodyType::Dynamic: return b2_dynamicBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Static: return b2_staticBody;
+  }
+  return b2_staticBody;
+}
+
+bool sameVec(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
+
+// ---- settings and mass ----
+
+// Run-time changes of a Body's public settings reach the body before the next step.
+void applySettings(BodyRecord& r) {
+  const Body* rb = r.bodyComponent;
+  if (!rb) return;
+  b2Body* b = r.body;
+  if (rb->bodyType != r.type) {
+    r.type = rb->bodyType;
+    b->SetType(toBox2D(r.type));
+    b->SetSleepingAllowed(r.type != BodyType::Dynamic);
+    r.massDirty = true;
+  }
+  if (rb->gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb->gravityScale);
+  if (rb->linearDamping != r.linearDamping) b->SetLinearDamping(r.linearDamping = rb->linearDamping);
+  if (rb->fixedRotation != r.fixedRotation) {
+    b->SetFixedRotation(r.fixedRotation = rb->fixedRotation);
+    r.massDirty = true;
+  }
+  if (rb->mass != r.mass) {
+    r.mass = rb->mass;
+    r.massDirty = true;
+  }
+}
+
+// Box2D's mass from the shapes (density 1), scaled so the body weighs Body::mass.
+void applyMass(BodyRecord& r) {
+  r.massDirty = false;
+  if (!r.bodyComponent || r.type != BodyType::Dynamic) return;
+  r.body->ResetMassData();
+  if (!(r.mass > 0)) return;
+  b2MassData md;
+  r.body->GetMassData(&md);
+  const float scale = md.mass > 0 ? r.mass / md.mass : 0;
+  md.mass = r.mass;
+  md.I *= scale;
+  r.body->SetMassData(&md);
+}
+
+// ---- per-step sync ----
+
+bool colliderMoved(Collider::Impl& c) {
+  SceneObject& own = c.collider->object();
+  SceneObject& bodyObject = *c.body->object;
+  if (&own == &bodyObject) {
+    const uint64_t v = own.transformVersion();
+    if (v == c.bakedVersion) return false;
+    c.bakedVersion = v;
+    return own.worldScale() != c.bakedScale;
+  }
+  return own.transformVersion() - bodyObject.transformVersion() != c.bakedVersion;
+}
+
+BodyRecord* nearestBody(Collider::Impl& c) {
+  for (SceneObject* o = &c.collider->object(); o; o = o->parent())
+    if (auto* rb = o->find<Body>())
+      if (rb->impl() && rb->impl()->live && rb->impl()->body) return rb->impl();
+  if (!c.ownBody) {
+    c.ownBody = std::make_unique<BodyRecord>();
+    c.ownBody->object = &c.collider->object();
+  }
+  if (!c.ownBody->body) {
+    c.ownBody->live = true;
+    createBody(*c.ownBody, BodyType::Static, true);
+  }
+  return c.ownBody.get();
+}
+
+void bake(Collider::Impl& c, const BodyRecord& target) {
+  SceneObject& own = c.collider->object();
+  c.bakedScale = own.worldScale();
+  c.bakedVersion = &own == target.object ? own.transformVersion()
+                                         : own.transformVersion() - target.object->transformVersion();
+}
+
+void buildCollider(Collider::Impl& c) {
+  BodyRecord* target = nearestBody(c);
+  if (c.body != target) leaveBody(c);
+  if (c.fixture) {
+    c.body->body->DestroyFixture(c.fixture);
+    c.fixture = nullptr;
+  }
+  if (!c.body) {
+    c.body = target;
+    target->colliders.push_back(&c);
+  }
+  // The implicit body is not needed once the collider rides on a Body.
+  if (c.ownBody && c.ownBody.get() != target && c.ownBody->body) destroyBody(*c.ownBody);
+  c.dirty = false;
+  bake(c, *target);
+  c.fixture = createFixture(*c.collider, *target);
+  target->massDirty = true;
+}
+
+// A collider moved (or scaled) relative to its body: reshape its fixture where it can.
+void followCollider(Collider::Impl& c) {
+  if (c.fixture && reshapeFixture(*c.collider, *c.body, *c.fixture)) {
+    bake(c, *c.body);
+    c.body->shapesMoved = true;
+    c.body->massDirty = true;
+    return;
+  }
+  buildCollider(c);
+}
+
+void prepareColliders() {
+  auto& list = state().colliders;
+  // Index loop: building a collider may create an implicit body, never a collider.
+  for (size_t i = 0; i < list.size(); ++i) {
+    Collider::Impl& c = *list[i];
+    if (!c.wanted) continue;
+    if (c.dirty || !c.body)
+      buildCollider(c);
+    else if (colliderMoved(c))
+      followCollider(c);
+  }
+}
+
+void prepareBodies() {
+  for (BodyRecord* r : state().bodies) {
+    if (!r->body || !r->body->IsEnabled()) continue;
+    applySettings(*r);
+    if (r->object->transformVersion() != r->syncedVersion)
+      syncBodyPose(*r);
+    else if (r->shapesMoved)
+      r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
+    r->shapesMoved = false;
+    if (r->massDirty) applyMass(*r);
+  }
+}
+
+// Dynamic bodies (and kinematic ones given a velocity) write their pose back to their objects.
+void writeBack() {
+  for (BodyRecord* r : state().bodies) {
+    b2Body* b = r->body;
+    if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+    if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() == 0 &&
+        b->GetAngularVelocity() == 0)
+      continue;
+    SceneObject& o = *r->object;
+    const b2Vec2 p = b->GetPosition();
+    if (!sameVec(p, worldPosition(o))) o.setPosition(Vec3{p.x, p.y, o.position().z});
+    if (!b->IsFixedRotation()) {
+      const float degrees = b->GetAngle() * 180.0f / kPi;
+      if (std::fabs(degrees - o.rotation()) > 1e-4f) o.setRotation(degrees);
+    }
+    r->syncedVersion = o.transformVersion();
+  }
+}
+
+// ---- contact dispatch ----
+
+bool usable(const Collider* c) { return c && c->isRunning(); }
+
+template <class Call>
+void notifyScripts(SceneObject& o, Call call) {
+  // By index: a callback may add components (and so move the list).
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    Script* b = o.components()[i].get();
+    if (b->isRunning()) call(*b);
+  }
+}
+
+// Tells one side of a pair: the collider's object, then the object carrying its body.
+void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {
+  Collider* s = self.get();
+  Collider* o = other.get();
+  if (!usable(s) || !usable(o)) return;
+  SceneObject* targets[2] = {&s->object(), nullptr};
+  if (s->impl() && s->impl()->body && s->impl()->body->object != targets[0])
+    targets[1] = s->impl()->body->object;
+  for (SceneObject* t : targets) {
+    // Re-read both sides: an earlier callback may have deactivated either.
+    if (!t || !usable(self.get()) || !usable(other.get())) return;
+    if (trigger) {
+      notifyScripts(*t, [&](Script& b) {
+        if (Collider* oc = other.get()) b.onTrigger(*oc);
+      });
+    } else {
+      notifyScripts(*t, [&](Script& b) {
+        Collider* oc = other.get();
+        Collider* sc = self.get();
+        if (oc && sc) b.onCollision(Contact{&oc->object(), oc, sc});
+      });
+    }
+  }
+}
+
+void dispatchContacts() {
+  State& s = state();
+  if (s.contacts.pairs.empty()) return;
+  // Two lists that swap keep their room between steps: a step allocates nothing for contacts.
+  std::vector<ContactPair>& batch = s.dispatching;
+  batch.swap(s.contacts.pairs);
+  for (const ContactPair& p : batch) {
+    deliver(p.a, p.b, p.trigger);
+    deliver(p.b, p.a, p.trigger);
+  }
+  batch.clear();
+}
+
+void runOneStep() {
+  prepareColliders();
+  prepareBodies();
+  state().world->Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
+  writeBack();
+  dispatchContacts();
+}
+
+}  // namespace
+
+b2World* world() { return state().world.get(); }
+
+b2World& ensureWorld() {
+  State& s = state();
+  if (!s.world) {
+    s.world = std::make_unique<b2World>(kDefaultGravity);
+    s.world->SetContactListener(&s.contacts);
+  }
+  return *s.world;
+}
+
+void listBody(BodyRecord& rec) { listIn(state().bodies, rec); }
+void unlistBody(BodyRecord& rec) { unlistFrom(state().bodies, rec); }
+void listCollider(Collider::Impl& rec) { listIn(state().colliders, rec); }
+void unlistCollider(Collider::Impl& rec) { unlistFrom(state().colliders, rec); }
+
+void createBody(BodyRecord& rec, BodyType type, bool enabled) {
+  b2BodyDef def;
+  def.type = toBox2D(type);
+  def.position = worldPosition(*rec.object);
+  def.angle = worldAngle(*rec.object);
+  def.enabled = enabled;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+  rec.type = type;
+  if (const Body* rb = rec.bodyComponent) {
+    rec.gravityScale = rb->gravityScale;
+    rec.linearDamping = rb->linearDamping;
+    rec.fixedRotation = rb->fixedRotation;
+    rec.mass = rb->mass;
+    def.gravityScale = rec.gravityScale;
+    def.linearDamping = rec.linearDamping;
+    def.fixedRotation = rec.fixedRotation;
+  }
+  // A sleeping body misses new sensor contacts, and the character is told its velocity anyway.
+  def.allowSleep = type != BodyType::Dynamic;
+  def.bullet = false;
+  rec.body = ensureWorld().CreateBody(&def);
+  rec.syncedVersion = rec.object->transformVersion();
+  rec.massDirty = true;
+  listBody(rec);
+}
+
+void destroyBody(BodyRecord& rec) {
+  for (Collider::Impl* c : rec.colliders) {
+    c->fixture = nullptr;  // freed with the body
+    c->body = nullptr;
+    c->dirty = true;
+  }
+  rec.colliders.clear();
+  if (rec.body) {
+    rec.body->GetWorld()->DestroyBody(rec.body);
+    rec.body = nullptr;
+  }
+  unlistBody(rec);
+}
+
+void syncBodyPose(BodyRecord& rec) {
+  if (!rec.body) return;
+  rec.body->SetTransform(worldPosition(*rec.object), worldAngle(*rec.object));
+  rec.syncedVersion = rec.object->transformVersion();
+}
+
+void detachCollider(Collider::Impl& rec) {
+  leaveBody(rec);
+  if (rec.ownBody && rec.ownBody->body) destroyBody(*rec.ownBody);
+}
+
+namespace {
+void leaveBody(Collider::Impl& rec) {
+  if (BodyRecord* b = rec.body) {
+    if (rec.fixture) b->body->DestroyFixture(rec.fixture);
+    auto& list = b->colliders;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == &rec) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    b->massDirty = true;
+  }
+  rec.fixture = nullptr;
+  rec.body = nullptr;
+  rec.dirty = true;
+}
+}  // namespace
+
+void markCollidersBelowDirty(SceneObject& root) {
+  for (Collider* c : root.allBelow<Collider>(true))
+    if (c->impl()) c->impl()->dirty = true;
+}
+
+void stepWorld(float scaledDt) {
+  State& s = state();
+  if (!(scaledDt > 0)) return;
+  ensureWorld();
+  s.accumulator += scaledDt;
+  // A frame of 1/30 s is two steps exactly, despite float rounding.
+  constexpr double kTolerance = 1e-6;
+  int steps = 0;
+  while (s.accumulator + kTolerance >= PhysicsWorld::kFixedStep) {
+    if (steps == kMaxStepsPerFrame) {
+      s.accumulator = 0;  // a long hitch slows the game rather than piling up steps
+      break;
+    }
+    s.accumulator -= PhysicsWorld::kFixedStep;
+    ++steps;
+    runOneStep();
+  }
+  if (s.accumulator < 0) s.accumulator = 0;
+}
+
+void resetWorld() {
+  State& s = state();
+  for (BodyRecord* r : s.bodies) {
+    r->body = nullptr;
+    r->colliders.clear();
+    r->live = false;
+    r->slot = kNotListed;
+  }
+  for (Collider::Impl* c : s.colliders) {
+    c->body = nullptr;
+    c->fixture = nullptr;
+    c->wanted = false;
+    c->dirty = true;
+    c->slot = kNotListed;
+  }
+  s.bodies.clear();
+  s.colliders.clear();
+  s.contacts.pairs.clear();
+  s.accumulator = 0;
+  s.world.reset();
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,100 @@
+#pragma once
+// Box2D side of engine/physics.h, private to the physics module: the one b2World, the body
+// records behind Body (and behind colliders with no Body above them), the fixture
+// records behind Collider, and the fixed-step loop with its contact dispatch.
+//
+// Ownership: each component owns its record (Body::Impl, Collider::Impl); the world
+// keeps a list of live records to sync them each step. PhysicsWorld::reset() destroys the b2World
+// and detaches every record (their Box2D pointers become null), so a component that outlives a
+// reset never touches a freed body; it takes part again only when it is enabled again.
+
+#include <box2d/box2d.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+constexpr size_t kNotListed = static_cast<size_t>(-1);
+
+// A b2Body and the object it follows. For a Body, `bodyComponent` is set; the implicit
+// static body of a collider with no Body above it has none.
+struct BodyRecord {
+  SceneObject* object = nullptr;
+  Body* bodyComponent = nullptr;
+  b2Body* body = nullptr;
+  std::vector<Collider::Impl*> colliders;  // every collider with a fixture on `body`
+  // transformVersion() of `object` when its pose last reached the body (or was written back
+  // from it): a different value means someone else moved the object.
+  uint64_t syncedVersion = 0;
+  bool live = false;  // component enabled in an active hierarchy (colliders may join it)
+  bool massDirty = false;
+  bool shapesMoved = false;  // a fixture was reshaped in place: proxies need a sync
+  // Settings as applied to the body, to notice changes made at run time.
+  BodyType type = BodyType::Static;
+  float gravityScale = 1, linearDamping = 0, mass = 1;
+  bool fixedRotation = true;
+  size_t slot = kNotListed;  // index in the world's body list
+};
+
+}  // namespace physics_detail
+
+struct Body::Impl : physics_detail::BodyRecord {};
+
+struct Collider::Impl {
+  Collider* collider = nullptr;
+  physics_detail::BodyRecord* body = nullptr;  // the body carrying `fixture`
+  std::unique_ptr<physics_detail::BodyRecord> ownBody;  // implicit static body, when needed
+  b2Fixture* fixture = nullptr;  // null while detached or while the shape is degenerate
+  bool wanted = false;  // enabled in an active hierarchy
+  bool dirty = true;    // shape, sensor flag or body to be (re)built before the next step
+  // What the built shape was baked from: for a collider on its body's own object, that
+  // object's transformVersion and scale; for a child collider, transformVersion(child) -
+  // transformVersion(body object), which changes exactly when a transform between them does.
+  uint64_t bakedVersion = 0;
+  Vec2 bakedScale{1, 1};
+  size_t slot = physics_detail::kNotListed;
+};
+
+namespace physics_detail {
+
+// Shape building (physics_shapes.cpp).
+// Creates the collider's fixture on `rec.body`, in the body's frame, with the transforms between
+// the collider's object and the body's object baked in. Returns null for a degenerate shape
+// (zero scale, too few points), logging data errors.
+b2Fixture* createFixture(Collider& collider, BodyRecord& rec);
+// Rewrites the shape of an existing fixture in place (same shape kind and vertex count), which
+// keeps its broad-phase proxy and contacts: the cheap path for a part moved under its body.
+// The body's proxies must be synchronised afterwards. False when a new fixture is needed.
+bool reshapeFixture(Collider& collider, BodyRecord& rec, b2Fixture& fixture);
+// Pose of an object as a Box2D transform (world position, world z rotation).
+b2Vec2 worldPosition(const SceneObject& o);
+float worldAngle(const SceneObject& o);
+
+// The world (physics_world.cpp).
+b2World* world();  // null only before the first use
+b2World& ensureWorld();
+void listBody(BodyRecord& rec);
+void unlistBody(BodyRecord& rec);
+void listCollider(Collider::Impl& rec);
+void unlistCollider(Collider::Impl& rec);
+
+// Body records.
+void createBody(BodyRecord& rec, BodyType type, bool enabled);
+void destroyBody(BodyRecord& rec);
+void syncBodyPose(BodyRecord& rec);  // object's pose → body now
+// Colliders.
+void detachCollider(Collider::Impl& rec);
+void markCollidersBelowDirty(SceneObject& root);
+
+void stepWorld(float scaledDt);
+void resetWorld();
+
+}  // namespace physics_detail
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/scene/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+Vec2 rotate(Vec2 v, float degrees) {
+  const float r = degrees * kPi / 180.0f;
+  const float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+  life_.end();
+  for (auto& c : components_) c->life_.end();
+}
+
+void SceneObject::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (!registered_) return;
+  const bool parentActive = parent_ ? parent_->activeInTree_ : true;
+  if (active && parentActive)
+    world_.activateTree(this);
+  else if (!active && parentActive)
+    world_.deactivateTree(this);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+  activeInTree_ = parentActive && active_;
+  for (auto* c : children_) c->refreshActive(activeInTree_);
+}
+
+void SceneObject::markMoved() { ++moveVersion_; }
+
+uint64_t SceneObject::transformVersion() const {
+  uint64_t v = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) v += o->moveVersion_;
+  return v;
+}
+
+Vec3 SceneObject::localToWorld(Vec3 local) const {
+  Vec3 p = local;
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    Vec2 xy = rotate({p.x * o->localScale_.x, p.y * o->localScale_.y}, o->localRotation_);
+    p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
+  }
+  return p;
+}
+
+Vec3 SceneObject::worldToLocal(Vec3 world) const {
+  // Undo the chain from the root down to this object.
+  std::vector<const SceneObject*> chain;
+  for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
+  Vec3 p = world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const SceneObject* o = *it;
+    Vec2 xy = rotate({p.x - o->localPosition_.x, p.y - o->localPosition_.y}, -o->localRotation_);
+    const float sx = o->localScale_.x == 0 ? 0 : xy.x / o->localScale_.x;
+    const float sy = o->localScale_.y == 0 ? 0 : xy.y / o->localScale_.y;
+    p = Vec3{sx, sy, p.z - o->localPosition_.z};
+  }
+  return p;
+}
+
+Vec3 SceneObject::position() const { return parent_ ? parent_->localToWorld(localPosition_) : localPosition_; }
+
+void SceneObject::setPosition(Vec3 world) {
+  setLocalPosition(parent_ ? parent_->worldToLocal(world) : world);
+}
+
+float SceneObject::rotation() const {
+  float r = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) r += o->localRotation_;
+  return r;
+}
+
+void SceneObject::setRotation(float worldDegrees) {
+  setLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
+}
+
+Vec2 SceneObject::worldScale() const {
+  Vec2 s{1, 1};
+  for (const SceneObject* o = this; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
+  return s;
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  const Vec3 wp = position();
+  const float wr = rotation();
+  const Vec2 ws = worldScale();
+  const bool wasActive = activeInTree_;
+  if (parent_) parent_->removeChild(this);
+  parent_ = parent;
+  if (parent)
+    parent->children_.push_back(this);
+  if (registered_) world_.attach(this, parent);
+  if (keepWorld) {
+    setPosition(wp);
+    setRotation(wr);
+    const Vec2 ps = parent ? parent->worldScale() : Vec2{1, 1};
+    localScale_ = {ps.x == 0 ? 0 : ws.x / ps.x, ps.y == 0 ? 0 : ws.y / ps.y};
+  }
+  markMoved();
+  if (!registered_) return;
+  const bool nowActive = (parent ? parent->activeInTree_ : true) && active_;
+  if (nowActive && !wasActive) world_.activateTree(this);
+  if (!nowActive && wasActive) world_.deactivateTree(this);
+}
+
+void SceneObject::removeChild(SceneObject* c) {
+  children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+SceneObject* SceneObject::root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+SceneObject* SceneObject::findChild(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (auto* c : cur->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(cur);
+}
+
+SceneObject* findByPath(const std::vector<SceneObject*>& roots, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (SceneObject* r : roots)
+    if (r->name() == head) {
+      if (slash == std::string_view::npos) return r;
+      if (SceneObject* f = r->findChild(path.substr(slash + 1))) return f;
+    }
+  return nullptr;
+}
+
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+Script* SceneObject::add(std::unique_ptr<Script> b) {
+  Script* raw = b.get();
+  raw->object_ = this;
+  components_.push_back(std::move(b));
+  if (registered_) world_.scriptAdded(raw);
+  return raw;
+}
+
+void Script::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  object_->world().setScriptEnabled(this, e);
+}
+
+SequenceHandle Script::startSequence(Sequence seq) { return startSequenceOn(*object_, std::move(seq)); }
+
+SequenceHandle Script::startSequenceOn(SceneObject& owner, Sequence seq) {
+  // An inactive object cannot run sequences: the call does nothing.
+  if (!owner.isActiveInTree() || owner.isDestroyed()) return {};
+  return owner.world().sequences().start(owner, std::move(seq));
+}
+
+void Script::stopAllSequences() { object_->world().sequences().stopOwnedBy(*object_); }
+
+}  // namespace engine

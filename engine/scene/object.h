@@ -1,0 +1,231 @@
+#pragma once
+// Objects and their components.
+//
+// A SceneObject has a name, a tag, an active flag, a transform (local position, z rotation in
+// degrees counter-clockwise, 2D scale), a parent and children, and components. Every component
+// with code derives from Script and receives the lifecycle calls below. Objects are owned by
+// the World; code holds raw pointers only for the duration of a call and Ref<T> otherwise.
+//
+// Lifecycle (see World for the frame order):
+// - onCreate and onEnable run inside spawn (or when an inactive object is first activated);
+// - start runs before the script's first update; an object destroyed before that (say, in
+//   its own onCreate) never starts and never updates;
+// - onDisable runs when the script is disabled or its object leaves the active hierarchy;
+//   leaving the active hierarchy also ends every timed sequence the object owns (disabling a
+//   single component does not);
+// - destroy is deferred to the end of the frame; onDestroy runs then.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/sequence.h"
+
+namespace engine {
+
+class World;
+class Script;
+class Collider;
+
+// What a collision-begin reports to a script: the other side of the contact.
+struct Contact {
+  SceneObject* object = nullptr;  // the object of the other collider
+  Collider* collider = nullptr;    // the other collider
+  Collider* otherCollider = nullptr;  // this side's collider
+};
+
+class SceneObject {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  World& world() const { return world_; }
+  std::weak_ptr<const void> lifetime() const { return life_.token(); }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool hasTag(std::string_view t) const { return tag_ == t; }
+
+  // Active flags. isActiveInTree: this object and all its parents are active.
+  bool isActive() const { return active_; }
+  bool isActiveInTree() const { return activeInTree_; }
+  void setActive(bool active);
+  bool isDestroyed() const { return destroyRequested_; }
+
+  // Transform. Local values are relative to the parent; world values account for the chain of
+  // parents (position, rotation and scale).
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; markMoved(); }
+  float localRotation() const { return localRotation_; }
+  void setLocalRotation(float degrees) { localRotation_ = degrees; markMoved(); }
+  Vec2 localScale() const { return localScale_; }
+  void setLocalScale(Vec2 s) { localScale_ = s; markMoved(); }
+  void setLocalScale(float s) { setLocalScale(Vec2{s, s}); }
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  float rotation() const;
+  void setRotation(float worldDegrees);
+  Vec2 worldScale() const;
+  // World point of a point given in this object's local space, and back.
+  Vec3 localToWorld(Vec3 local) const;
+  Vec3 worldToLocal(Vec3 world) const;
+  // Bumped whenever this object's (or a parent's) transform is set: physics and renderers use it.
+  uint64_t transformVersion() const;
+
+  // Hierarchy.
+  SceneObject* parent() const { return parent_; }
+  // Reparents; `keepWorld` keeps the world position/rotation/scale. nullptr makes it a root.
+  void setParent(SceneObject* parent, bool keepWorld = true);
+  const std::vector<SceneObject*>& children() const { return children_; }
+  SceneObject* root();
+  // Child by name path relative to this object ("Panel/Button"); nullptr when absent.
+  SceneObject* findChild(std::string_view path) const;
+  // Slash-separated path from the root, for messages.
+  std::string path() const;
+
+  // Components.
+  template <class T, class... A>
+  T* add(A&&... args);
+  Script* add(std::unique_ptr<Script> b);
+  template <class T>
+  T* find() const;
+  template <class T>
+  T* findBelow(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> allBelow(bool includeInactive = false) const;
+  template <class T>
+  T* findAbove() const;
+  const std::vector<std::unique_ptr<Script>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  void markMoved();
+  void refreshActive(bool parentActive);  // recomputes isActiveInTree down the tree
+  void removeChild(SceneObject* c);
+
+  World& world_;
+  Lifetime life_;
+  std::string name_;
+  std::string tag_;  // empty: no tag
+  bool active_ = true;
+  bool activeInTree_ = false;  // false until the World activates the object
+  bool destroyRequested_ = false;
+  bool persistent_ = false;  // survives scene loads
+  bool registered_ = false;  // known to the World (staged objects are not)
+  size_t slot_ = 0;          // index in the World's object list
+  Vec3 localPosition_;
+  float localRotation_ = 0;
+  Vec2 localScale_{1, 1};
+  uint64_t moveVersion_ = 1;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Script>> components_;
+};
+
+class Script {
+ public:
+  virtual ~Script() = default;
+  Script() = default;
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  World& world() const { return object_->world(); }
+  std::weak_ptr<const void> lifetime() const { return life_.token(); }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isRunning() const { return enabled_ && object_->isActiveInTree(); }
+
+  // Starts a timed sequence owned by this script's object (see engine/sequence.h).
+  SequenceHandle startSequence(Sequence seq);
+  // Starts a sequence owned by another object: it ends with that object's deactivation.
+  static SequenceHandle startSequenceOn(SceneObject& owner, Sequence seq);
+  void stopAllSequences();
+
+  template <class T>
+  T* find() const { return object_->find<T>(); }
+
+  // Lifecycle hooks.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onFrame() {}
+  virtual void onLateFrame() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onCollision(const Contact&) {}
+  virtual void onTrigger(Collider& /*other*/) {}
+  virtual void onQuit() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* object_ = nullptr;
+  Lifetime life_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
+  size_t slot_ = 0;              // index in the World's script list
+};
+
+// The object at a path ("Canvas/Menu/Play") below one of `roots`, whose first part names the
+// root; nullptr when absent. Roots of the same name are tried in order.
+SceneObject* findByPath(const std::vector<SceneObject*>& roots, std::string_view path);
+
+// ---- templates ----
+
+template <class T, class... A>
+T* SceneObject::add(A&&... args) {
+  auto b = std::make_unique<T>(std::forward<A>(args)...);
+  T* raw = b.get();
+  add(std::unique_ptr<Script>(std::move(b)));
+  return raw;
+}
+
+template <class T>
+T* SceneObject::find() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::findBelow(bool includeInactive) const {
+  if (!includeInactive && !activeInTree_ && registered_) return nullptr;
+  if (auto* t = find<T>()) return t;
+  for (auto* c : children_)
+    if (auto* t = c->findBelow<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::allBelow(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInTree_ && registered_) return out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (auto* ch : children_) {
+    auto sub = ch->allBelow<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+template <class T>
+T* SceneObject::findAbove() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (auto* t = o->find<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,357 @@
+#include "engine/scene/scene_loader.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/core/assets.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, std::shared_ptr<const Template>>& templateCache() {
+  static std::map<std::string, std::shared_ptr<const Template>> cache;
+  return cache;
+}
+
+std::string relativeFile(const std::string& kind, const std::string& name) {
+  return "assets/" + kind + "/" + name + ".json";
+}
+
+// Reads and parses a data file; throws LoadError naming the file.
+json readJsonFile(const std::string& absPath, const std::string& shownPath) {
+  std::string text;
+  if (!assets::readFile(absPath, text)) throw LoadError(shownPath + ": cannot open the file");
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw LoadError(shownPath + ": malformed JSON: " + e.what());
+  }
+}
+
+// Builds objects from JSON, collecting references to resolve at the end.
+class Builder : public LoadContext {
+ public:
+  Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+
+  SceneObject* build(const json& j, SceneObject* parent, const std::string& path) {
+    const std::string where = file_ + ": object `" + path + "`";
+    if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
+    static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
+                                                "rotation",   "scale",    "components", "children",
+                                                "template",   "overrides"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!kKeys.count(it.key())) throw LoadError(where + ": unknown key `" + it.key() + "`");
+
+    SceneObject* obj = nullptr;
+    if (j.contains("template")) {
+      if (j.contains("components") || j.contains("children"))
+        throw LoadError(where + ": a template instance takes no `components` or `children`");
+      obj = buildInstance(j["template"], j.contains("overrides") ? &j["overrides"] : nullptr, parent, path, where);
+    } else {
+      if (j.contains("overrides")) throw LoadError(where + ": `overrides` goes with `template`");
+      std::string name = "Object";
+      if (j.contains("name")) readField(j["name"], name, *this, where + ": key `name`");
+      objects_.push_back(std::make_unique<SceneObject>(world_, name));
+      obj = objects_.back().get();
+      if (startsInstance_) {  // root of a template copy: its relative paths start here
+        base_ = obj;
+        startsInstance_ = false;
+      }
+      if (parent) obj->setParent(parent, false);
+      if (j.contains("components")) buildComponents(*obj, j["components"], where);
+      if (j.contains("children")) {
+        const json& ch = j["children"];
+        if (!ch.is_array()) throw LoadError(where + ": key `children`: expected a list, got " + describeJson(ch));
+        for (const json& c : ch) {
+          const std::string childName = c.is_object() && c.contains("name") && c["name"].is_string()
+                                            ? c["name"].get<std::string>()
+                                            : "?";
+          build(c, obj, path + "/" + childName);
+        }
+      }
+    }
+    applyObjectSettings(*obj, j, where);
+    return obj;
+  }
+
+  void resolve() {
+    for (auto& d : deferred_) {
+      SceneObject* target = nullptr;
+      if (d.base)
+        target = (d.path.empty() || d.path == ".") ? d.base : d.base->findChild(d.path);
+      else
+        target = findByPath(roots, d.path);
+      if (!target) throw LoadError(d.where + ": no object at path `" + d.path + "`");
+      d.bind(target);
+    }
+    deferred_.clear();
+  }
+
+  // LoadContext
+  void deferReference(const std::string& path, std::function<void(SceneObject*)> bind,
+                      const std::string& where) override {
+    deferred_.push_back({path, base_, std::move(bind), where});
+  }
+  std::shared_ptr<const Template> loadTemplate(const std::string& name, const std::string& where) override {
+    std::string err;
+    auto t = engine::loadTemplate(name, &err);
+    if (!t) throw LoadError(where + ": template `" + name + "` cannot be used: " + err);
+    return t;
+  }
+  void checkAsset(const std::string& kind, const std::string& name, const std::string& where) override {
+    namespace fs = std::filesystem;
+    if (!checkAssets) return;
+    if (kind == "sprite") {
+      if (!fs::exists(assets::path("sprites/" + name + ".svg")) && !fs::exists(assets::path("sprites/" + name + ".png")))
+        throw LoadError(where + ": no sprite `" + name + "` in assets/sprites/");
+    } else if (kind == "sound") {
+      if (!fs::exists(assets::path("sounds/" + name + ".wav")))
+        throw LoadError(where + ": no sound `" + name + "` in assets/sounds/");
+    }
+  }
+
+  // One copy of `t`, with the instance's overrides (null for none).
+  SceneObject* buildCopy(const Template& t, const json* overrides, SceneObject* parent, const std::string& path,
+                        const std::string& where) {
+    if (instancing_.count(t.name())) throw LoadError(where + ": template `" + t.name() + "` contains itself");
+    instancing_.insert(t.name());
+    const std::string savedFile = file_;
+    SceneObject* savedBase = base_;
+    file_ = t.file();
+    startsInstance_ = true;  // the instance's own references resolve inside the instance
+    SceneObject* obj = build(t.json(), parent, path);
+    file_ = savedFile;
+    if (overrides) applyOverrides(*obj, *overrides, where);  // references resolve in the copy
+    base_ = savedBase;
+    instancing_.erase(t.name());
+    return obj;
+  }
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots;
+  bool checkAssets = true;  // off for copies of a template whose files were checked at its load
+
+ private:
+  struct Deferred {
+    std::string path;
+    SceneObject* base;  // template root for relative paths; nullptr = scene roots
+    std::function<void(SceneObject*)> bind;
+    std::string where;
+  };
+
+  SceneObject* buildInstance(const json& nameJson, const json* overrides, SceneObject* parent,
+                            const std::string& path, const std::string& where) {
+    std::string name;
+    readField(nameJson, name, *this, where + ": key `template`");
+    return buildCopy(*loadTemplate(name, where), overrides, parent, path, where);
+  }
+
+  // "overrides": { "<path in the copy, . for its root>": { "<ComponentType>": { fields } } }
+  // sets fields of the first component of that type on that object of the copy, so variants
+  // of a template (the skins of one character) share everything else.
+  void applyOverrides(SceneObject& root, const json& overrides, const std::string& where) {
+    if (!overrides.is_object()) throw LoadError(where + ": key `overrides`: expected an object, got " + describeJson(overrides));
+    for (auto o = overrides.begin(); o != overrides.end(); ++o) {
+      const std::string ow = where + ": override `" + o.key() + "`";
+      SceneObject* target = (o.key().empty() || o.key() == ".") ? &root : root.findChild(o.key());
+      if (!target) throw LoadError(ow + ": no object at that path in the template");
+      if (!o.value().is_object()) throw LoadError(ow + ": expected an object of components, got " + describeJson(o.value()));
+      for (auto c = o.value().begin(); c != o.value().end(); ++c) {
+        const std::string cw = ow + ": component `" + c.key() + "`";
+        Script* comp = nullptr;
+        for (auto& b : target->components())
+          if (registry().typeNameOf(*b) == c.key()) {
+            comp = b.get();
+            break;
+          }
+        if (!comp) throw LoadError(cw + ": the object has no such component");
+        if (!c.value().is_object()) throw LoadError(cw + ": expected an object of fields, got " + describeJson(c.value()));
+        registry().applyFields(*comp, c.value(), *this, cw);
+      }
+    }
+  }
+
+  void buildComponents(SceneObject& obj, const json& list, const std::string& where) {
+    if (!list.is_array()) throw LoadError(where + ": key `components`: expected a list, got " + describeJson(list));
+    for (const json& c : list) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        throw LoadError(where + ": each component needs a string `type`");
+      const std::string type = c["type"].get<std::string>();
+      const std::string cw = where + ": component `" + type + "`";
+      if (!registry().has(type)) throw LoadError(cw + ": unknown component type");
+      obj.add(registry().create(type, c, *this, cw));
+    }
+  }
+
+  void applyObjectSettings(SceneObject& obj, const json& j, const std::string& where) {
+    if (j.contains("name") && j.contains("template")) {
+      std::string n;
+      readField(j["name"], n, *this, where + ": key `name`");
+      obj.setName(n);
+    }
+    if (j.contains("tag")) {
+      std::string t;
+      readField(j["tag"], t, *this, where + ": key `tag`");
+      obj.setTag(t);
+    }
+    if (j.contains("active")) {
+      bool a = true;
+      readField(j["active"], a, *this, where + ": key `active`");
+      obj.setActive(a);
+    }
+    if (j.contains("position")) {
+      Vec3 p;
+      readField(j["position"], p, *this, where + ": key `position`");
+      obj.setLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+      float r = 0;
+      readField(j["rotation"], r, *this, where + ": key `rotation`");
+      obj.setLocalRotation(r);
+    }
+    if (j.contains("scale")) {
+      const json& s = j["scale"];
+      if (s.is_number()) {
+        obj.setLocalScale(s.get<float>());
+      } else {
+        Vec2 v;
+        readField(s, v, *this, where + ": key `scale`");
+        obj.setLocalScale(v);
+      }
+    }
+  }
+
+  World& world_;
+  std::string file_;
+  SceneObject* base_ = nullptr;
+  bool startsInstance_ = false;
+  std::vector<Deferred> deferred_;
+  std::set<std::string> instancing_;
+};
+
+std::string objectName(const json& j) {
+  if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+  if (j.is_object() && j.contains("template") && j["template"].is_string()) return j["template"].get<std::string>();
+  return "?";
+}
+
+World& validationWorld() {
+  static World w;  // trial builds never make objects alive; they only need a world to name
+  return w;
+}
+
+}  // namespace
+
+std::optional<StagedObjects> SceneLoader::loadScene(const std::string& name) {
+  const std::string shown = relativeFile("scenes", name);
+  try {
+    json scene = readJsonFile(assets::path("scenes/" + name + ".json"), shown);
+    return loadSceneJson(scene, shown);
+  } catch (const LoadError& e) {
+    error_ = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<StagedObjects> SceneLoader::loadSceneJson(const json& scene, const std::string& file) {
+  try {
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+      throw LoadError(file + ": expected { \"objects\": [ ... ] }");
+    for (auto it = scene.begin(); it != scene.end(); ++it)
+      if (it.key() != "objects") throw LoadError(file + ": unknown key `" + it.key() + "`");
+    Builder b(world_, file);
+    for (const json& o : scene["objects"]) b.roots.push_back(b.build(o, nullptr, objectName(o)));
+    b.resolve();
+    return StagedObjects{std::move(b.objects_), std::move(b.roots)};
+  } catch (const LoadError& e) {
+    error_ = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t, bool checkAssets) {
+  try {
+    // From `t` itself, not from the cache by its name: a template held by the game stays valid
+    // when the cache is cleared or the assets folder changes, and is never read again.
+    Builder b(world_, t.file());
+    b.checkAssets = checkAssets;
+    b.roots.push_back(b.buildCopy(t, nullptr, nullptr, t.name(), t.file() + ": object `" + t.name() + "`"));
+    b.resolve();
+    return StagedObjects{std::move(b.objects_), std::move(b.roots)};
+  } catch (const LoadError& e) {
+    error_ = e.what();
+    return std::nullopt;
+  }
+}
+
+namespace {
+std::shared_ptr<const Template> checkAndCache(const std::string& key, std::shared_ptr<const Template> t,
+                                              std::string* error) {
+  // Cached before the trial build, so a template may name itself in a TemplateRef field.
+  templateCache()[key] = t;
+  SceneLoader trial(validationWorld());
+  if (!trial.buildTemplate(*t)) {
+    templateCache().erase(key);
+    if (error) *error = trial.error();
+    return nullptr;
+  }
+  return t;
+}
+}  // namespace
+
+std::shared_ptr<const Template> loadTemplate(const std::string& name, std::string* error) {
+  const std::string key = assets::root() + "|" + name;
+  auto it = templateCache().find(key);
+  if (it != templateCache().end()) return it->second;
+  const std::string shown = relativeFile("templates", name);
+  json root;
+  try {
+    root = readJsonFile(assets::path("templates/" + name + ".json"), shown);
+  } catch (const LoadError& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  return checkAndCache(key, std::make_shared<Template>(name, shown, std::move(root)), error);
+}
+
+std::shared_ptr<const Template> makeTemplate(const std::string& name, const json& root, std::string* error) {
+  const std::string key = assets::root() + "|" + name;
+  return checkAndCache(key, std::make_shared<Template>(name, "template `" + name + "`", root), error);
+}
+
+void clearTemplateCache() { templateCache().clear(); }
+
+// ---- World::spawn lives here, beside the builder it uses ----
+
+namespace {
+// A copy of `tmpl` placed by `place` before it comes alive (so onCreate and onEnable already see
+// its spawn position), then brought to life under `parent`. Its sprites and sounds were found
+// when the template was loaded: spawning touches no file.
+template <class Place>
+SceneObject* spawnCopy(World& world, const Template& tmpl, SceneObject* parent, Place place) {
+  SceneLoader loader(world);
+  auto staged = loader.buildTemplate(tmpl, false);
+  if (!staged || staged->roots.empty()) return nullptr;  // checked at load: cannot fail here
+  SceneObject* root = staged->roots.front();
+  place(*root);
+  world.adopt(std::move(staged->objects), staged->roots, parent);
+  return root;
+}
+}  // namespace
+
+SceneObject* World::spawn(const Template& tmpl, SceneObject* parent) {
+  return spawnCopy(*this, tmpl, parent, [](SceneObject&) {});
+}
+
+SceneObject* World::spawn(const Template& tmpl, Vec3 position, float rotation, SceneObject* parent) {
+  return spawnCopy(*this, tmpl, parent, [&](SceneObject& root) {
+    root.setLocalPosition(parent ? parent->worldToLocal(position) : position);
+    root.setLocalRotation(rotation - (parent ? parent->rotation() : 0.0f));
+  });
+}
+
+}  // namespace engine

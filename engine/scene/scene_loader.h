@@ -1,0 +1,79 @@
+#pragma once
+// Scenes and templates from JSON in assets/.
+//
+// A scene file (assets/scenes/<Name>.json):   { "objects": [ <object>, ... ] }
+// A template file (assets/templates/<name>.json): <object>
+// An object:
+//   { "name": "Coin", "tag": "coin", "active": true,
+//     "position": [x, y, z], "rotation": degrees, "scale": s or [sx, sy],
+//     "components": [ { "type": "Coin", "m_coincollector": false }, ... ],
+//     "children": [ <object>, ... ] }
+// or an instance of a template, with optional overrides of name, tag, active and transform,
+// and of component fields anywhere in the copy (path "." is the copy's root):
+//   { "template": "coin", "position": [0, 3, 0] }
+//   { "template": "player_base", "overrides": { ".": { "Sprite": { "sprite": "player_2" } } } }
+//
+// Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
+// reference, missing template, sprite or sound) fails the whole load with one message naming
+// the file, the object and the field; nothing of a failed load reaches the world.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class World;
+
+// A prepared object hierarchy that the game spawns copies of.
+class Template {
+ public:
+  Template(std::string name, std::string file, nlohmann::json root)
+      : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+  const std::string& name() const { return name_; }
+  const std::string& file() const { return file_; }
+  const nlohmann::json& json() const { return root_; }
+
+ private:
+  std::string name_, file_;
+  nlohmann::json root_;
+};
+
+// Objects built from data but not yet alive in the world.
+struct StagedObjects {
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  std::vector<SceneObject*> roots;
+};
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(World& world) : world_(world) {}
+  // Builds the scene's objects (not yet alive). nullopt on bad data; see error().
+  std::optional<StagedObjects> loadScene(const std::string& name);
+  std::optional<StagedObjects> loadSceneJson(const nlohmann::json& scene, const std::string& file);
+  // Builds one copy of a template (not yet alive). nullopt on bad data. `checkAssets` false
+  // skips looking for its sprite and sound files (a template loaded once was checked then).
+  std::optional<StagedObjects> buildTemplate(const Template& t, bool checkAssets = true);
+  const std::string& error() const { return error_; }
+
+ private:
+  World& world_;
+  std::string error_;
+};
+
+// Templates are parsed and checked once (by a trial build) and cached by name.
+// nullptr on bad data, with the message in `error`.
+std::shared_ptr<const Template> loadTemplate(const std::string& name, std::string* error = nullptr);
+// A template from JSON in code (tests); checked like one from a file.
+std::shared_ptr<const Template> makeTemplate(const std::string& name, const nlohmann::json& root,
+                                             std::string* error = nullptr);
+void clearTemplateCache();
+
+}  // namespace engine

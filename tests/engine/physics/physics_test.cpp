@@ -1,0 +1,304 @@
+// 2D physics as the game uses it: contact classification and dispatch, trigger switching,
+// child colliders, bodies that follow their transforms, deactivation, pause and teleports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/engine_components.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene_loader.h"
+#include "support/test_world.h"
+
+using engine::BodyType;
+using engine::BoxCollider;
+using engine::CircleCollider;
+using engine::Collider;
+using engine::SceneObject;
+using engine::Body;
+using engine::Vec2;
+using engine::Vec3;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Logs "<own object>:<trigger|collision>:<other collider's object>".
+struct ContactLog : engine::Script {
+  void onTrigger(Collider& other) override {
+    g_events.push_back(object().name() + ":trigger:" + other.object().name());
+  }
+  void onCollision(const engine::Contact& c) override {
+    g_events.push_back(object().name() + ":collision:" + c.object->name());
+  }
+};
+
+// Destroys (and first deactivates) whatever enters it, as the game's cleanup triggers do.
+struct Shredder : engine::Script {
+  int taken = 0;
+  void onTrigger(Collider& other) override {
+    ++taken;
+    other.object().setActive(false);
+    world().destroy(&other.object());
+  }
+};
+
+bool logged(const std::string& e) { return std::find(g_events.begin(), g_events.end(), e) != g_events.end(); }
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+
+  SceneObject* object(const std::string& name, Vec2 pos, SceneObject* parent = nullptr) {
+    SceneObject* o = tw.world().createObject(name, parent);
+    o->setPosition(Vec3{pos.x, pos.y, 0});
+    o->add<ContactLog>();
+    return o;
+  }
+  Body* body(SceneObject* o, BodyType type, float gravityScale = 1) {
+    auto* rb = o->add<Body>();
+    rb->bodyType = type;
+    rb->gravityScale = gravityScale;
+    return rb;
+  }
+  CircleCollider* circle(SceneObject* o, float radius = 0.5f, bool trigger = false) {
+    auto* c = o->add<CircleCollider>();
+    c->radius = radius;
+    c->setTrigger(trigger);
+    return c;
+  }
+  BoxCollider* box(SceneObject* o, Vec2 size, bool trigger = false) {
+    auto* c = o->add<BoxCollider>();
+    c->size = size;
+    c->setTrigger(trigger);
+    return c;
+  }
+  // A falling ball above a wide floor with no Body (an implicit static body).
+  SceneObject* ballOverFloor(bool floorIsTrigger, bool ballIsTrigger = false) {
+    SceneObject* floor = object("floor", {0, 0});
+    box(floor, {10, 1}, floorIsTrigger);
+    SceneObject* ball = object("ball", {0, 1.5f});
+    body(ball, BodyType::Dynamic);
+    circle(ball, 0.5f, ballIsTrigger);
+    return ball;
+  }
+
+  TestWorld tw;
+};
+
+struct ContactKindCase {
+  bool floorTrigger, ballTrigger;
+  std::string kind;
+  bool passesThrough;
+};
+
+class ContactKindTest : public PhysicsTest, public ::testing::WithParamInterface<ContactKindCase> {};
+
+TEST_P(ContactKindTest, BothSidesAreToldOnceWithTheKindOfContact) {
+  const ContactKindCase& c = GetParam();
+  SceneObject* ball = ballOverFloor(c.floorTrigger, c.ballTrigger);
+  tw.stepSeconds(1.5);
+  EXPECT_TRUE(logged("ball:" + c.kind + ":floor"));
+  EXPECT_TRUE(logged("floor:" + c.kind + ":ball"));
+  EXPECT_EQ(g_events.size(), 2u);
+  if (c.passesThrough)
+    EXPECT_LT(ball->position().y, -1.0f);
+  else
+    EXPECT_NEAR(ball->position().y, 1.0f, 0.05f);  // resting on the floor's top at 0.5
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ContactKindTest,
+                         ::testing::Values(ContactKindCase{false, false, "collision", false},
+                                           ContactKindCase{true, false, "trigger", true},
+                                           ContactKindCase{false, true, "trigger", true}));
+
+TEST_F(PhysicsTest, SwitchingSolidToTriggerWhileTouchingReportsATriggerAndFallsThrough) {
+  SceneObject* ball = ballOverFloor(false);
+  tw.stepSeconds(1.0);
+  ASSERT_TRUE(logged("ball:collision:floor"));
+  g_events.clear();
+  ball->find<CircleCollider>()->setTrigger(true);
+  tw.stepSeconds(1.0);
+  EXPECT_TRUE(logged("ball:trigger:floor"));
+  EXPECT_TRUE(logged("floor:trigger:ball"));
+  EXPECT_LT(ball->position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, SwitchingTriggerToSolidWhileOverlappingReportsACollision) {
+  SceneObject* floor = object("floor", {0, 0});
+  box(floor, {10, 1});
+  SceneObject* ball = object("ball", {0, 0.6f});  // overlaps the floor's top by 0.4
+  body(ball, BodyType::Dynamic, 0);
+  auto* collider = circle(ball, 0.5f, true);
+  tw.step(3);
+  ASSERT_TRUE(logged("ball:trigger:floor"));
+  g_events.clear();
+  collider->setTrigger(false);
+  tw.step(3);
+  EXPECT_TRUE(logged("ball:collision:floor"));
+  EXPECT_TRUE(logged("floor:collision:ball"));
+  EXPECT_EQ(g_events.size(), 2u);
+}
+
+TEST_F(PhysicsTest, ChildColliderJoinsTheBodyAboveAtItsOffsetAndBothObjectsAreTold) {
+  // The only floor is under x = 2, where the child sits: without its local offset baked into
+  // the shape, the body would fall past it.
+  SceneObject* floor = object("floor", {2, -2});
+  box(floor, {1, 1});
+  SceneObject* character = object("character", {0, 0});
+  body(character, BodyType::Dynamic);
+  SceneObject* bubble = object("bubble", {0, 0}, character);
+  bubble->setLocalPosition({2, 0, 0});
+  circle(bubble, 0.3f, true);
+  tw.stepSeconds(1.0);
+  EXPECT_TRUE(logged("bubble:trigger:floor"));
+  EXPECT_TRUE(logged("character:trigger:floor"));
+  EXPECT_TRUE(logged("floor:trigger:bubble"));
+  EXPECT_EQ(bubble->find<CircleCollider>()->body(), character->find<Body>());
+}
+
+// A kinematic body moved by its own transform, or a part moved under a static root.
+class FollowTransformTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FollowTransformTest, MovedObstacleReachesADynamicSensorAsSoonAsTheyMeet) {
+  const bool partUnderStaticRoot = GetParam();
+  SceneObject* sensor = object("sensor", {0, 0});
+  body(sensor, BodyType::Dynamic, 0);
+  circle(sensor, 0.5f, true);
+  SceneObject* obstacle = object("obstacle", {0, 0});
+  body(obstacle, partUnderStaticRoot ? BodyType::Static : BodyType::Kinematic);
+  SceneObject* moved = partUnderStaticRoot ? object("part", {0, 0}, obstacle) : obstacle;
+  moved->setLocalPosition({5, 0, 0});
+  box(moved, {1, 1});
+  tw.step(5);
+  EXPECT_TRUE(g_events.empty());
+  for (int i = 0; i < 40 && g_events.empty(); ++i) {
+    moved->setLocalPosition(moved->localPosition() - Vec3{0.1f, 0, 0});
+    tw.step();
+  }
+  EXPECT_TRUE(logged("sensor:trigger:" + moved->name()));
+  EXPECT_TRUE(logged(moved->name() + ":trigger:sensor"));
+  // The edges meet at x = 1: reported in the step that follows the move, not one later.
+  EXPECT_GT(moved->localPosition().x, 0.95f);
+  // Moving on while they overlap is the same contact: nothing more is reported.
+  const size_t reported = g_events.size();
+  for (int i = 0; i < 5; ++i) {
+    moved->setLocalPosition(moved->localPosition() - Vec3{0.1f, 0, 0});
+    moved->setLocalRotation(moved->localRotation() + 10);
+    tw.step();
+  }
+  EXPECT_EQ(g_events.size(), reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FollowTransformTest, ::testing::Bool());
+
+TEST_F(PhysicsTest, DeactivatedBodyLeavesTheSimulationAndReturnsOnActivation) {
+  SceneObject* zone = object("zone", {0, 0});
+  box(zone, {4, 4}, true);
+  SceneObject* ball = object("ball", {0, 0});
+  ball->setActive(false);
+  auto* rb = body(ball, BodyType::Dynamic);
+  circle(ball);
+  rb->setVelocity({0, -1});  // kept until the body is simulated
+  tw.stepSeconds(0.5);
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_FLOAT_EQ(ball->position().y, 0);
+
+  ball->setActive(true);
+  tw.step();
+  EXPECT_TRUE(logged("zone:trigger:ball"));
+  EXPECT_LT(ball->position().y, 0);
+  EXPECT_LT(rb->velocity().y, -1.0f);  // the kept velocity, plus a step of gravity
+
+  ball->setActive(false);
+  const float y = ball->position().y;
+  tw.stepSeconds(0.5);
+  EXPECT_FLOAT_EQ(ball->position().y, y);
+}
+
+TEST_F(PhysicsTest, NothingMovesWhileTimeIsStopped) {
+  SceneObject* ball = ballOverFloor(true);
+  ball->find<Body>()->setVelocity({3, 0});
+  engine::Time::setTimeScale(0);
+  tw.step(30);
+  EXPECT_EQ(ball->position(), (Vec3{0, 1.5f, 0}));
+  EXPECT_TRUE(g_events.empty());
+  engine::Time::setTimeScale(1);
+  tw.step();
+  EXPECT_GT(ball->position().x, 0);
+}
+
+TEST_F(PhysicsTest, SettingADynamicBodysPositionTeleportsIt) {
+  SceneObject* far = object("far", {20, 20});
+  box(far, {1, 1}, true);
+  SceneObject* ball = object("ball", {0, 0});
+  auto* rb = body(ball, BodyType::Dynamic, 0);
+  circle(ball);
+  rb->setVelocity({1, 0});
+  tw.step(10);
+  ball->setPosition({20, 20, 0});
+  tw.step();
+  EXPECT_NEAR(ball->position().x, 20 + 1.0f / 60, 1e-3);
+  EXPECT_NEAR(ball->position().y, 20, 1e-3);
+  EXPECT_TRUE(logged("far:trigger:ball"));
+  EXPECT_FLOAT_EQ(rb->velocity().x, 1);  // a teleport keeps the velocity
+}
+
+TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
+  SceneObject* pit = tw.world().createObject("pit");
+  auto* shredder = pit->add<Shredder>();
+  box(pit, {10, 1}, true);
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* b = object("ball" + std::to_string(i), {static_cast<float>(i) - 1, 0});
+    body(b, BodyType::Dynamic);
+    circle(b);
+  }
+  tw.step(2);
+  EXPECT_EQ(shredder->taken, 3);
+  EXPECT_EQ(tw.world().objectCount(), 1u);
+  tw.step(10);  // the freed bodies are never touched again
+  EXPECT_EQ(shredder->taken, 3);
+}
+
+TEST_F(PhysicsTest, ComponentsOutlivingAResetAreLeftAlone) {
+  SceneObject* ball = ballOverFloor(false);
+  tw.step(5);
+  engine::PhysicsWorld::reset();
+  auto* rb = ball->find<Body>();
+  rb->setVelocity({1, 1});
+  const Vec3 p = ball->position();
+  tw.step(5);
+  EXPECT_EQ(ball->position(), p);  // not in the new world until enabled again
+  ball->setActive(false);
+  ball->setActive(true);
+  tw.step(5);
+  EXPECT_NE(ball->position(), p);
+  tw.world().destroy(ball);
+  tw.step();
+}
+
+TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) {
+  engine::registerEngineComponents();
+  const auto tmpl = [](const char* components, std::string* err) {
+    return engine::makeTemplate("t", nlohmann::json::parse(std::string(R"({"name": "T", "components": )") +
+                                                          components + "}"),
+                                err);
+  };
+  std::string err;
+  auto good = tmpl(R"([{"type": "Body", "bodyType": "kinematic"},
+                       {"type": "PolygonCollider", "points": [[0, 0], [1, 0], [0, 1]]}])",
+                   &err);
+  ASSERT_TRUE(good) << err;
+  SceneObject* o = tw.world().spawn(*good, Vec3{0, 0, 0});
+  EXPECT_EQ(o->find<Body>()->bodyType, BodyType::Kinematic);
+  EXPECT_EQ(o->find<engine::PolygonCollider>()->points.size(), 3u);
+
+  EXPECT_FALSE(tmpl(R"([{"type": "Body", "bodyType": "floating"}])", &err));
+  EXPECT_NE(err.find("field `bodyType`: expected \"dynamic\""), std::string::npos) << err;
+  EXPECT_FALSE(tmpl(R"([{"type": "PolygonCollider", "points": [[0, 0], [1, 0]]}])", &err));
+  EXPECT_NE(err.find("field `points`: a polygon needs 3 to 8 points, got 2"), std::string::npos) << err;
+}
+
+}  // namespace

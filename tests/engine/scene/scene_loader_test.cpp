@@ -1,0 +1,209 @@
+// Scenes and templates from JSON: fields, references, and errors that name file and field.
+#include <gtest/gtest.h>
+
+#include "engine/core/assets.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_loader.h"
+#include "support/test_world.h"
+
+using engine::SceneObject;
+using engine::Ref;
+using nlohmann::json;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Mover : engine::Script {
+  float m_speed = 0;
+  int m_count = 0;
+  bool m_on = false;
+  std::string m_label;
+  engine::Vec3 m_offset;
+  engine::Color m_tint;
+  std::vector<int> m_list;
+  Ref<SceneObject> m_target;
+  engine::TemplateRef m_spawn;
+  bool awoke = false;
+  template <class F>
+  void fields(F& f) {
+    f("m_speed", m_speed);
+    f("m_count", m_count);
+    f("m_on", m_on);
+    f("m_label", m_label);
+    f("m_offset", m_offset);
+    f("m_tint", m_tint);
+    f("m_list", m_list);
+    f("m_target", m_target);
+    f("m_spawn", m_spawn);
+  }
+  void onCreate() override { awoke = true; }
+};
+
+struct Follower : engine::Script {
+  Ref<Mover> m_mover;
+  template <class F>
+  void fields(F& f) {
+    f("m_mover", m_mover);
+  }
+};
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::registry().add<Mover>("Mover");
+    engine::registry().add<Follower>("Follower");
+    engine::clearTemplateCache();
+  }
+  // Loads a scene from JSON; returns the error ("" on success).
+  std::string load(const json& scene) {
+    engine::SceneLoader loader(tw.world());
+    auto staged = loader.loadSceneJson(scene, "assets/scenes/Test.json");
+    if (!staged) return loader.error();
+    tw.world().adopt(std::move(staged->objects), staged->roots, nullptr);
+    return "";
+  }
+  TestWorld tw;
+};
+
+TEST_F(SceneLoaderTest, FieldsAndReferencesAreSet) {
+  auto tmpl = engine::makeTemplate("bullet", json{{"name", "Bullet"}});
+  ASSERT_TRUE(tmpl);
+  const std::string err = load(json::parse(R"({"objects": [
+    {"name": "Hub", "position": [1, 2], "components": [
+      {"type": "Mover", "m_speed": 2.5, "m_count": 3, "m_on": true, "m_label": "hi",
+       "m_offset": [1, 2, 3], "m_tint": "#ff000080", "m_list": [1, 2],
+       "m_target": "Hub/Child", "m_spawn": "bullet"}],
+     "children": [{"name": "Child", "components": [{"type": "Follower", "m_mover": "Hub"}]}]}
+  ]})"));
+  ASSERT_EQ(err, "");
+  SceneObject* hub = tw.world().findObject("Hub");
+  ASSERT_TRUE(hub);
+  auto* m = hub->find<Mover>();
+  EXPECT_TRUE(m->awoke);
+  EXPECT_FLOAT_EQ(m->m_speed, 2.5f);
+  EXPECT_EQ(m->m_count, 3);
+  EXPECT_TRUE(m->m_on);
+  EXPECT_EQ(m->m_label, "hi");
+  EXPECT_EQ(m->m_offset, (engine::Vec3{1, 2, 3}));
+  EXPECT_NEAR(m->m_tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(m->m_list, (std::vector<int>{1, 2}));
+  EXPECT_EQ(m->m_target.get(), hub->findChild("Child"));
+  EXPECT_EQ(m->m_spawn.tmpl, tmpl);
+  EXPECT_EQ(hub->findChild("Child")->find<Follower>()->m_mover.get(), m);
+  EXPECT_FLOAT_EQ(hub->localPosition().y, 2);
+}
+
+TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
+  struct Case {
+    const char* scene;
+    const char* expected;  // a part of the message
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "m_on": "yes"}]}]})",
+       "assets/scenes/Test.json: object `A`: component `Mover`: field `m_on`: expected true or false, got \"yes\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "m_nope": 1}]}]})",
+       "field `m_nope`"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "component `Nope`: unknown component type"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "m_target": "B"}]}]})",
+       "field `m_target`: no object at path `B`"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "m_count": 1.5}]}]})",
+       "field `m_count`: expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "m_spawn": "missing"}]}]})",
+       "template `missing` cannot be used: assets/templates/missing.json: cannot open the file"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "object `A`: unknown key `colour`"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Follower", "m_mover": "A"}]}]})",
+       "field `m_mover`: object `A` has no component of the needed type"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = load(json::parse(c.scene));
+    EXPECT_NE(err.find(c.expected), std::string::npos) << "got: " << err;
+    EXPECT_EQ(tw.world().objectCount(), 0u) << c.scene;
+  }
+}
+
+TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {
+  SceneObject* keep = tw.world().createObject("keep");
+  Ref<SceneObject> ref(keep);
+  EXPECT_FALSE(tw.world().loadSceneNow("__no_such_scene__"));
+  EXPECT_TRUE(ref);
+}
+
+TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {
+  auto tmpl = engine::makeTemplate("ship", json::parse(R"({"name": "Ship", "components": [
+      {"type": "Mover", "m_target": "Gun"}], "children": [{"name": "Gun"}]})"));
+  ASSERT_TRUE(tmpl);
+  SceneObject* a = tw.world().spawn(*tmpl, {3, 4, 0});
+  SceneObject* b = tw.world().spawn(*tmpl, {0, 0, 0});
+  EXPECT_EQ(a->find<Mover>()->m_target.get(), a->findChild("Gun"));
+  EXPECT_EQ(b->find<Mover>()->m_target.get(), b->findChild("Gun"));
+  EXPECT_TRUE(a->find<Mover>()->awoke);  // alive when spawn returns
+  EXPECT_FLOAT_EQ(a->position().x, 3);
+}
+
+TEST_F(SceneLoaderTest, BadTemplateIsRejectedAtLoad) {
+  std::string err;
+  auto t = engine::makeTemplate("bad", json::parse(R"({"name": "X", "components": [{"type": "Mover", "m_speed": "fast"}]})"), &err);
+  EXPECT_FALSE(t);
+  EXPECT_NE(err.find("field `m_speed`: expected a number"), std::string::npos) << err;
+}
+
+TEST_F(SceneLoaderTest, CopiesComeFromTheTemplateInHandEvenOnceTheCacheIsCleared) {
+  auto t = engine::makeTemplate("in_code", json::parse(R"({"name": "Thing", "components": [{"type": "Mover"}]})"));
+  ASSERT_TRUE(t);
+  engine::clearTemplateCache();  // a template a component holds must still spawn
+  SceneObject* o = tw.world().spawn(*t, {1, 2, 0});
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->name(), "Thing");
+  EXPECT_NE(o->find<Mover>(), nullptr);
+}
+
+TEST_F(SceneLoaderTest, PersistentObjectsSurviveASceneLoadAndOthersGo) {
+  SceneObject* keep = tw.world().createObject("keep");
+  tw.world().keepAcrossSceneLoads(keep);
+  Ref<SceneObject> kept(keep), gone(tw.world().createObject("gone"));
+  engine::assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
+  const bool ok = tw.world().loadSceneNow("Empty");
+  engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(tw.world().activeSceneName(), "Empty");
+}
+
+}  // namespace
+
+namespace {
+
+class TemplateOverrideTest : public SceneLoaderTest {};
+
+TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverride) {
+  ASSERT_TRUE(engine::makeTemplate("base", json::parse(R"({"name": "Base", "components": [
+      {"type": "Mover", "m_speed": 1, "m_count": 7}], "children": [{"name": "Gun", "components": [{"type": "Mover"}]}]})")));
+  ASSERT_TRUE(engine::makeTemplate("fast", json::parse(R"({"template": "base", "name": "Fast", "overrides": {
+      ".": {"Mover": {"m_speed": 9, "m_target": "Gun"}}, "Gun": {"Mover": {"m_label": "g"}}}})")));
+  SceneObject* o = tw.world().spawn(*engine::loadTemplate("fast"));
+  auto* m = o->find<Mover>();
+  EXPECT_EQ(o->name(), "Fast");
+  EXPECT_FLOAT_EQ(m->m_speed, 9);
+  EXPECT_EQ(m->m_count, 7);  // untouched fields keep the base's values
+  EXPECT_EQ(m->m_target.get(), o->findChild("Gun"));
+  EXPECT_EQ(o->findChild("Gun")->find<Mover>()->m_label, "g");
+
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"template": "base", "overrides": {"Nope": {"Mover": {}}}})", "override `Nope`: no object at that path"},
+      {R"({"template": "base", "overrides": {".": {"Follower": {}}}})", "component `Follower`: the object has no such component"},
+      {R"({"template": "base", "overrides": {".": {"Mover": {"m_speed": "x"}}}})", "field `m_speed`: expected a number"},
+      {R"({"name": "X", "overrides": {}})", "`overrides` goes with `template`"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(engine::makeTemplate("bad", json::parse(c.json), &err));
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Timed sequences against frames, the time scale and their owner's lifecycle.
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "support/test_world.h"
+
+using engine::Sequence;
+using engine::Time;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Runner : engine::Script {
+  int steps = 0;
+  uint64_t resumedAtFrame = 0;
+  Sequence waitFrames() {
+    ++steps;
+    co_await engine::nextFrame();
+    ++steps;
+    resumedAtFrame = Time::frameCount();
+    co_await engine::nextFrame();
+    ++steps;
+  }
+  Sequence waitScaled(float s) {
+    co_await engine::seconds(s);
+    ++steps;
+  }
+  Sequence waitReal(float s) {
+    co_await engine::realtime(s);
+    ++steps;
+  }
+  Sequence waitEndOfFrame() {
+    co_await engine::endOfFrame();
+    ++steps;
+  }
+};
+
+class SequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::setTargetFrameRate(10);  // 0.1 s frames keep the arithmetic readable
+    runner = tw.world().createObject("r")->add<Runner>();
+  }
+  TestWorld tw;
+  Runner* runner = nullptr;
+};
+
+TEST_F(SequenceTest, FirstStepRunsAtOnceThenOneStepPerFrame) {
+  tw.step();
+  runner->startSequence(runner->waitFrames());
+  EXPECT_EQ(runner->steps, 1);
+  tw.step();
+  EXPECT_EQ(runner->steps, 2);
+  tw.step();
+  EXPECT_EQ(runner->steps, 3);
+}
+
+TEST_F(SequenceTest, ZeroSecondWaitStillWaitsForTheNextFrame) {
+  runner->startSequence(runner->waitScaled(0));
+  EXPECT_EQ(runner->steps, 0);
+  tw.step();
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(SequenceTest, ScaledWaitsStopAtTimeScaleZeroRealWaitsGoOn) {
+  Runner* other = tw.world().createObject("o")->add<Runner>();
+  runner->startSequence(runner->waitScaled(0.5f));
+  other->startSequence(other->waitReal(0.5f));
+  Time::setTimeScale(0);
+  tw.step(10);
+  EXPECT_EQ(runner->steps, 0);
+  EXPECT_EQ(other->steps, 1);
+  Time::setTimeScale(1);
+  tw.step(6);
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(SequenceTest, EndOfFrameResumesInTheSameFrame) {
+  runner->startSequence(runner->waitEndOfFrame());
+  tw.step();
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(SequenceTest, DeactivationEndsSequencesButDisablingAComponentDoesNot) {
+  auto handle = runner->startSequence(runner->waitFrames());
+  runner->setEnabled(false);
+  tw.step();
+  EXPECT_EQ(runner->steps, 2);
+  runner->object().setActive(false);
+  EXPECT_FALSE(handle.running());
+  runner->object().setActive(true);
+  tw.step(3);
+  EXPECT_EQ(runner->steps, 2);  // reactivation does not bring it back
+}
+
+TEST_F(SequenceTest, StartingOnAnInactiveObjectDoesNothing) {
+  runner->object().setActive(false);
+  auto handle = runner->startSequence(runner->waitFrames());
+  EXPECT_FALSE(handle.running());
+  EXPECT_EQ(runner->steps, 0);
+}
+
+TEST_F(SequenceTest, HandleStopsOneSequenceAndOutlivesIt) {
+  auto a = runner->startSequence(runner->waitFrames());
+  auto b = runner->startSequence(runner->waitScaled(0.05f));
+  a.stop();
+  tw.step(3);
+  EXPECT_EQ(runner->steps, 2);  // a's first step and b's only step
+  EXPECT_FALSE(b.running());
+  b.stop();  // harmless after the end
+}
+
+TEST_F(SequenceTest, OwnerCanBeAnotherObject) {
+  engine::SceneObject* bubble = tw.world().createObject("bubble");
+  auto h = engine::Script::startSequenceOn(*bubble, runner->waitFrames());
+  bubble->setActive(false);
+  EXPECT_FALSE(h.running());
+  tw.step(2);
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(SequenceTest, DestroyedOwnerEndsItsSequences) {
+  auto h = runner->startSequence(runner->waitReal(1));
+  tw.world().destroy(&runner->object());
+  tw.step();
+  EXPECT_FALSE(h.running());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SequenceTimingTest, AWaitOfWholeFramesResumesOnTheFrameItEnds) {
+  TestWorld tw;
+  Time::setTargetFrameRate(30);
+  auto* r = tw.world().createObject("r")->add<Runner>();
+  tw.step();
+  const uint64_t startFrame = Time::frameCount();
+  r->startSequence(r->waitReal(0.2f));
+  while (r->steps == 0) tw.step();
+  EXPECT_EQ(Time::frameCount() - startFrame, 6u);  // 0.2 s at 30 frames per second
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/core/RunStats.h"
 #include "game/register_game.h"
-#include "game/app_hooks.h"
+#include "app/app_hooks.h"
 
 namespace app {
 namespace {
@@ -82,10 +82,10 @@ int runGame(const Options& o) {
   }
   engine::Engine eng(std::move(platform), engine::EngineOptions{o.headless, !o.headless});
   engine::ui::installUi(eng);
-  game::AppHooks hooks;
+  app::AppHooks hooks;
   hooks.noAds = o.noAds;
   hooks.autoplay = o.autoplay;
-  game::installAppHooks(eng, hooks);
+  installAppHooks(eng, hooks);
 
   if (!eng.world().loadSceneNow(o.scene)) {
     std::fprintf(stderr, "updraft: the scene \"%s\" could not be loaded (see the line above)\n", o.scene.c_str());

@@ -2,7 +2,6 @@
 
 #include "engine/scene/registry.h"
 #include "game/ads/AdsScript.h"
-#include "game/core/AutoPlayer.h"
 #include "game/core/Borderdetecor.h"
 #include "game/core/CameraController.h"
 #include "game/core/Coin.h"
@@ -32,7 +31,6 @@ void registerGameComponents() {
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
   r.add<PlaySceneStarter>("PlaySceneStarter");
-  r.add<AutoPlayer>("AutoPlayer");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

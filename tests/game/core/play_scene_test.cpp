@@ -9,7 +9,7 @@
 #include "engine/core/assets.h"
 #include "engine/render/camera.h"
 #include "engine/save/prefs.h"
-#include "game/core/AutoPlayer.h"
+#include "app/auto_player.h"
 #include "game/core/CameraController.h"
 #include "game/core/RunStats.h"
 #include "game/core/Shield.h"
@@ -118,7 +118,7 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
 }
 
 TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
-  game::AutoPlayer::install(tw.world());
+  app::AutoPlayer::install(tw.world());
   engine::prefs().setInt(game::VariableNames::m_levelnumber, 1);
   loadPlay();
   for (int i = 0; i < 30 * 40 && engine::prefs().getInt(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();

@@ -3,7 +3,7 @@
 
 #include "engine/engine.h"
 
-namespace game {
+namespace app {
 
 struct AppHooks {
   bool noAds = false;     // --no-ads: every advert off
@@ -12,4 +12,4 @@ struct AppHooks {
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks);
 
-}  // namespace game
+}  // namespace app

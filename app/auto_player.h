@@ -17,8 +17,12 @@ class Collider;
 }  // namespace engine
 
 namespace game {
-
 class PlayerController;
+}
+
+namespace app {
+
+using game::PlayerController;
 
 class AutoPlayer : public engine::Script {
  public:
@@ -48,12 +52,12 @@ class AutoPlayer : public engine::Script {
   void gatherNearby(engine::Vec2 around);
   void tap(Choice c);
 
-  std::vector<engine::Collider*> m_dangers;
-  std::vector<engine::Vec2> m_goodies;
-  float m_radius = 0.3f;
-  float m_halfwidth = 3;
-  float m_bottom = -1e9f;
-  int m_framesSinceTap = 100;
+  std::vector<engine::Collider*> dangers_;
+  std::vector<engine::Vec2> goodies_;
+  float radius_ = 0.3f;
+  float halfwidth_ = 3;
+  float bottom_ = -1e9f;
+  int framesSinceTap_ = 100;
 };
 
-}  // namespace game
+}  // namespace app

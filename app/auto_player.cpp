@@ -1,4 +1,4 @@
-#include "game/core/AutoPlayer.h"
+#include "app/auto_player.h"
 
 #include "engine/engine.h"
 
@@ -14,7 +14,9 @@
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
 
-namespace game {
+namespace app {
+
+using game::CameraController;
 
 using engine::Vec2;
 using engine::Vec3;
@@ -70,11 +72,11 @@ void AutoPlayer::install(engine::World& world) {
 }
 
 void AutoPlayer::onFrame() {
-  ++m_framesSinceTap;
+  ++framesSinceTap_;
   PlayerController* p = PlayerController::Instance.get();
   if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) return;
   // An injected tap reaches the character a frame later: never tap twice in a row.
-  if (m_framesSinceTap < 2) return;
+  if (framesSinceTap_ < 2) return;
   gatherNearby(p->object().position().xy());
   const Choice best = bestFirstMove(*p);
   if (best != Choice::Wait) tap(best);
@@ -101,24 +103,24 @@ AutoPlayer::Choice AutoPlayer::bestFirstMove(const PlayerController& p) const {
 }
 
 void AutoPlayer::gatherNearby(Vec2 around) {
-  m_dangers.clear();
-  m_goodies.clear();
-  for (engine::SceneObject* r : world().roots()) collect(*r, around, m_dangers, m_goodies);
-  m_halfwidth = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
+  dangers_.clear();
+  goodies_.clear();
+  for (engine::SceneObject* r : world().roots()) collect(*r, around, dangers_, goodies_);
+  halfwidth_ = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
                     ? CameraController::Instance->m_screenEdgePoint
                     : 3;
   if (engine::Camera* cam = engine::Camera::main())
-    m_bottom = cam->object().position().y - cam->orthographicSize;
+    bottom_ = cam->object().position().y - cam->orthographicSize;
   if (PlayerController* p = PlayerController::Instance.get())
     if (auto* c = p->find<engine::CircleCollider>())
-      m_radius = c->radius * std::fabs(p->object().worldScale().x);
+      radius_ = c->radius * std::fabs(p->object().worldScale().x);
 }
 
 float AutoPlayer::clearanceAt(Vec2 point) const {
-  float room = std::min({point.x + m_halfwidth, m_halfwidth - point.x, point.y - m_bottom}) - m_radius;
+  float room = std::min({point.x + halfwidth_, halfwidth_ - point.x, point.y - bottom_}) - radius_;
   // The side edges are walls, not dangers: they only count lightly. The bottom kills.
-  room = std::min(std::max(room, -1.0f) + 0.3f, point.y - m_bottom - m_radius - 0.3f);
-  for (auto* c : m_dangers) room = std::min(room, distanceTo(*c, point) - m_radius);
+  room = std::min(std::max(room, -1.0f) + 0.3f, point.y - bottom_ - radius_ - 0.3f);
+  for (auto* c : dangers_) room = std::min(room, distanceTo(*c, point) - radius_);
   return room;
 }
 
@@ -131,7 +133,7 @@ AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* p
   bool falling = p.m_decrese && p.m_startfaling;
   bool started = p.m_startfaling;
   Plan out;
-  std::vector<bool> taken(m_goodies.size(), false);
+  std::vector<bool> taken(goodies_.size(), false);
   const int frames = kDecisions * kDecisionFrames + kTailFrames;
   for (int f = 0; f < frames; ++f) {
     const Choice c = f % kDecisionFrames == 0 && f / kDecisionFrames < kDecisions ? plan[f / kDecisionFrames] : Choice::Wait;
@@ -147,14 +149,14 @@ AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* p
       v.y -= p.m_downwardspeed * dt;
     }
     pos = pos + v * dt;
-    pos.x = std::clamp(pos.x, -m_halfwidth + m_radius, m_halfwidth - m_radius);  // the side walls
+    pos.x = std::clamp(pos.x, -halfwidth_ + radius_, halfwidth_ - radius_);  // the side walls
     sinceTap += dt;
     if (started && sinceTap > kThrowSeconds) falling = true;
     // Later dangers count less: the next searches can still steer round them.
     const float t = static_cast<float>(f) * dt;
     out.clearance = std::min(out.clearance, clearanceAt(pos) + 0.4f * t);
-    for (size_t i = 0; i < m_goodies.size(); ++i)
-      if (!taken[i] && engine::distance(pos, m_goodies[i]) < m_radius + 0.35f) {
+    for (size_t i = 0; i < goodies_.size(); ++i)
+      if (!taken[i] && engine::distance(pos, goodies_[i]) < radius_ + 0.35f) {
         taken[i] = true;
         out.reward += 1;
       }
@@ -172,7 +174,7 @@ void AutoPlayer::tap(Choice c) {
   const Vec2 screen = engine::Screen::size();
   const float x = c == Choice::Left ? screen.x * 0.25f : screen.x * 0.75f;
   engine::tapAsPlayer({x, screen.y * 0.7f});
-  m_framesSinceTap = 0;
+  framesSinceTap_ = 0;
 }
 
-}  // namespace game
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "game/app_hooks.h"
+#include "app/app_hooks.h"
 
 #include <memory>
 
@@ -8,9 +8,9 @@
 #include "adnet/simulated_network.h"
 #include "engine/core/log.h"
 #include "game/ads/AdsScript.h"
-#include "game/core/AutoPlayer.h"
+#include "app/auto_player.h"
 
-namespace game {
+namespace app {
 namespace {
 
 // The process's advertising network: our house-advert network configured by assets/ads.json.
@@ -27,7 +27,7 @@ void installAdverts(engine::Engine& engine, bool noAds) {
       off = true;
     }
   }
-  AdsScript::_ForceNoAds(off);
+  game::AdsScript::_ForceNoAds(off);
   if (!off) adnet::installOverlay(engine);
 }
 
@@ -38,4 +38,4 @@ void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
   if (hooks.autoplay) AutoPlayer::install(engine.world());
 }
 
-}  // namespace game
+}  // namespace app

@@ -10,7 +10,7 @@
 #include "adnet/ad_overlay.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 
 namespace adnet {
 namespace {
@@ -43,7 +43,7 @@ class OverlayBridge {
   void beforeFrame() {
     const Current c = current();
     const bool showing = c.overlay && c.overlay->isShowing();
-    if (showing && !wasShowing_) engine::input().cancelAllTouches();
+    if (showing && !wasShowing_) engine_.world().input().cancelAllTouches();
     wasShowing_ = showing;
   }
 
@@ -53,7 +53,7 @@ class OverlayBridge {
     const bool showing = c.overlay && c.overlay->isShowing();
     switch (e.kind) {
       case InputEvent::Kind::TouchDown:
-        if (!c.overlay || !c.overlay->handleTouch(e.position, engine_.platform().screenSize()))
+        if (!c.overlay || !c.overlay->handleTouch(e.position, engine_.world().screenSize()))
           return false;
         touches_.insert(e.touchId);
         return true;
@@ -76,8 +76,9 @@ class OverlayBridge {
   }
 
   void update() {
-    const double now = engine::Time::realTime();
-    const double realDt = lastRealTime_ < 0 ? engine::Time::realFrameTime() : now - lastRealTime_;
+    const engine::Clock& clock = engine_.world().clock();
+    const double now = clock.realTime();
+    const double realDt = lastRealTime_ < 0 ? clock.realFrameTime() : now - lastRealTime_;
     lastRealTime_ = now;
     if (const Current c = current(); c.overlay) c.overlay->update(realDt);
   }
@@ -98,10 +99,10 @@ class OverlayBridge {
 
 void installOverlay(engine::Engine& engine) {
   auto bridge = std::make_shared<OverlayBridge>(engine);
-  engine.beforeFrame.push_back([bridge] { bridge->beforeFrame(); });
-  engine.inputFilters.push_back([bridge](const InputEvent& e) { return bridge->filter(e); });
-  engine.beforeUpdate.push_back([bridge] { bridge->update(); });
-  engine.overlays.push_back(&OverlayBridge::draw);
+  engine.addHook(engine::FrameStage::FrameStart, [bridge](engine::Engine&) { bridge->beforeFrame(); });
+  engine.addInputFilter([bridge](engine::Engine&, const InputEvent& e) { return bridge->filter(e); });
+  engine.addHook(engine::FrameStage::AfterInput, [bridge](engine::Engine&) { bridge->update(); });
+  engine.addOverlay([](engine::Engine&, engine::DrawList& list, engine::Vec2 screen) { OverlayBridge::draw(list, screen); });
 }
 
 }  // namespace adnet

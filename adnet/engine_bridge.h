@@ -7,7 +7,7 @@
 //     a banner goes to the banner. The moves and release of a swallowed touch, and the release
 //     of a swallowed key, are swallowed with it. Touches held when a card appears are
 //     cancelled for the game, so nothing under the card stays "held".
-//   - before the update: the overlay advances on REAL time, so a paused game (time scale 0)
+//   - after the input (AfterInput): the overlay advances on REAL time, so a paused game (time scale 0)
 //     still counts a rewarded card down;
 //   - drawing: the overlay is drawn after the world and the UI, on top of everything.
 //

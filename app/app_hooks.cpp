@@ -35,7 +35,7 @@ void installAdverts(engine::Engine& engine, bool noAds) {
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
   installAdverts(engine, hooks.noAds);
-  if (hooks.autoplay) AutoPlayer::install(engine.world());
+  if (hooks.autoplay) AutoPlayer::install(engine);
 }
 
 }  // namespace app

@@ -8,8 +8,8 @@
 #include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/screen.h"
-#include "engine/core/time.h"
+#include "engine/scene/world.h"
+#include "engine/core/clock.h"
 #include "engine/scene/world.h"
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
@@ -65,9 +65,10 @@ float distanceTo(const engine::Collider& c, Vec2 point) {
 }
 }  // namespace
 
-void AutoPlayer::install(engine::World& world) {
+void AutoPlayer::install(engine::Engine& engine) {
+  engine::World& world = engine.world();
   engine::SceneObject* o = world.createObject("AutoPlayer");
-  o->add<AutoPlayer>();
+  o->add<AutoPlayer>()->engine_ = &engine;
   world.keepAcrossSceneLoads(o);
 }
 
@@ -109,7 +110,7 @@ void AutoPlayer::gatherNearby(Vec2 around) {
   halfwidth_ = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
                     ? CameraController::Instance->m_screenEdgePoint
                     : 3;
-  if (engine::Camera* cam = engine::Camera::main())
+  if (engine::Camera* cam = engine::Camera::findPrimary(world()))
     bottom_ = cam->object().position().y - cam->orthographicSize;
   if (PlayerController* p = PlayerController::Instance.get())
     if (auto* c = p->find<engine::CircleCollider>())
@@ -125,7 +126,7 @@ float AutoPlayer::clearanceAt(Vec2 point) const {
 }
 
 AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* plan) const {
-  const float dt = std::max(engine::Time::frameTime(), 1.0f / 120);
+  const float dt = std::max(world().clock().frameTime(), 1.0f / 120);
   Vec2 pos = p.object().position().xy();
   const auto* body = p.find<engine::Body>();
   Vec2 v = body ? body->velocity() : Vec2{};
@@ -171,9 +172,9 @@ float AutoPlayer::score(const Plan& plan) const {
 }
 
 void AutoPlayer::tap(Choice c) {
-  const Vec2 screen = engine::Screen::size();
+  const Vec2 screen = world().screenSize();
   const float x = c == Choice::Left ? screen.x * 0.25f : screen.x * 0.75f;
-  engine::tapAsPlayer({x, screen.y * 0.7f});
+  engine_->injectTap({x, screen.y * 0.7f});
   framesSinceTap_ = 0;
 }
 

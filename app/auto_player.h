@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 
 namespace engine {
+class Engine;
 class World;
 class Collider;
 }  // namespace engine
@@ -26,8 +27,9 @@ using game::PlayerController;
 
 class AutoPlayer : public engine::Script {
  public:
-  // Adds a persistent "AutoPlayer" object (it survives scene loads) to `world`.
-  static void install(engine::World& world);
+  // Adds a persistent "AutoPlayer" object (it survives scene loads) to the engine's world.
+  // Its taps go through the engine's input filters, as a finger's would.
+  static void install(engine::Engine& engine);
 
   void onFrame() override;
 
@@ -58,6 +60,7 @@ class AutoPlayer : public engine::Script {
   float halfwidth_ = 3;
   float bottom_ = -1e9f;
   int framesSinceTap_ = 100;
+  engine::Engine* engine_ = nullptr;
 };
 
 }  // namespace app

@@ -5,21 +5,17 @@
 #include <memory>
 
 #include "app/script.h"
+#include "app/app_hooks.h"
 #include "engine/core/assets.h"
-#include "engine/input/dev_keys.h"
-#include "engine/engine.h"
-#include "engine/engine_components.h"
-#include "engine/input/input.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/input/key_taps.h"
+#include "engine/input/keys.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
-#include "engine/save/prefs.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/RunStats.h"
 #include "game/register_game.h"
-#include "app/app_hooks.h"
 
 namespace app {
 namespace {
@@ -32,7 +28,7 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o) {
   return engine::createSdlPlatform(sdl);
 }
 
-std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& error) {
+std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& path, std::string& error) {
   std::string text;
   if (!engine::assets::readFile(path, text)) {
     error = path + ": cannot open the script";
@@ -40,16 +36,29 @@ std::optional<ScriptPlayer> loadScript(const std::string& path, std::string& err
   }
   auto actions = parseScript(text, path, error);
   if (!actions) return std::nullopt;
+  // Scripted input goes through the engine's input filters, as a finger's or a key's would.
+  engine::Engine* e = &eng;
   ScriptPlayer::Hooks hooks;
-  hooks.tap = [](engine::Vec2 p) { engine::tapAsPlayer(p); };
-  hooks.key = [](const std::string& k) {
-    if (engine::Engine* e = engine::currentEngine()) e->injectKey(k);
+  hooks.tap = [e](engine::Vec2 p) { e->injectTap(p); };
+  hooks.key = [e](const std::string& k) { e->injectKey(k); };
+  hooks.press = [e](const std::string& name) {
+    const std::optional<engine::Vec2> at = engine::ui::buttonTapPoint(e->world(), name);
+    if (at) e->injectTap(*at);
+    return at.has_value();
   };
-  hooks.press = [](const std::string& name) { return engine::ui::pressButton(engine::world(), name); };
-  hooks.quit = [] {
-    if (engine::Engine* e = engine::currentEngine()) e->requestQuit();
-  };
+  hooks.quit = [e] { e->requestQuit(); };
   return ScriptPlayer(std::move(*actions), path, std::move(hooks));
+}
+
+// The arrow keys play the game from a keyboard: a tap in that half of the screen.
+void bindArrowKeys(engine::Engine& eng) {
+  auto taps = std::make_shared<engine::KeyTaps>();
+  taps->bind(std::string(engine::keys::kLeft), 0.25f);
+  taps->bind(std::string(engine::keys::kRight), 0.75f);
+  eng.addInputFilter([taps](engine::Engine& e, const engine::InputEvent& event) {
+    taps->apply(event, e.world().screenSize(), e.world().input());
+    return false;
+  });
 }
 
 void printStats(engine::Engine& e) {
@@ -66,23 +75,20 @@ void printStats(engine::Engine& e) {
 }  // namespace
 
 int runGame(const Options& o) {
-  engine::random::seed(o.seed ? *o.seed
-                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  engine::setPrefs(std::make_unique<engine::FilePrefs>(o.prefsPath.empty() ? engine::Prefs::defaultPath()
-                                                                           : o.prefsPath));
-  engine::DevKeys::setEnabled(o.devKeys);
-  engine::registerEngineComponents();
-  engine::ui::registerUiComponents();
-  game::registerGameComponents();
-
   auto platform = makePlatform(o);
   if (!platform) {
     std::fprintf(stderr, "updraft: cannot open a window (try --headless)\n");
     return 1;
   }
   engine::Engine eng(std::move(platform), engine::EngineOptions{o.headless, !o.headless});
-  engine::ui::installUi(eng);
-  app::AppHooks hooks;
+  engine::World& world = eng.world();
+  world.random().seed(o.seed ? *o.seed
+                             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  eng.setPrefs(std::make_unique<engine::FilePrefs>(o.prefsPath.empty() ? engine::Prefs::defaultPath() : o.prefsPath));
+  world.input().setDevKeysEnabled(o.devKeys);
+  game::registerGameComponents(world.registry());
+  bindArrowKeys(eng);
+  AppHooks hooks;
   hooks.noAds = o.noAds;
   hooks.autoplay = o.autoplay;
   installAppHooks(eng, hooks);
@@ -95,7 +101,7 @@ int runGame(const Options& o) {
   std::optional<ScriptPlayer> script;
   if (!o.scriptPath.empty()) {
     std::string error;
-    script = loadScript(o.scriptPath, error);
+    script = loadScript(eng, o.scriptPath, error);
     if (!script) {
       std::fprintf(stderr, "updraft: %s\n", error.c_str());
       return 2;
@@ -103,9 +109,9 @@ int runGame(const Options& o) {
   }
   int exitCode = 0;
   if (script) {
-    eng.beforeFrame.push_back([&] {
+    eng.addHook(engine::FrameStage::FrameStart, [&](engine::Engine&) {
       std::string error;
-      if (!script->due(engine::Time::realTime(), error)) {
+      if (!script->due(world.clock().realTime(), error)) {
         std::fprintf(stderr, "updraft: %s\n", error.c_str());
         exitCode = 2;
         eng.requestQuit();

@@ -27,7 +27,7 @@ struct Flyer : engine::Script {
 };
 
 void swing(engine::SceneObject& o, float x) {
-  engine::tweens()
+  o.world().tweens()
       .sequence(o.lifetime())
       .append(engine::tween::moveX(o, x + 0.5f, 0.6f))
       .append(engine::tween::rotateZ(o, o.localRotation() + 90, 0.4f))

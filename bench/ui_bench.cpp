@@ -13,6 +13,7 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/draw_collect.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_components.h"
 
 namespace {
@@ -106,9 +107,15 @@ void BM_CollectDrawList(benchmark::State& state) {
   buildWorld(eng.world());
   buildUi(eng.world());
   DrawList list;
-  collectDrawList(eng.world(), {540, 960}, list);  // grows the lists once
+  DrawCollector draws;
+  ui::UiDrawer uiDraws;
+  const auto collect = [&] {
+    draws.collect(eng.world(), {540, 960}, list);
+    uiDraws.append(eng.world(), {540, 960}, list);
+  };
+  collect();  // grows the lists once
   for (auto _ : state) {
-    collectDrawList(eng.world(), {540, 960}, list);
+    collect();
     benchmark::DoNotOptimize(list.commands.data());
   }
   state.counters["commands"] = static_cast<double>(list.commands.size());
@@ -126,10 +133,16 @@ void BM_CollectAndRenderOffscreen540x960(benchmark::State& state) {
   buildWorld(eng.world());
   buildUi(eng.world());
   DrawList list;
-  collectDrawList(eng.world(), {540, 960}, list);
+  DrawCollector draws;
+  ui::UiDrawer uiDraws;
+  const auto collect = [&] {
+    draws.collect(eng.world(), {540, 960}, list);
+    uiDraws.append(eng.world(), {540, 960}, list);
+  };
+  collect();
   eng.platform().render(list);  // the first frame rasterises sprites and labels; measure the rest
   for (auto _ : state) {
-    collectDrawList(eng.world(), {540, 960}, list);
+    collect();
     eng.platform().render(list);
   }
   state.counters["commands"] = static_cast<double>(list.commands.size());

@@ -3,36 +3,32 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
-#include "engine/save/prefs.h"
-#include "engine/render/draw_collect.h"
-#include "engine/core/time.h"
-#include "engine/motion/tween.h"
+#include "engine/engine_components.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_draw.h"
 
 namespace engine {
-namespace {
-Engine* g_engine = nullptr;
-}
-
-Engine* currentEngine() { return g_engine; }
 
 Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
-    : platform_(std::move(platform)), options_(options) {
-  g_engine = this;
-  setWorld(&world_);
-  Time::reset();
-  input().reset();
-  tweens().killAll();
-  PhysicsWorld::reset();
+    : platform_(std::move(platform)),
+      options_(options),
+      prefs_(std::make_unique<MemoryPrefs>()),
+      audio_(platform_->audio()),
+      world_(WorldServices{&clock_, &random_, &input_, &tweens_, &physics_, prefs_.get(), &audio_}) {
+  registerEngineComponents(world_.registry());
+  ui::registerUiComponents(world_.registry());
+  world_.setScreenSize(platform_->screenSize());
 }
 
 Engine::~Engine() {
+  // Objects first, while everything they reach still exists; tweens may hold their targets.
   world_.clear();
-  tweens().killAll();
-  PhysicsWorld::reset();
-  if (g_engine == this) g_engine = nullptr;
-  setWorld(nullptr);
+  tweens_.killAll();
+}
+
+void Engine::setPrefs(std::unique_ptr<Prefs> prefs) {
+  prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPrefs>();
+  world_.setPrefs(*prefs_);
 }
 
 void Engine::injectTap(Vec2 pixel, int touchId) {
@@ -54,14 +50,65 @@ void Engine::injectKey(const std::string& name) {
   injectInput(e);
 }
 
-void tapAsPlayer(Vec2 pixel) {
-  if (Engine* e = currentEngine())
-    e->injectTap(pixel);
-  else
-    input().injectTap(pixel);
+bool Engine::quitRequested() const { return quitRequested_ || input_.quitRequested(); }
+
+// ---- hooks ----
+
+Engine::HookId Engine::addHook(FrameStage stage, std::function<void(Engine&)> hook) {
+  auto& list = stage == FrameStage::FrameStart ? frameStartHooks_ : afterInputHooks_;
+  list.push_back({nextHookId_, std::move(hook)});
+  return nextHookId_++;
 }
 
-bool Engine::quitRequested() const { return quitRequested_ || input().quitRequested(); }
+Engine::HookId Engine::addInputFilter(std::function<bool(Engine&, const InputEvent&)> filter) {
+  inputFilters_.push_back({nextHookId_, std::move(filter)});
+  return nextHookId_++;
+}
+
+Engine::HookId Engine::addOverlay(std::function<void(Engine&, DrawList&, Vec2)> overlay) {
+  overlays_.push_back({nextHookId_, std::move(overlay)});
+  return nextHookId_++;
+}
+
+void Engine::removeHook(HookId id) {
+  // Only emptied here: the list may be being walked. Emptied entries go at the end of the frame.
+  auto clear = [&](auto& list) {
+    for (auto& h : list)
+      if (h.id == id && h.fn) {
+        h.fn = nullptr;
+        hooksRemoved_ = true;
+      }
+  };
+  clear(frameStartHooks_);
+  clear(afterInputHooks_);
+  clear(inputFilters_);
+  clear(overlays_);
+}
+
+void Engine::dropRemovedHooks() {
+  if (!hooksRemoved_) return;
+  hooksRemoved_ = false;
+  auto drop = [](auto& list) { std::erase_if(list, [](const auto& h) { return !h.fn; }); };
+  drop(frameStartHooks_);
+  drop(afterInputHooks_);
+  drop(inputFilters_);
+  drop(overlays_);
+}
+
+void Engine::runHooks(FrameStage stage) {
+  auto& list = stage == FrameStage::FrameStart ? frameStartHooks_ : afterInputHooks_;
+  // By index: a hook may add another (it runs from the next frame on).
+  for (size_t i = 0, n = list.size(); i < n; ++i)
+    if (list[i].fn) list[i].fn(*this);
+}
+
+bool Engine::filtered(const InputEvent& event) {
+  for (size_t i = 0, n = inputFilters_.size(); i < n; ++i)
+    if (inputFilters_[i].fn && inputFilters_[i].fn(*this, event)) return true;
+  return false;
+}
+
+// ---- the frame ----
 
 namespace {
 // Frame cost is measured on the wall clock even when the game's clock is fixed (headless).
@@ -73,47 +120,49 @@ double wallSeconds() {
 void Engine::runFrame() {
   const double wallStart = wallSeconds();
   const double start = platform_->realTime();
-  double dt = 1.0 / std::max(1, Time::targetFrameRate());
+  double dt = 1.0 / std::max(1, clock_.targetFrameRate());
   if (!options_.fixedFrameTime && lastFrameStart_ >= 0) dt = start - lastFrameStart_;
   lastFrameStart_ = start;
 
-  // 1. Clocks and input.
-  Time::advance(dt);
+  // 1. Clock, screen and input.
+  clock_.advance(dt);
+  world_.setScreenSize(platform_->screenSize());
   world_.beginFrame();
-  for (auto& h : beforeFrame) h();
-  world_.sequences().beginFrame(Time::frameCount(), Time::gameTime(), Time::realTime());
-  auto deliver = [this](const InputEvent& e) {
-    for (auto& f : inputFilters)
-      if (f(e)) return;
-    input().queue(e);
-  };
+  runHooks(FrameStage::FrameStart);
+  world_.sequences().beginFrame(clock_.frameCount(), clock_.gameTime(), clock_.realTime());
   const std::vector<InputEvent> injected = std::move(injected_);
   injected_.clear();
-  for (const InputEvent& e : injected) deliver(e);
+  for (const InputEvent& e : injected)
+    if (!filtered(e)) input_.queue(e);
   InputEvent ev;
-  while (platform_->pollEvent(ev)) deliver(ev);
-  input().beginFrame();
-  for (auto& h : beforeUpdate) h();
+  while (platform_->pollEvent(ev))
+    if (!filtered(ev)) input_.queue(ev);
+  input_.beginFrame();
+  ui_.frame(world_);
+  runHooks(FrameStage::AfterInput);
 
-  // 2. Physics, 3. update.
-  PhysicsWorld::step(Time::frameTime());
+  // 2. Physics, 3. scripts.
+  physics_.step(clock_.frameTime());
   world_.startAndRunFrame();
 
   // 4. Timed sequences, tweens.
   world_.sequences().resumeTimed();
-  tweens().update(Time::frameTime());
+  tweens_.update(clock_.frameTime());
 
-  // 5. Late update and drawing.
+  // 5. Late frame and drawing.
   world_.runLateFrame();
   if (platform_->drawsFrames()) {
     const Vec2 screen = platform_->screenSize();
-    collectDrawList(world_, screen, drawList_);
-    for (auto& o : overlays) o(drawList_, screen);
+    draws_.collect(world_, screen, drawList_);
+    uiDraws_.append(world_, screen, drawList_);
+    for (size_t i = 0, n = overlays_.size(); i < n; ++i)
+      if (overlays_[i].fn) overlays_[i].fn(*this, drawList_, screen);
     platform_->render(drawList_);
   }
 
   // 6. End of frame.
   world_.endOfFrame();
+  dropRemovedHooks();
 
   const double workMs = (wallSeconds() - wallStart) * 1000.0;
   ++stats_.frames;
@@ -126,7 +175,7 @@ void Engine::run(uint64_t maxFrames) {
     const double start = platform_->realTime();
     runFrame();
     if (options_.pace) {
-      const double frame = 1.0 / std::max(1, Time::targetFrameRate());
+      const double frame = 1.0 / std::max(1, clock_.targetFrameRate());
       const double left = start + frame - platform_->realTime();
       if (left > 0) platform_->sleepFor(left);
     }
@@ -138,7 +187,7 @@ void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   world_.notifyQuit();
-  prefs().save();
+  prefs_->save();
 }
 
 }  // namespace engine

@@ -1,21 +1,36 @@
 #pragma once
-// The frame loop. One Engine runs the game (or a test): it owns the platform backend and the
-// World, and runs each frame in this order:
-//   1. clocks advance; input gets its phases (events from the backend, injected ones);
+// The frame loop. One Engine runs the game (or a test): it owns the platform backend, the
+// world and everything the world's objects reach through it (clock, random draws, input,
+// tweens, physics, saved progress, audio), and nothing of it outlives the Engine. Each frame:
+//   1. the clock advances; FrameStart hooks run (scripted input); the backend's events and
+//      injected ones pass the input filters, in the order they were added (a shown advert
+//      card takes them), into the input, which gets its phases; the UI presses and clicks its
+//      buttons; AfterInput hooks run (advert hand-offs);
 //   2. physics: fixed steps of scaled time, contact-begin dispatch;
-//   3. start of new scripts, then update of every enabled script;
+//   3. onStart of new scripts, then onFrame of every running script;
 //   4. sequences waiting for a frame or a time resume; tweens advance (scaled time);
-//   5. onLateFrame; the world and the UI are drawn; overlays (advert cards) on top;
+//   5. onLateFrame; the world and the UI are drawn, the overlays (advert cards) on top;
 //   6. end-of-frame sequences resume; destroyed objects go; a requested scene load happens.
 // A fixed frame time (1 / target frame rate, no pacing) makes headless runs and tests exact.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
+#include "engine/render/draw_collect.h"
+#include "engine/save/prefs.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -31,8 +46,16 @@ struct FrameStats {
   double meanMs() const { return frames ? frameMsSum / static_cast<double>(frames) : 0; }
 };
 
+// Where a hook runs in the frame (see the frame order above).
+enum class FrameStage {
+  FrameStart,  // before this frame's input is read: scripted input queues its events here
+  AfterInput,  // input has its phases and the UI has clicked its buttons; before physics
+};
+
 class Engine {
  public:
+  // Registers the engine's and the UI's component types in the world's registry; the game
+  // registers its own. Saved progress starts in memory until setPrefs.
   Engine(std::unique_ptr<Platform> platform, EngineOptions options);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -43,47 +66,76 @@ class Engine {
   const FrameStats& stats() const { return stats_; }
   const DrawList& lastDrawList() const { return drawList_; }
 
+  // The saved-progress store (start-up or tests; not while another thread uses it).
+  void setPrefs(std::unique_ptr<Prefs> prefs);
+
   // Runs one whole frame (without pacing).
   void runFrame();
   // Runs frames, paced, until quit is requested or `maxFrames` (0 = no limit) have run;
-  // then quits normally (quit hooks run, progress is saved).
+  // then quits normally (quit calls run, progress is saved).
   void run(uint64_t maxFrames = 0);
   void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const;
+  // onQuit of every script, then the saved progress is written. Once.
+  void shutdown();
+
   // Input as if it came from the backend: it passes the input filters (a shown advert card
   // takes it) before the game sees it, at the start of the next frame. Scripted play and the
   // bot use these, so they press what a player's finger would press.
   void injectInput(const InputEvent& event) { injected_.push_back(event); }
   void injectTap(Vec2 pixel, int touchId = 0);
-  void injectKey(const std::string& name);  // pressed and released ("Space", "Delete"...)
-  bool quitRequested() const;
-  // onQuit of every script, then the saved progress is written.
-  void shutdown();
+  void injectKey(const std::string& name);  // pressed and released (key names: input/keys.h)
 
-  // Hooks for parts that live beside the world: they run on the main thread in frame order.
-  // An input filter sees every backend event first and returns true to swallow it (a shown
-  // advert card takes all input).
-  std::vector<std::function<bool(const InputEvent&)>> inputFilters;
-  std::vector<std::function<void()>> beforeFrame;   // first thing in a frame (scripted input)
-  std::vector<std::function<void()>> beforeUpdate;  // after input, before physics
-  std::vector<std::function<void(DrawList&, Vec2 screen)>> overlays;
+  // Hooks for parts that live beside the world (adverts, scripted play, key bindings). They
+  // run on the main thread at their stage, in the order added. An input filter sees every
+  // event first and returns true to take it from the game. An overlay draws after the UI.
+  // removeHook takes any of their ids; it is safe inside a hook (the hook runs no more).
+  using HookId = uint64_t;
+  HookId addHook(FrameStage stage, std::function<void(Engine&)> hook);
+  HookId addInputFilter(std::function<bool(Engine&, const InputEvent&)> filter);
+  HookId addOverlay(std::function<void(Engine&, DrawList&, Vec2 screen)> overlay);
+  void removeHook(HookId id);
 
  private:
+  template <class F>
+  struct Hook {
+    HookId id;
+    F fn;  // empty once removed
+  };
+  template <class F>
+  using Hooks = std::vector<Hook<F>>;
+  using FrameHook = std::function<void(Engine&)>;
+
+  void runHooks(FrameStage stage);
+  bool filtered(const InputEvent& event);
+  void dropRemovedHooks();
+
   std::unique_ptr<Platform> platform_;
   EngineOptions options_;
+  // What the world's objects reach through it: declared before the world, so they outlive
+  // every object (a body's last call goes to the physics, a sound's to the audio).
+  Clock clock_;
+  Random random_;
+  Input input_;
+  TweenManager tweens_;
+  PhysicsWorld physics_;
+  std::unique_ptr<Prefs> prefs_;
+  Audio audio_;
   World world_;
+  ui::UiInput ui_;
+  DrawCollector draws_;
+  ui::UiDrawer uiDraws_;
   DrawList drawList_;
   FrameStats stats_;
   std::vector<InputEvent> injected_;
+  Hooks<FrameHook> frameStartHooks_, afterInputHooks_;
+  Hooks<std::function<bool(Engine&, const InputEvent&)>> inputFilters_;
+  Hooks<std::function<void(Engine&, DrawList&, Vec2)>> overlays_;
+  HookId nextHookId_ = 1;
+  bool hooksRemoved_ = false;
   double lastFrameStart_ = -1;
   bool quitRequested_ = false;
   bool shutDown_ = false;
 };
-
-// The running engine, for parts of the game that need the platform (screen size, audio).
-Engine* currentEngine();
-
-// A tap as a player's finger would make it: through the running engine's input filters (a
-// shown advert card takes it), or straight into the input when no engine runs.
-void tapAsPlayer(Vec2 pixel);
 
 }  // namespace engine

@@ -10,16 +10,16 @@
 namespace engine {
 
 // One line per component type; the name is the "type" key of scene and template data.
-void registerEngineComponents() {
-  registry().add<Camera>("Camera");
-  registry().add<Sprite>("Sprite");
-  registry().add<Shape>("Shape");
-  registry().add<SoundSource>("SoundSource");
-  registry().add<Body>("Body");
-  registry().add<CircleCollider>("CircleCollider");
-  registry().add<BoxCollider>("BoxCollider");
-  registry().add<PolygonCollider>("PolygonCollider");
-  registry().add<Trail>("Trail");
+void registerEngineComponents(ComponentRegistry& registry) {
+  registry.add<Camera>("Camera");
+  registry.add<Sprite>("Sprite");
+  registry.add<Shape>("Shape");
+  registry.add<SoundSource>("SoundSource");
+  registry.add<Body>("Body");
+  registry.add<CircleCollider>("CircleCollider");
+  registry.add<BoxCollider>("BoxCollider");
+  registry.add<PolygonCollider>("PolygonCollider");
+  registry.add<Trail>("Trail");
 }
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 #pragma once
-// Registers the engine's own component types with the registry (engine/registry.h), so scene
-// and template data can name them. Call once at start-up, before loading any scene.
+// Registers the engine's own component types with a world's registry (scene/registry.h), so
+// scene and template data can name them. The Engine does, when it is made.
 
 namespace engine {
 
-void registerEngineComponents();
+class ComponentRegistry;
+
+// The engine's own component types (camera, sprites, shapes, trails, sounds, bodies,
+// colliders), under their data names.
+void registerEngineComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -16,8 +16,7 @@
 #include "game/core/WinLine.h"
 
 namespace game {
-void registerGameComponents() {
-  auto& r = engine::registry();
+void registerGameComponents(engine::ComponentRegistry& r) {
   // Core play.
   r.add<GameManager>("GameManager");
   r.add<PlayerController>("PlayerController");

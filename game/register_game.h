@@ -1,6 +1,11 @@
 #pragma once
-// Registers every component type of the game with the engine's registry, so scenes and
+// Registers every component type of the game with a world's registry, so scenes and
 // templates can name them.
+
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace game {
-void registerGameComponents();
+void registerGameComponents(engine::ComponentRegistry& registry);
 }

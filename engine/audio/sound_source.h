@@ -1,8 +1,9 @@
 #pragma once
-// Plays a sound clip from its object. All sources are scaled by the one global listener
-// volume (AudioListener), which the game's volume switch sets.
+// Plays a sound clip from its object. All sources are scaled by the one master volume of
+// their world's Audio (engine/audio/audio.h), which the game's volume switch sets.
 
 #include "engine/scene/fields.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -31,12 +32,9 @@ class SoundSource : public Script {
   }
 
  private:
+  AudioBackend& backend() const;
   int voice_ = 0;
 };
 
-struct AudioListener {
-  static float volume();
-  static void setVolume(float v);  // 0..1
-};
 
 }  // namespace engine

@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <random>
 
-namespace engine::random {
-namespace {
+namespace engine {
 
-std::mt19937& generator() {
-  static std::mt19937 g;
-  return g;
-}
-
-}  // namespace
-
-void seed(std::uint32_t s) { generator().seed(s); }
-
-int range(int minInclusive, int maxExclusive) {
+int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   // Lemire's multiply-and-shift with rejection: unbiased, one multiplication per draw in
   // almost every case. span fits in 32 bits because max > min.
@@ -23,20 +13,20 @@ int range(int minInclusive, int maxExclusive) {
       static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
   const auto rejectBelow = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % span);
   for (;;) {
-    const std::uint64_t product = static_cast<std::uint64_t>(generator()()) * span;
+    const std::uint64_t product = static_cast<std::uint64_t>(generator_()) * span;
     if (static_cast<std::uint32_t>(product) < rejectBelow) continue;
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(product >> 32));
   }
 }
 
-float value01() {
+float Random::value01() {
   // The top 24 bits fill a float's mantissa exactly, so every step of 1/(2^24 - 1) is equally
   // likely, and both 0 and 1 can come out.
   constexpr float kScale = 1.0f / static_cast<float>((1u << 24) - 1);
-  return static_cast<float>(generator()() >> 8) * kScale;
+  return static_cast<float>(generator_() >> 8) * kScale;
 }
 
-float range(float min, float max) {
+float Random::range(float min, float max) {
   // This form gives min and max exactly at the ends and cannot overflow for wide ranges; the
   // clamp catches the last-bit rounding in between.
   const float t = value01();
@@ -44,4 +34,4 @@ float range(float min, float max) {
   return std::clamp(v, std::min(min, max), std::max(min, max));
 }
 
-}  // namespace engine::random
+}  // namespace engine

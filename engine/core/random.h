@@ -1,25 +1,26 @@
 #pragma once
-// The game's one random generator. Seed it once (the command line's --seed, or a test) and
-// every draw after that is the same on every run and every platform: the generator is
-// std::mt19937, whose output the C++ standard fixes, and the draws below are computed here
-// rather than by the standard library's distributions, which differ between libraries.
-// Main thread only. Before any seed() call the generator uses mt19937's default seed.
+// Uniform random draws for one running game, reproducible from a seed: the same seed gives
+// the same draws on any standard library (the generator is fixed and the mapping to ranges is
+// our own, not a library distribution's).
 
 #include <cstdint>
+#include <random>
 
-namespace engine::random {
+namespace engine {
 
-void seed(std::uint32_t seed);
+class Random {
+ public:
+  void seed(std::uint32_t seed) { generator_.seed(seed); }
 
-// Uniform integer in [minInclusive, maxExclusive). Returns minInclusive when
-// maxExclusive <= minInclusive.
-int range(int minInclusive, int maxExclusive);
+  // minInclusive .. maxExclusive - 1; minInclusive when the range is empty.
+  int range(int minInclusive, int maxExclusive);
+  // min .. max, both ends included.
+  float range(float min, float max);
+  // 0 .. 1, both ends included.
+  float value01();
 
-// Uniform float between min and max, both ends included (min > max is allowed: the result
-// lies between them). Pass floats: range(0.0, 1.0) with doubles is ambiguous on purpose.
-float range(float min, float max);
+ private:
+  std::mt19937 generator_;
+};
 
-// Uniform float in [0, 1], both ends included.
-float value01();
-
-}  // namespace engine::random
+}  // namespace engine

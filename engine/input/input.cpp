@@ -32,7 +32,9 @@ bool changedThisFrame(TouchPhase phase) {
 
 }  // namespace
 
-void Input::queue(const InputEvent& event) {
+void Input::queue(const InputEvent& event) { queue(Pending{event, false}); }
+
+void Input::queue(const Pending& event) {
   if (event.kind == InputEvent::Kind::Quit) {
     quitRequested_ = true;
     return;
@@ -43,10 +45,10 @@ void Input::queue(const InputEvent& event) {
 
 void Input::beginFrame() {
   endLastFrame();
-  std::vector<InputEvent> events;
+  std::vector<Pending> events;
   events.swap(queue_);
   // Events that must wait keep their order and stay ahead of anything queued later.
-  for (const InputEvent& e : events) {
+  for (const Pending& e : events) {
     if (!apply(e)) queue_.push_back(e);
   }
   if (cancelPending_) cancelTouches(queue_);
@@ -62,17 +64,17 @@ void Input::endLastFrame() {
   for (KeyState& k : keys_) k.down = k.up = false;
 }
 
-bool Input::apply(const InputEvent& event) {
+bool Input::apply(const Pending& event) {
   return isTouchEvent(event.kind) ? applyTouch(event) : applyKey(event);
 }
 
-bool Input::applyTouch(const InputEvent& e) {
+bool Input::applyTouch(const Pending& e) {
   Touch* touch = findTouch(e.touchId);
   if (touch && changedThisFrame(touch->phase)) return false;
   switch (e.kind) {
     case InputEvent::Kind::TouchDown:
       if (!touch) {
-        touches_.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.uiIgnores});
+        touches_.push_back(Touch{e.touchId, e.position, TouchPhase::Down, e.fromKey});
       } else {  // a second down without an up in between: the finger is still held
         touch->position = e.position;
         touch->phase = TouchPhase::Moved;
@@ -109,18 +111,18 @@ bool Input::applyKey(const InputEvent& e) {
   return true;
 }
 
-void Input::cancelTouches(std::vector<InputEvent>& pending) {
+void Input::cancelTouches(std::vector<Pending>& pending) {
   for (Touch& t : touches_) {
     if (t.phase == TouchPhase::Up) continue;
     t.phase = TouchPhase::Cancelled;
     // The canceled finger's own remaining events go with it, up to its release; a later
     // down of the same id is a new touch and stays.
-    auto it = std::find_if(pending.begin(), pending.end(), [&](const InputEvent& e) {
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& e) {
       return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.id;
     });
     const auto end = it == pending.end() ? it : it + 1;
     pending.erase(std::remove_if(pending.begin(), end,
-                                 [&](const InputEvent& e) {
+                                 [&](const Pending& e) {
                                    return isTouchEvent(e.kind) && e.touchId == t.id;
                                  }),
                   end);
@@ -158,10 +160,8 @@ void Input::injectTap(Vec2 position, int id) {
   injectTouchUp(id, position);
 }
 
-void Input::injectTouchDown(int id, Vec2 position, bool uiIgnores) {
-  InputEvent e = touchEvent(InputEvent::Kind::TouchDown, id, position);
-  e.uiIgnores = uiIgnores;
-  queue(e);
+void Input::injectTouchDown(int id, Vec2 position, bool fromKey) {
+  queue(Pending{touchEvent(InputEvent::Kind::TouchDown, id, position), fromKey});
 }
 
 void Input::injectTouchMove(int id, Vec2 position) {
@@ -181,8 +181,6 @@ void Input::injectKey(const std::string& name) {
   queue(e);
 }
 
-void Input::reset() { *this = Input(); }
-
 Touch* Input::findTouch(int id) {
   for (Touch& t : touches_)
     if (t.id == id) return &t;
@@ -197,11 +195,6 @@ Input::KeyState* Input::findKey(const std::string& lowerName) {
 
 const Input::KeyState* Input::findKey(const std::string& lowerName) const {
   return const_cast<Input*>(this)->findKey(lowerName);
-}
-
-Input& input() {
-  static Input instance;
-  return instance;
 }
 
 }  // namespace engine

@@ -5,10 +5,10 @@
 // once at the start of every frame, applies the ones queued since the last frame. During the
 // frame every read gives the same answer.
 //
-// Touch phases for a frame: Began (went down since the last frame), Moved or Stationary
-// (held), Ended (released since the last frame: reported for exactly one frame, then gone),
-// Canceled (see cancelAllTouches). Nothing is lost between two frames: a touch that goes down
-// and up before the next beginFrame is Began in one frame and Ended in the next, and a key
+// Touch phases for a frame: Down (went down since the last frame), Moved or Held, Up
+// (released since the last frame: reported for exactly one frame, then gone), Cancelled (see
+// cancelAllTouches). Nothing is lost between two frames: a touch that goes down and up before
+// the next beginFrame is Down in one frame and Up in the next, and a key
 // pressed and released likewise is down in one frame and up in the next. Once a touch (or a
 // key) has begun or ended in a frame, its later events wait for the next frame.
 
@@ -24,7 +24,7 @@ struct Touch {
   int id = -1;
   Vec2 position;  // window pixels, y downward
   TouchPhase phase = TouchPhase::Cancelled;
-  bool uiIgnores = false;  // synthetic touch (from arrow keys): the UI must not take it
+  bool fromKey = false;  // a tap made by a key (KeyTaps): it plays the game, never presses the UI
 };
 
 class Input {
@@ -36,12 +36,12 @@ class Input {
 
   // Touches live this frame, in the order they went down: index 0 is the oldest.
   int touchCount() const { return static_cast<int>(touches_.size()); }
-  // An index outside 0..touchCount()-1 gives a touch with id -1 and phase Canceled.
+  // An index outside 0..touchCount()-1 gives a touch with id -1 and phase Cancelled.
   const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
   bool anyTouchDown() const;
 
-  // Key names as SDL_GetKeyName gives them ("A", "Delete", "Left", "Space", "Escape"),
+  // Key names are the engine's (engine/input/keys.h: "A", "Delete", "Left", "Space", "Escape"),
   // compared without regard to case.
   bool keyPressed(const std::string& name) const;  // pressed this frame
   bool keyHeld(const std::string& name) const;      // held (including the frame it was pressed)
@@ -49,19 +49,23 @@ class Input {
 
   // Injection for tests and scripted play; each call only queues events.
   void injectTap(Vec2 position, int id = 0);  // down this frame, up the next
-  void injectTouchDown(int id, Vec2 position, bool uiIgnores = false);
+  void injectTouchDown(int id, Vec2 position, bool fromKey = false);
   void injectTouchMove(int id, Vec2 position);
   void injectTouchUp(int id, Vec2 position);
   void injectKey(const std::string& name);  // down this frame, up the next
 
-  // At the next beginFrame every live touch that has not ended becomes Canceled for that
+  // At the next beginFrame every live touch that has not ended becomes Cancelled for that
   // frame and then goes, with its pending events (e.g. when a full-screen advert takes over).
   void cancelAllTouches() { cancelPending_ = true; }
 
   bool quitRequested() const { return quitRequested_; }
 
-  // Forgets every touch, key, queued event and the quit request.
-  void reset();
+  // Developer keys (wipe progress, add coins, toggle power-ups...) answer only when switched on
+  // (--dev-keys): in a shipped game an accidental Delete must never wipe progress.
+  void setDevKeysEnabled(bool on) { devKeys_ = on; }
+  bool devKeysEnabled() const { return devKeys_; }
+  bool devKeyPressed(const std::string& name) const { return devKeys_ && keyPressed(name); }
+
 
  private:
   struct KeyState {
@@ -73,22 +77,25 @@ class Input {
 
   void endLastFrame();
   // Applies one event; returns false when it must wait for the next frame.
-  bool apply(const InputEvent& event);
-  bool applyTouch(const InputEvent& event);
+  // A queued event, and whether a key made it (a touch from KeyTaps).
+  struct Pending : InputEvent {
+    bool fromKey = false;
+  };
+  void queue(const Pending& event);
+  bool apply(const Pending& event);
+  bool applyTouch(const Pending& event);
   bool applyKey(const InputEvent& event);
-  void cancelTouches(std::vector<InputEvent>& pending);
+  void cancelTouches(std::vector<Pending>& pending);
   Touch* findTouch(int id);
   KeyState* findKey(const std::string& lowerName);
   const KeyState* findKey(const std::string& lowerName) const;
 
-  std::vector<InputEvent> queue_;
+  std::vector<Pending> queue_;
   std::vector<Touch> touches_;
   std::vector<KeyState> keys_;  // few at a time: a vector beats a map here
   bool quitRequested_ = false;
+  bool devKeys_ = false;
   bool cancelPending_ = false;
 };
-
-// The game's one Input.
-Input& input();
 
 }  // namespace engine

@@ -365,9 +365,4 @@ std::size_t TweenManager::activeCount() const {
                                   std::count_if(starting_.begin(), starting_.end(), live));
 }
 
-TweenManager& tweens() {
-  static TweenManager manager;
-  return manager;
-}
-
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens: values animated over seconds of scaled game time, through a getter and a setter.
 //
-//   auto seq = engine::tweens().sequence(object.lifetime().token());
+//   auto seq = world.tweens().sequence(object.lifetime().token());
 //   seq.append(engine::Tween::floatTo(getX, setX, 4.0f, 0.5f).ease(engine::Ease::OutBack));
 //   seq.appendWait(0.2f);
 //   seq.append(engine::Tween::floatTo(getX, setX, 0.0f, 0.5f));
@@ -9,8 +9,8 @@
 //   ...
 //   seq.kill();
 //
-//   engine::tweens().to(token, getAlpha, setAlpha, 0.0f, 0.3f).onComplete(hide);
-//   engine::tweens().angleTo(token, getAngle, setAngle, 90.0f, 0.25f);
+//   world.tweens().to(token, getAlpha, setAlpha, 0.0f, 0.3f).onComplete(hide);
+//   world.tweens().angleTo(token, getAngle, setAngle, 90.0f, 0.25f);
 //
 // The module knows nothing of game objects: whatever a tween animates is reached through the
 // getter and setter, and its lifetime through a token (a std::weak_ptr<const void> that
@@ -167,8 +167,5 @@ class TweenManager {
   std::vector<std::shared_ptr<TweenSequenceState>> starting_;  // join at the next update
   bool updating_ = false;
 };
-
-// The game's tween manager, advanced by the frame loop.
-TweenManager& tweens();
 
 }  // namespace engine

@@ -40,13 +40,7 @@ Tween scale(SceneObject& o, float s, float duration) {
       .watch(o.lifetime());
 }
 
-Tween fade(Sprite& s, float alpha, float duration) {
-  Sprite* p = &s;
-  return Tween::floatTo([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha, duration)
-      .watch(s.lifetime());
-}
-
-TweenSequence play(SceneObject& o, Tween t) { return tweens().play(std::move(t), o.lifetime()); }
-TweenSequence play(Script& b, Tween t) { return tweens().play(std::move(t), b.lifetime()); }
+TweenSequence play(SceneObject& o, Tween t) { return o.world().tweens().play(std::move(t), o.lifetime()); }
+TweenSequence play(Script& s, Tween t) { return s.world().tweens().play(std::move(t), s.lifetime()); }
 
 }  // namespace engine::tween

@@ -3,6 +3,7 @@
 #include "engine/physics/physics.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -31,20 +32,19 @@ struct PhysicsAccess {
   static void release(Body& rb) {
     if (!rb.impl_) return;
     physics_detail::destroyBody(*rb.impl_);
-    delete rb.impl_;
-    rb.impl_ = nullptr;
+    rb.impl_.reset();
   }
   static void release(Collider& c) {
     if (!c.impl_) return;
     physics_detail::detachCollider(*c.impl_);
     physics_detail::unlistCollider(*c.impl_);
-    delete c.impl_;
-    c.impl_ = nullptr;
+    c.impl_.reset();
   }
   static Collider::Impl& record(Collider& c) {
     if (!c.impl_) {
-      c.impl_ = new Collider::Impl();
+      c.impl_ = std::make_unique<Collider::Impl>();
       c.impl_->collider = &c;
+      c.impl_->physics = &c.world().physics().state();
     }
     return *c.impl_;
   }
@@ -65,19 +65,18 @@ void updateEnabled(Body& rb) {
 
 // ---- Body ----
 
+Body::Body() = default;
 Body::~Body() { PhysicsAccess::release(*this); }
-
-void Body::onCreate() {}
 
 void Body::onEnable() {
   if (!impl_) {
-    impl_ = new Impl();
+    impl_ = std::make_unique<Impl>();
     impl_->object = &object();
     impl_->bodyComponent = this;
   }
   impl_->live = true;
   if (!impl_->body) {
-    physics_detail::createBody(*impl_, bodyType, simulated_);
+    physics_detail::createBody(world().physics().state(), *impl_, bodyType, simulated_);
     if (bodyType != BodyType::Static) impl_->body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
     // Colliders below (on this object too) that sit on a body higher up or on an implicit
     // static body move to this one before the next step.
@@ -114,6 +113,7 @@ void Body::setSimulated(bool on) {
 
 // ---- Collider ----
 
+Collider::Collider() = default;
 Collider::~Collider() { PhysicsAccess::release(*this); }
 
 void Collider::setTrigger(bool trigger) {
@@ -149,15 +149,13 @@ void Collider::onDestroy() { PhysicsAccess::release(*this); }
 
 // ---- PhysicsWorld ----
 
-void PhysicsWorld::step(float scaledDt) { physics_detail::stepWorld(scaledDt); }
+void PhysicsWorld::step(float scaledDt) { physics_detail::stepWorld(*state_, scaledDt); }
 
-void PhysicsWorld::reset() { physics_detail::resetWorld(); }
-
-Vec2 PhysicsWorld::gravity() {
-  const b2Vec2 g = physics_detail::ensureWorld().GetGravity();
+Vec2 PhysicsWorld::gravity() const {
+  const b2Vec2 g = physics_detail::box2dWorld(*state_).GetGravity();
   return {g.x, g.y};
 }
 
-void PhysicsWorld::setGravity(Vec2 g) { physics_detail::ensureWorld().SetGravity({g.x, g.y}); }
+void PhysicsWorld::setGravity(Vec2 g) { physics_detail::box2dWorld(*state_).SetGravity({g.x, g.y}); }
 
 }  // namespace engine

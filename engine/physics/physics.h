@@ -17,6 +17,7 @@
 // switch, deactivation, velocity) apply before the next step. A deactivated object's bodies
 // leave the simulation until it is activated again. Dynamic bodies never sleep.
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -56,21 +57,20 @@ class Body : public Script {
     f("simulated", simulated_);
   }
 
-  Body() = default;
+  Body();
   ~Body() override;
 
-  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
 
   struct Impl;  // Box2D side, in physics_world.h
-  Impl* impl() const { return impl_; }
+  Impl* impl() const { return impl_.get(); }
 
  private:
   bool simulated_ = true;
   Vec2 pendingVelocity_;  // kept until the body exists
-  Impl* impl_ = nullptr;
+  std::unique_ptr<Impl> impl_;
   friend struct PhysicsAccess;
 };
 
@@ -85,7 +85,7 @@ class Collider : public Script {
   // The body this collider belongs to (own object's or the nearest above); null if static-only.
   Body* body() const;
 
-  Collider() = default;
+  Collider();
   ~Collider() override;
 
   void onEnable() override;
@@ -94,13 +94,13 @@ class Collider : public Script {
 
   virtual ColliderShape shape() const = 0;
   struct Impl;
-  Impl* impl() const { return impl_; }
+  Impl* impl() const { return impl_.get(); }
 
  protected:
   bool isTrigger_ = false;
 
  private:
-  Impl* impl_ = nullptr;
+  std::unique_ptr<Impl> impl_;
   friend struct PhysicsAccess;
 };
 
@@ -151,15 +151,30 @@ class PolygonCollider : public Collider {
   }
 };
 
+namespace physics_detail {
+struct PhysicsState;
+}
+
+// The simulation of one running game: the Engine owns it, bodies and colliders reach it
+// through their world (`world().physics()`).
 class PhysicsWorld {
  public:
   static constexpr float kFixedStep = 1.0f / 60.0f;
+
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
   // Advances the simulation by fixed steps of scaled time, then dispatches contacts.
-  static void step(float scaledDt);
-  // Drops every body (new engine, tests).
-  static void reset();
-  static Vec2 gravity();  // default (0, -9.81)
-  static void setGravity(Vec2 g);
+  void step(float scaledDt);
+  Vec2 gravity() const;  // default (0, -9.81)
+  void setGravity(Vec2 g);
+
+  physics_detail::PhysicsState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<physics_detail::PhysicsState> state_;
 };
 
 }  // namespace engine

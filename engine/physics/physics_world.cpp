@@ -1,4 +1,4 @@
-// The one b2World, its fixed steps, transform sync and contact dispatch.
+// A PhysicsWorld's b2World, its fixed steps, transform sync and contact dispatch.
 //
 // Before each step: colliders that were switched, moved relative to their body or newly
 // enabled get their fixture rebuilt; bodies whose objects were moved by anyone but us take the
@@ -41,19 +41,19 @@ class ContactRecorder : public b2ContactListener {
   }
 };
 
-struct State {
-  std::unique_ptr<b2World> world;
+}  // namespace
+
+struct PhysicsState {
+  b2World world{kDefaultGravity};
   ContactRecorder contacts;
   std::vector<ContactPair> dispatching;  // the pairs being delivered, swapped with the recorder's
   std::vector<BodyRecord*> bodies;
   std::vector<Collider::Impl*> colliders;
   double accumulator = 0;
+  PhysicsState() { world.SetContactListener(&contacts); }
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+namespace {
 
 template <class R>
 void listIn(std::vector<R*>& list, R& rec) {
@@ -132,10 +132,10 @@ bool colliderMoved(Collider::Impl& c) {
     c.bakedVersion = v;
     return own.worldScale() != c.bakedScale;
   }
-  return own.transformVersion() - bodyObject.transformVersion() != c.bakedVersion;
+  return own.transformStampBelow(&bodyObject) != c.bakedVersion;
 }
 
-BodyRecord* nearestBody(Collider::Impl& c) {
+BodyRecord* nearestBody(PhysicsState& s, Collider::Impl& c) {
   for (SceneObject* o = &c.collider->object(); o; o = o->parent())
     if (auto* rb = o->find<Body>())
       if (rb->impl() && rb->impl()->live && rb->impl()->body) return rb->impl();
@@ -145,7 +145,7 @@ BodyRecord* nearestBody(Collider::Impl& c) {
   }
   if (!c.ownBody->body) {
     c.ownBody->live = true;
-    createBody(*c.ownBody, BodyType::Static, true);
+    createBody(s, *c.ownBody, BodyType::Static, true);
   }
   return c.ownBody.get();
 }
@@ -153,12 +153,11 @@ BodyRecord* nearestBody(Collider::Impl& c) {
 void bake(Collider::Impl& c, const BodyRecord& target) {
   SceneObject& own = c.collider->object();
   c.bakedScale = own.worldScale();
-  c.bakedVersion = &own == target.object ? own.transformVersion()
-                                         : own.transformVersion() - target.object->transformVersion();
+  c.bakedVersion = &own == target.object ? own.transformVersion() : own.transformStampBelow(target.object);
 }
 
-void buildCollider(Collider::Impl& c) {
-  BodyRecord* target = nearestBody(c);
+void buildCollider(PhysicsState& s, Collider::Impl& c) {
+  BodyRecord* target = nearestBody(s, c);
   if (c.body != target) leaveBody(c);
   if (c.fixture) {
     c.body->body->DestroyFixture(c.fixture);
@@ -177,31 +176,31 @@ void buildCollider(Collider::Impl& c) {
 }
 
 // A collider moved (or scaled) relative to its body: reshape its fixture where it can.
-void followCollider(Collider::Impl& c) {
+void followCollider(PhysicsState& s, Collider::Impl& c) {
   if (c.fixture && reshapeFixture(*c.collider, *c.body, *c.fixture)) {
     bake(c, *c.body);
     c.body->shapesMoved = true;
     c.body->massDirty = true;
     return;
   }
-  buildCollider(c);
+  buildCollider(s, c);
 }
 
-void prepareColliders() {
-  auto& list = state().colliders;
+void prepareColliders(PhysicsState& s) {
+  auto& list = s.colliders;
   // Index loop: building a collider may create an implicit body, never a collider.
   for (size_t i = 0; i < list.size(); ++i) {
     Collider::Impl& c = *list[i];
     if (!c.wanted) continue;
     if (c.dirty || !c.body)
-      buildCollider(c);
+      buildCollider(s, c);
     else if (colliderMoved(c))
-      followCollider(c);
+      followCollider(s, c);
   }
 }
 
-void prepareBodies() {
-  for (BodyRecord* r : state().bodies) {
+void prepareBodies(PhysicsState& s) {
+  for (BodyRecord* r : s.bodies) {
     if (!r->body || !r->body->IsEnabled()) continue;
     applySettings(*r);
     if (r->object->transformVersion() != r->syncedVersion)
@@ -214,8 +213,8 @@ void prepareBodies() {
 }
 
 // Dynamic bodies (and kinematic ones given a velocity) write their pose back to their objects.
-void writeBack() {
-  for (BodyRecord* r : state().bodies) {
+void writeBack(PhysicsState& s) {
+  for (BodyRecord* r : s.bodies) {
     b2Body* b = r->body;
     if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
     if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() == 0 &&
@@ -270,8 +269,7 @@ void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger
   }
 }
 
-void dispatchContacts() {
-  State& s = state();
+void dispatchContacts(PhysicsState& s) {
   if (s.contacts.pairs.empty()) return;
   // Two lists that swap keep their room between steps: a step allocates nothing for contacts.
   std::vector<ContactPair>& batch = s.dispatching;
@@ -283,33 +281,24 @@ void dispatchContacts() {
   batch.clear();
 }
 
-void runOneStep() {
-  prepareColliders();
-  prepareBodies();
-  state().world->Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
-  writeBack();
-  dispatchContacts();
+void runOneStep(PhysicsState& s) {
+  prepareColliders(s);
+  prepareBodies(s);
+  s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
+  writeBack(s);
+  dispatchContacts(s);
 }
 
 }  // namespace
 
-b2World* world() { return state().world.get(); }
+b2World& box2dWorld(PhysicsState& state) { return state.world; }
 
-b2World& ensureWorld() {
-  State& s = state();
-  if (!s.world) {
-    s.world = std::make_unique<b2World>(kDefaultGravity);
-    s.world->SetContactListener(&s.contacts);
-  }
-  return *s.world;
+void listCollider(Collider::Impl& rec) { listIn(rec.physics->colliders, rec); }
+void unlistCollider(Collider::Impl& rec) {
+  if (rec.physics) unlistFrom(rec.physics->colliders, rec);
 }
 
-void listBody(BodyRecord& rec) { listIn(state().bodies, rec); }
-void unlistBody(BodyRecord& rec) { unlistFrom(state().bodies, rec); }
-void listCollider(Collider::Impl& rec) { listIn(state().colliders, rec); }
-void unlistCollider(Collider::Impl& rec) { unlistFrom(state().colliders, rec); }
-
-void createBody(BodyRecord& rec, BodyType type, bool enabled) {
+void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled) {
   b2BodyDef def;
   def.type = toBox2D(type);
   def.position = worldPosition(*rec.object);
@@ -329,10 +318,11 @@ void createBody(BodyRecord& rec, BodyType type, bool enabled) {
   // A sleeping body misses new sensor contacts, and the character is told its velocity anyway.
   def.allowSleep = type != BodyType::Dynamic;
   def.bullet = false;
-  rec.body = ensureWorld().CreateBody(&def);
+  rec.physics = &state;
+  rec.body = state.world.CreateBody(&def);
   rec.syncedVersion = rec.object->transformVersion();
   rec.massDirty = true;
-  listBody(rec);
+  listIn(state.bodies, rec);
 }
 
 void destroyBody(BodyRecord& rec) {
@@ -346,7 +336,7 @@ void destroyBody(BodyRecord& rec) {
     rec.body->GetWorld()->DestroyBody(rec.body);
     rec.body = nullptr;
   }
-  unlistBody(rec);
+  if (rec.physics) unlistFrom(rec.physics->bodies, rec);
 }
 
 void syncBodyPose(BodyRecord& rec) {
@@ -383,10 +373,8 @@ void markCollidersBelowDirty(SceneObject& root) {
     if (c->impl()) c->impl()->dirty = true;
 }
 
-void stepWorld(float scaledDt) {
-  State& s = state();
+void stepWorld(PhysicsState& s, float scaledDt) {
   if (!(scaledDt > 0)) return;
-  ensureWorld();
   s.accumulator += scaledDt;
   // A frame of 1/30 s is two steps exactly, despite float rounding.
   constexpr double kTolerance = 1e-6;
@@ -398,31 +386,15 @@ void stepWorld(float scaledDt) {
     }
     s.accumulator -= PhysicsWorld::kFixedStep;
     ++steps;
-    runOneStep();
+    runOneStep(s);
   }
   if (s.accumulator < 0) s.accumulator = 0;
 }
 
-void resetWorld() {
-  State& s = state();
-  for (BodyRecord* r : s.bodies) {
-    r->body = nullptr;
-    r->colliders.clear();
-    r->live = false;
-    r->slot = kNotListed;
-  }
-  for (Collider::Impl* c : s.colliders) {
-    c->body = nullptr;
-    c->fixture = nullptr;
-    c->wanted = false;
-    c->dirty = true;
-    c->slot = kNotListed;
-  }
-  s.bodies.clear();
-  s.colliders.clear();
-  s.contacts.pairs.clear();
-  s.accumulator = 0;
-  s.world.reset();
-}
-
 }  // namespace engine::physics_detail
+
+namespace engine {
+// Here, where the state is a complete type.
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<physics_detail::PhysicsState>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+}  // namespace engine

@@ -1,12 +1,12 @@
 #pragma once
-// Box2D side of engine/physics.h, private to the physics module: the one b2World, the body
-// records behind Body (and behind colliders with no Body above them), the fixture
-// records behind Collider, and the fixed-step loop with its contact dispatch.
+// Box2D side of engine/physics/physics.h, private to the physics module: a PhysicsWorld's
+// b2World, the body records behind Body (and behind colliders with no Body above them), the
+// fixture records behind Collider, and the fixed-step loop with its contact dispatch.
 //
-// Ownership: each component owns its record (Body::Impl, Collider::Impl); the world
-// keeps a list of live records to sync them each step. PhysicsWorld::reset() destroys the b2World
-// and detaches every record (their Box2D pointers become null), so a component that outlives a
-// reset never touches a freed body; it takes part again only when it is enabled again.
+// Ownership: each component owns its record (Body::Impl, Collider::Impl, by unique_ptr); the
+// state lists the live records (not owning them) to sync them each step, and each record
+// knows its state. The PhysicsWorld outlives every component of its world (the Engine
+// destroys the world's objects first).
 
 #include <box2d/box2d.h>
 
@@ -25,7 +25,10 @@ constexpr size_t kNotListed = static_cast<size_t>(-1);
 
 // A b2Body and the object it follows. For a Body, `bodyComponent` is set; the implicit
 // static body of a collider with no Body above it has none.
+struct PhysicsState;
+
 struct BodyRecord {
+  PhysicsState* physics = nullptr;  // set when the body is first created
   SceneObject* object = nullptr;
   Body* bodyComponent = nullptr;
   b2Body* body = nullptr;
@@ -48,6 +51,7 @@ struct BodyRecord {
 struct Body::Impl : physics_detail::BodyRecord {};
 
 struct Collider::Impl {
+  physics_detail::PhysicsState* physics = nullptr;
   Collider* collider = nullptr;
   physics_detail::BodyRecord* body = nullptr;  // the body carrying `fixture`
   std::unique_ptr<physics_detail::BodyRecord> ownBody;  // implicit static body, when needed
@@ -55,8 +59,8 @@ struct Collider::Impl {
   bool wanted = false;  // enabled in an active hierarchy
   bool dirty = true;    // shape, sensor flag or body to be (re)built before the next step
   // What the built shape was baked from: for a collider on its body's own object, that
-  // object's transformVersion and scale; for a child collider, transformVersion(child) -
-  // transformVersion(body object), which changes exactly when a transform between them does.
+  // object's transformVersion and scale; for a child collider, its transformStampBelow(body
+  // object), which changes exactly when a transform between them does.
   uint64_t bakedVersion = 0;
   Vec2 bakedScale{1, 1};
   size_t slot = physics_detail::kNotListed;
@@ -78,23 +82,19 @@ b2Vec2 worldPosition(const SceneObject& o);
 float worldAngle(const SceneObject& o);
 
 // The world (physics_world.cpp).
-b2World* world();  // null only before the first use
-b2World& ensureWorld();
-void listBody(BodyRecord& rec);
-void unlistBody(BodyRecord& rec);
-void listCollider(Collider::Impl& rec);
+b2World& box2dWorld(PhysicsState& state);
+void listCollider(Collider::Impl& rec);  // rec.physics set
 void unlistCollider(Collider::Impl& rec);
 
 // Body records.
-void createBody(BodyRecord& rec, BodyType type, bool enabled);
+void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled);
 void destroyBody(BodyRecord& rec);
 void syncBodyPose(BodyRecord& rec);  // object's pose → body now
 // Colliders.
 void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);
 
-void stepWorld(float scaledDt);
-void resetWorld();
+void stepWorld(PhysicsState& state, float scaledDt);
 
 }  // namespace physics_detail
 }  // namespace engine

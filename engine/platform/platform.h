@@ -21,8 +21,7 @@ struct InputEvent {
   Kind kind = Kind::TouchDown;
   int touchId = 0;
   Vec2 position;
-  std::string key;      // key name as SDL_GetKeyName gives it: "A", "Delete", "Left", "Space"...
-  bool uiIgnores = false;  // a synthetic touch (arrow keys) that must never click the UI
+  std::string key;  // the engine's key name (engine/input/keys.h): "A", "Delete", "Left"...
 };
 
 // Audio output. Clip names are asset names in assets/sounds/ without the extension.

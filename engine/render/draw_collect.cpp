@@ -6,69 +6,29 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/ui_draw.h"
 #include "engine/scene/world.h"
 
 namespace engine {
 namespace {
 
-struct WorldItem {
-  int drawOrder;
-  unsigned seq;  // hierarchy order, so a plain sort is stable (stable_sort would allocate)
-  const Sprite* sprite;  // one of the two is set
-  const Shape* shape;
-};
+using Item = DrawCollector::Item;
 
-// Scratch lists kept between frames so a frame allocates nothing once they have grown.
-struct Gathered {
-  std::vector<WorldItem> items;
-  std::vector<ui::Canvas*> canvases;
-  Camera* tagged = nullptr;
-  Camera* first = nullptr;
-  void reset() {
-    items.clear();
-    canvases.clear();
-    tagged = first = nullptr;
-  }
-};
-
-// One pass over the active hierarchy, parents before children: world renderers, the camera
-// Camera::main() would choose, and the canvases (their insides are the UI's to walk).
-void gather(SceneObject* o, Gathered& g) {
+// One pass over the active hierarchy, parents before children: sprites and shapes.
+void gather(SceneObject* o, std::vector<Item>& items) {
   if (!o->isActiveInTree()) return;
-  ui::Canvas* canvas = nullptr;
   for (auto& c : o->components()) {
     Script* b = c.get();
     if (!b->enabled()) continue;
     if (auto* s = dynamic_cast<const Sprite*>(b)) {
-      g.items.push_back({s->drawOrder, static_cast<unsigned>(g.items.size()), s, nullptr});
+      items.push_back({s->drawOrder, static_cast<unsigned>(items.size()), s, nullptr});
     } else if (auto* sh = dynamic_cast<const Shape*>(b)) {
-      g.items.push_back({sh->drawOrder, static_cast<unsigned>(g.items.size()), nullptr, sh});
-    } else if (auto* cam = dynamic_cast<Camera*>(b)) {
-      if (!g.first) g.first = cam;
-      if (!g.tagged && cam->primary) g.tagged = cam;
-    } else if (auto* cv = dynamic_cast<ui::Canvas*>(b); cv && !canvas) {
-      canvas = cv;
+      items.push_back({sh->drawOrder, static_cast<unsigned>(items.size()), nullptr, sh});
     }
   }
-  if (canvas) {
-    g.canvases.push_back(canvas);
-    return;
-  }
-  for (SceneObject* child : o->children()) gather(child, g);
+  for (SceneObject* child : o->children()) gather(child, items);
 }
 
-// The camera's view in pixels: the same mapping as Camera::worldToScreen, but at the size
-// this frame is drawn at.
-struct View {
-  Vec2 centre;
-  float pixelsPerUnit;
-  Vec2 screen;
-  Vec2 toScreen(Vec3 w) const {
-    return {(w.x - centre.x) * pixelsPerUnit + screen.x / 2, screen.y / 2 - (w.y - centre.y) * pixelsPerUnit};
-  }
-};
+using View = CameraView;
 
 Rect centredRect(Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
 
@@ -124,29 +84,23 @@ void appendShape(const Shape& s, const View& v, DrawList& out) {
 
 }  // namespace
 
-void collectDrawList(World& world, Vec2 screen, DrawList& out) {
-  static Gathered g;  // drawing happens on the main thread only
-  g.reset();
+void DrawCollector::collect(World& world, Vec2 screen, DrawList& out) {
+  items_.clear();
   out.clear();
   out.clearColor = DrawList{}.clearColor;
-  for (SceneObject* r : world.roots()) gather(r, g);
+  for (SceneObject* r : world.roots()) gather(r, items_);
 
-  if (Camera* cam = g.tagged ? g.tagged : g.first) {
+  if (Camera* cam = Camera::findPrimary(world)) {
     out.clearColor = cam->backgroundColor;
-    const Vec3 c = cam->object().position();
-    const float ortho = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
-    const View view{{c.x, c.y}, screen.y / (2 * ortho), screen};
-    std::sort(g.items.begin(), g.items.end(), [](const WorldItem& a, const WorldItem& b) {
+    const View view = cam->view(screen);
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
       return a.drawOrder != b.drawOrder ? a.drawOrder < b.drawOrder : a.seq < b.seq;
     });
-    for (const WorldItem& it : g.items) {
+    for (const Item& it : items_) {
       if (it.sprite) appendSprite(*it.sprite, view, out);
       else appendShape(*it.shape, view, out);
     }
   }
-
-  ui::sortCanvases(g.canvases);
-  for (ui::Canvas* c : g.canvases) ui::appendCanvasDraws(*c, screen, out);
 }
 
 }  // namespace engine

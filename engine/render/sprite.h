@@ -4,6 +4,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/core/math.h"
+#include "engine/motion/tween.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -47,5 +48,10 @@ class Shape : public Script {
     f("drawOrder", drawOrder);
   }
 };
+
+namespace tween {
+// The sprite's opacity (color.a), over seconds of scaled time.
+Tween fade(Sprite& sprite, float alpha, float duration);
+}  // namespace tween
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/sprite.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ void Trail::onEnable() {
 }
 
 void Trail::onLateFrame() {
-  sinceSample_ += Time::frameTime();
+  sinceSample_ += world().clock().frameTime();
   if (sinceSample_ >= interval && !samples_.empty()) {
     sinceSample_ = 0;
     samples_.pop_back();
@@ -40,7 +40,8 @@ void Trail::place() {
   const size_t n = dots_.size();
   for (size_t i = 0; i < n && i < samples_.size(); ++i) {
     const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0;
-    Shape* dot = dots_[i];
+    Shape* dot = dots_[i].get();
+    if (!dot) continue;  // someone destroyed a dot: the rest of the trail still draws
     dot->object().setPosition(samples_[i]);
     const float size = lerp(startSize, endSize, t);
     dot->size = {size, size};

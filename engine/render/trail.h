@@ -7,13 +7,14 @@
 
 #include <vector>
 
+#include "engine/render/sprite.h"
 #include "engine/scene/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/scene/object.h"
 
 namespace engine {
 
-class Shape;
 
 class Trail : public Script {
  public:
@@ -40,7 +41,7 @@ class Trail : public Script {
 
  private:
   void place();
-  std::vector<Shape*> dots_;
+  std::vector<Ref<Shape>> dots_;  // child objects anyone may destroy
   std::vector<Vec3> samples_;  // newest first
   float sinceSample_ = 0;
 };

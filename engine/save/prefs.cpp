@@ -197,11 +197,6 @@ std::string writeAtomically(const std::string& path, const std::string& text) {
   return syncDirectory(dir);
 }
 
-std::unique_ptr<Prefs>& globalPrefs() {
-  static std::unique_ptr<Prefs> store = std::make_unique<MemoryPrefs>();
-  return store;
-}
-
 }  // namespace
 
 // ---- Prefs ----
@@ -261,14 +256,6 @@ bool FilePrefs::store(const Values& values) {
   if (error.empty()) return true;
   log::info("prefs: cannot save " + path_ + ": " + error);
   return false;
-}
-
-// ---- the game's store ----
-
-Prefs& prefs() { return *globalPrefs(); }
-
-void setPrefs(std::unique_ptr<Prefs> store) {
-  globalPrefs() = store ? std::move(store) : std::make_unique<MemoryPrefs>();
 }
 
 }  // namespace engine

@@ -68,10 +68,4 @@ class FilePrefs final : public Prefs {
   std::string path_;
 };
 
-// The game's store, called from everywhere. Until setPrefs is called it is a MemoryPrefs, so
-// tests never touch the disk. setPrefs(nullptr) goes back to a fresh MemoryPrefs. Call
-// setPrefs at start-up (or in a test), never while another thread uses prefs().
-Prefs& prefs();
-void setPrefs(std::unique_ptr<Prefs> store);
-
 }  // namespace engine

@@ -14,7 +14,8 @@ Vec2 rotate(Vec2 v, float degrees) {
 }
 }  // namespace
 
-SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), moveStamp_(world.nextTransformStamp()) {}
 
 SceneObject::~SceneObject() {
   life_.end();
@@ -37,12 +38,12 @@ void SceneObject::refreshActive(bool parentActive) {
   for (auto* c : children_) c->refreshActive(activeInTree_);
 }
 
-void SceneObject::markMoved() { ++moveVersion_; }
+void SceneObject::markMoved() { moveStamp_ = world_.nextTransformStamp(); }
 
-uint64_t SceneObject::transformVersion() const {
-  uint64_t v = 0;
-  for (const SceneObject* o = this; o; o = o->parent_) v += o->moveVersion_;
-  return v;
+uint64_t SceneObject::transformStampBelow(const SceneObject* ancestor) const {
+  uint64_t newest = 0;
+  for (const SceneObject* o = this; o && o != ancestor; o = o->parent_) newest = std::max(newest, o->moveStamp_);
+  return newest;
 }
 
 Vec3 SceneObject::localToWorld(Vec3 local) const {

@@ -77,8 +77,13 @@ class SceneObject {
   // World point of a point given in this object's local space, and back.
   Vec3 localToWorld(Vec3 local) const;
   Vec3 worldToLocal(Vec3 world) const;
-  // Bumped whenever this object's (or a parent's) transform is set: physics and renderers use it.
-  uint64_t transformVersion() const;
+  // The world's transform stamp of the newest change to this object's transform or a parent's
+  // (see World::nextTransformStamp): it grows whenever the world pose may have changed, and
+  // never repeats an earlier value. Physics and renderers compare it with what they last saw.
+  uint64_t transformVersion() const { return transformStampBelow(nullptr); }
+  // The same, counting only this object and its parents below `ancestor` (not `ancestor`
+  // itself): it changes exactly when the transform between the two does.
+  uint64_t transformStampBelow(const SceneObject* ancestor) const;
 
   // Hierarchy.
   SceneObject* parent() const { return parent_; }
@@ -124,7 +129,7 @@ class SceneObject {
   Vec3 localPosition_;
   float localRotation_ = 0;
   Vec2 localScale_{1, 1};
-  uint64_t moveVersion_ = 1;
+  uint64_t moveStamp_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Script>> components_;

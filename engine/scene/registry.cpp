@@ -1,11 +1,8 @@
 #include "engine/scene/registry.h"
 
-namespace engine {
+#include "engine/scene/world.h"
 
-ComponentRegistry& registry() {
-  static ComponentRegistry r;
-  return r;
-}
+namespace engine {
 
 std::unique_ptr<Script> ComponentRegistry::create(const std::string& typeName, const nlohmann::json& j,
                                                      LoadContext& ctx, const std::string& where) const {
@@ -44,9 +41,10 @@ nlohmann::json dumpObject(SceneObject& obj) {
   const Vec3 p = obj.localPosition();
   j["position"] = {p.x, p.y, p.z};
   j["rotation"] = obj.localRotation();
+  const ComponentRegistry& registry = obj.world().registry();
   for (auto& c : obj.components()) {
-    nlohmann::json cj = registry().dumpFields(*c);
-    cj["type"] = registry().typeNameOf(*c);
+    nlohmann::json cj = registry.dumpFields(*c);
+    cj["type"] = registry.typeNameOf(*c);
     j["components"].push_back(cj);
   }
   for (SceneObject* ch : obj.children()) j["children"].push_back(dumpObject(*ch));

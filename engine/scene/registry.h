@@ -1,7 +1,7 @@
 #pragma once
-// Component types by name, for scene and template data. Each type is registered once at
-// start-up (app/ registers the game's; engine components register themselves in
-// registerEngineComponents) and lists its fields with `template <class F> void fields(F&)`.
+// Component types by name, for scene and template data. Each world has its registry: the
+// Engine registers its own components and the UI's when it starts, app/ (or a test) the game's.
+// Each type lists its fields once, with `template <class F> void fields(F&)`.
 
 #include <functional>
 #include <map>
@@ -57,7 +57,6 @@ class ComponentRegistry {
   std::map<std::string, Entry> entries_;
 };
 
-ComponentRegistry& registry();
 
 // A whole object (components, fields, children) as JSON, for debugging.
 nlohmann::json dumpObject(SceneObject& obj);

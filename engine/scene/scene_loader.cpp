@@ -12,11 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::map<std::string, std::shared_ptr<const Template>>& templateCache() {
-  static std::map<std::string, std::shared_ptr<const Template>> cache;
-  return cache;
-}
-
 std::string relativeFile(const std::string& kind, const std::string& name) {
   return "assets/" + kind + "/" + name + ".json";
 }
@@ -98,7 +93,7 @@ class Builder : public LoadContext {
   }
   std::shared_ptr<const Template> loadTemplate(const std::string& name, const std::string& where) override {
     std::string err;
-    auto t = engine::loadTemplate(name, &err);
+    auto t = world_.templates().load(name, &err);
     if (!t) throw LoadError(where + ": template `" + name + "` cannot be used: " + err);
     return t;
   }
@@ -164,13 +159,13 @@ class Builder : public LoadContext {
         const std::string cw = ow + ": component `" + c.key() + "`";
         Script* comp = nullptr;
         for (auto& b : target->components())
-          if (registry().typeNameOf(*b) == c.key()) {
+          if (world_.registry().typeNameOf(*b) == c.key()) {
             comp = b.get();
             break;
           }
         if (!comp) throw LoadError(cw + ": the object has no such component");
         if (!c.value().is_object()) throw LoadError(cw + ": expected an object of fields, got " + describeJson(c.value()));
-        registry().applyFields(*comp, c.value(), *this, cw);
+        world_.registry().applyFields(*comp, c.value(), *this, cw);
       }
     }
   }
@@ -182,8 +177,8 @@ class Builder : public LoadContext {
         throw LoadError(where + ": each component needs a string `type`");
       const std::string type = c["type"].get<std::string>();
       const std::string cw = where + ": component `" + type + "`";
-      if (!registry().has(type)) throw LoadError(cw + ": unknown component type");
-      obj.add(registry().create(type, c, *this, cw));
+      if (!world_.registry().has(type)) throw LoadError(cw + ": unknown component type");
+      obj.add(world_.registry().create(type, c, *this, cw));
     }
   }
 
@@ -239,11 +234,6 @@ std::string objectName(const json& j) {
   return "?";
 }
 
-World& validationWorld() {
-  static World w;  // trial builds never make objects alive; they only need a world to name
-  return w;
-}
-
 }  // namespace
 
 std::optional<StagedObjects> SceneLoader::loadScene(const std::string& name) {
@@ -288,25 +278,24 @@ std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t, bool 
   }
 }
 
-namespace {
-std::shared_ptr<const Template> checkAndCache(const std::string& key, std::shared_ptr<const Template> t,
-                                              std::string* error) {
-  // Cached before the trial build, so a template may name itself in a TemplateRef field.
-  templateCache()[key] = t;
-  SceneLoader trial(validationWorld());
+std::shared_ptr<const Template> TemplateCache::checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
+                                                           std::string* error) {
+  // Kept before the trial build, so a template may name itself in a TemplateRef field. The
+  // trial's objects are staged in this world but never come alive: they touch nothing.
+  cache_[key] = t;
+  SceneLoader trial(world_);
   if (!trial.buildTemplate(*t)) {
-    templateCache().erase(key);
+    cache_.erase(key);
     if (error) *error = trial.error();
     return nullptr;
   }
   return t;
 }
-}  // namespace
 
-std::shared_ptr<const Template> loadTemplate(const std::string& name, std::string* error) {
+std::shared_ptr<const Template> TemplateCache::load(const std::string& name, std::string* error) {
   const std::string key = assets::root() + "|" + name;
-  auto it = templateCache().find(key);
-  if (it != templateCache().end()) return it->second;
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
   const std::string shown = relativeFile("templates", name);
   json root;
   try {
@@ -315,15 +304,13 @@ std::shared_ptr<const Template> loadTemplate(const std::string& name, std::strin
     if (error) *error = e.what();
     return nullptr;
   }
-  return checkAndCache(key, std::make_shared<Template>(name, shown, std::move(root)), error);
+  return checkAndKeep(key, std::make_shared<Template>(name, shown, std::move(root)), error);
 }
 
-std::shared_ptr<const Template> makeTemplate(const std::string& name, const json& root, std::string* error) {
+std::shared_ptr<const Template> TemplateCache::make(const std::string& name, const json& root, std::string* error) {
   const std::string key = assets::root() + "|" + name;
-  return checkAndCache(key, std::make_shared<Template>(name, "template `" + name + "`", root), error);
+  return checkAndKeep(key, std::make_shared<Template>(name, "template `" + name + "`", root), error);
 }
-
-void clearTemplateCache() { templateCache().clear(); }
 
 // ---- World::spawn lives here, beside the builder it uses ----
 

@@ -68,12 +68,27 @@ class SceneLoader {
   std::string error_;
 };
 
-// Templates are parsed and checked once (by a trial build) and cached by name.
-// nullptr on bad data, with the message in `error`.
-std::shared_ptr<const Template> loadTemplate(const std::string& name, std::string* error = nullptr);
-// A template from JSON in code (tests); checked like one from a file.
-std::shared_ptr<const Template> makeTemplate(const std::string& name, const nlohmann::json& root,
-                                             std::string* error = nullptr);
-void clearTemplateCache();
+// A world's templates: each is parsed and checked once (by a trial build that never comes
+// alive) and kept by name and assets folder.
+class TemplateCache {
+ public:
+  explicit TemplateCache(World& world) : world_(world) {}
+  TemplateCache(const TemplateCache&) = delete;
+  TemplateCache& operator=(const TemplateCache&) = delete;
+
+  // assets/templates/<name>.json; nullptr on bad data, with the message in `error`.
+  std::shared_ptr<const Template> load(const std::string& name, std::string* error = nullptr);
+  // A template from JSON in code (tests); checked like one from a file.
+  std::shared_ptr<const Template> make(const std::string& name, const nlohmann::json& root,
+                                       std::string* error = nullptr);
+  // Forgets every template; templates the game still holds stay usable.
+  void clear() { cache_.clear(); }
+
+ private:
+  std::shared_ptr<const Template> checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
+                                               std::string* error);
+  World& world_;
+  std::map<std::string, std::shared_ptr<const Template>> cache_;
+};
 
 }  // namespace engine

@@ -5,11 +5,10 @@
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 
 namespace engine {
 namespace {
-World* g_world = nullptr;
 
 // Pre-order list of a subtree, taken before calls that may change the hierarchy.
 void collect(SceneObject* o, std::vector<SceneObject*>& out) {
@@ -18,18 +17,9 @@ void collect(SceneObject* o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
-World& world() {
-  UPDRAFT_ASSERT(g_world, "no World is set (the engine or a test fixture sets one)");
-  return *g_world;
-}
-void setWorld(World* w) { g_world = w; }
+World::World(const WorldServices& services) : services_(services) {}
 
-World::World() = default;
-
-World::~World() {
-  clear();
-  if (g_world == this) g_world = nullptr;
-}
+World::~World() { clear(); }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
   std::vector<std::unique_ptr<SceneObject>> staged;
@@ -155,7 +145,7 @@ void World::destroy(SceneObject* obj) {
 
 void World::destroy(SceneObject* obj, float seconds) {
   if (!obj) return;
-  timedDestroy_.push_back({Ref<SceneObject>(obj), Time::gameTime() + seconds});
+  timedDestroy_.push_back({Ref<SceneObject>(obj), clock().gameTime() + seconds});
 }
 
 void World::keepAcrossSceneLoads(SceneObject* obj) {
@@ -262,7 +252,7 @@ void World::runLateFrame() {
 
 void World::endOfFrame() {
   sequences_.resumeEndOfFrame();
-  const double now = Time::gameTime();
+  const double now = clock().gameTime();
   std::erase_if(timedDestroy_, [&](const TimedDestroy& t) {
     if (t.obj && t.at <= now) destroy(t.obj.get());  // only marks: the list is not touched
     return !t.obj || t.at <= now;

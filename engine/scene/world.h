@@ -3,8 +3,8 @@
 // loaded from assets/scenes/<name>.json) and templates (assets/templates/<name>.json).
 //
 // Creating or destroying objects during a frame is always allowed: new scripts start before
-// their first update (next frame when created during update), destruction happens at the end of
-// the frame, and a scene load requested during the frame happens at its very end.
+// their first onFrame (the next frame when created during one), destruction happens at the end
+// of the frame, and a scene load requested during the frame happens at its very end.
 
 #include <functional>
 #include <memory>
@@ -12,15 +12,35 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/sequence.h"
 
 namespace engine {
 
-class Template;  // engine/scene_loader.h
+class Clock;
+class Random;
+class Input;
+class TweenManager;
+class PhysicsWorld;
+class Prefs;
+class Audio;
+
+// The parts of a running game that its objects reach through their world, besides each
+// other. The Engine owns them and hands them to its world; they live exactly as long as it.
+struct WorldServices {
+  Clock* clock = nullptr;
+  Random* random = nullptr;
+  Input* input = nullptr;
+  TweenManager* tweens = nullptr;
+  PhysicsWorld* physics = nullptr;
+  Prefs* prefs = nullptr;
+  Audio* audio = nullptr;
+};
 
 class World {
  public:
-  World();
+  explicit World(const WorldServices& services);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -70,6 +90,26 @@ class World {
   void clear();
 
   SequenceScheduler& sequences() { return sequences_; }
+  ComponentRegistry& registry() { return registry_; }
+  TemplateCache& templates() { return templates_; }
+
+  Clock& clock() const { return *services_.clock; }
+  Random& random() const { return *services_.random; }
+  Input& input() const { return *services_.input; }
+  TweenManager& tweens() const { return *services_.tweens; }
+  PhysicsWorld& physics() const { return *services_.physics; }
+  Prefs& prefs() const { return *services_.prefs; }
+  Audio& audio() const { return *services_.audio; }
+  // Replaces the saved-progress store (the Engine does, when it is given one).
+  void setPrefs(Prefs& prefs) { services_.prefs = &prefs; }
+
+  // The window (or virtual screen) in pixels, as of this frame: the frame loop writes it.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
+
+  // Every change of any transform in this world takes the next stamp: a transform's stamp
+  // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
+  uint64_t nextTransformStamp() { return ++transformStamp_; }
 
   // Used by SceneObject/Script; not for game code.
   void attach(SceneObject* obj, SceneObject* parent);  // place a registered object in the tree
@@ -100,15 +140,16 @@ class World {
     double at;
   };
   std::vector<TimedDestroy> timedDestroy_;
+  WorldServices services_;
   SequenceScheduler sequences_;
+  ComponentRegistry registry_;
+  TemplateCache templates_{*this};
+  Vec2 screenSize_{540, 960};
+  uint64_t transformStamp_ = 0;
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;
   bool loadingScene_ = false;
 };
-
-// The world the running game (or the current test) uses.
-World& world();
-void setWorld(World* w);
 
 }  // namespace engine

@@ -4,13 +4,13 @@
 
 namespace engine::ui {
 
-void registerUiComponents() {
-  registry().add<Canvas>("Canvas");
-  registry().add<UiRect>("UiRect");
-  registry().add<Panel>("Panel");
-  registry().add<Image>("Image");
-  registry().add<Label>("Label");
-  registry().add<Button>("Button");
+void registerUiComponents(ComponentRegistry& registry) {
+  registry.add<Canvas>("Canvas");
+  registry.add<UiRect>("UiRect");
+  registry.add<Panel>("Panel");
+  registry.add<Image>("Image");
+  registry.add<Label>("Label");
+  registry.add<Button>("Button");
 }
 
 }  // namespace engine::ui

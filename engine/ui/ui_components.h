@@ -10,9 +10,13 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace engine::ui {
 
 // Registers "Canvas", "UiRect", "Panel", "Image", "Label" and "Button" for scene data.
-void registerUiComponents();
+void registerUiComponents(ComponentRegistry& registry);
 
 }  // namespace engine::ui

@@ -71,6 +71,11 @@ void collectCanvases(World& world, std::vector<Canvas*>& out) {
   sortCanvases(out);
 }
 
+void UiDrawer::append(World& world, Vec2 screen, DrawList& out) {
+  collectCanvases(world, canvases_);
+  for (Canvas* c : canvases_) appendCanvasDraws(*c, screen, out);
+}
+
 void appendCanvasDraws(Canvas& canvas, Vec2 screen, DrawList& out) {
   const CanvasSpace space = canvas.space(screen);
   walkCanvas(canvas, space, [&](const UiNode& n) {

@@ -1,5 +1,5 @@
 #pragma once
-// Drawing of UI canvases into a DrawList (the frame's render calls these after the world).
+// Drawing of UI canvases into a DrawList (the frame loop draws them after the world).
 
 #include <vector>
 
@@ -19,6 +19,16 @@ class Canvas;
 void collectCanvases(World& world, std::vector<Canvas*>& out);
 // Stable sort of canvases found in hierarchy order into drawing order.
 void sortCanvases(std::vector<Canvas*>& canvases);
+
+// Appends every canvas of the world (collectCanvases) to `out`, in drawing order. The canvas
+// list is kept between frames, so drawing the UI allocates nothing once it has grown.
+class UiDrawer {
+ public:
+  void append(World& world, Vec2 screenSize, DrawList& out);
+
+ private:
+  std::vector<Canvas*> canvases_;
+};
 
 // Appends the canvas's images and labels, parents before children, with group alpha applied.
 // Elements that come out fully transparent or of zero size are left out (and so are the

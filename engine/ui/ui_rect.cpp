@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/screen.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_walk.h"
 
@@ -80,7 +80,7 @@ bool frameOf(const SceneObject& obj, Vec2 screen, UiFrame& frame, CanvasSpace& s
 UiFrame UiRect::frame() const {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(object(), Screen::size(), f, s)) return UiFrame{};
+  if (!frameOf(object(), world().screenSize(), f, s)) return UiFrame{};
   return f;
 }
 
@@ -93,7 +93,7 @@ Rect UiRect::rect() const {
 Rect UiRect::screenRect() const {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(object(), Screen::size(), f, s)) return Rect{};
+  if (!frameOf(object(), world().screenSize(), f, s)) return Rect{};
   return f.screenRect(s);
 }
 

@@ -47,7 +47,7 @@ class UiRect : public Script {
   // The frame of a child of `parent` that carries this rectangle (or none: nullptr).
   static UiFrame place(const UiFrame& parent, const SceneObject& child, const UiRect* rt);
 
-  // Computed from the canvas down, at the current screen size (engine::Screen). Outside a
+  // Computed from the canvas down, at the world's current screen size. Outside a
   // canvas: an empty frame / rectangle.
   UiFrame frame() const;
   Rect rect() const;        // in canvas units, axis-aligned, scale and rotation left out

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/screen.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_walk.h"
 #include "engine/scene/world.h"
@@ -25,62 +24,6 @@ Button* buttonAbove(SceneObject* o) {
   return nullptr;
 }
 
-// Presses in progress, one per finger, and the frame step that advances them.
-class UiInput {
- public:
-  void frame(World& world, Vec2 screen) {
-    for (const Touch& t : input().touches()) {
-      switch (t.phase) {
-        case TouchPhase::Down: begin(world, screen, t); break;
-        case TouchPhase::Up: end(world, screen, t); break;
-        case TouchPhase::Cancelled: drop(t.id); break;
-        default: break;
-      }
-    }
-    // A finger that vanished without ending (input reset, scene change) leaves no press behind.
-    for (size_t i = presses_.size(); i-- > 0;) {
-      const int id = presses_[i].id;
-      const auto& ts = input().touches();
-      if (std::none_of(ts.begin(), ts.end(), [id](const Touch& t) { return t.id == id; })) drop(id);
-    }
-  }
-
- private:
-  struct Press {
-    int id;
-    Ref<Button> button;
-  };
-
-  void begin(World& world, Vec2 screen, const Touch& t) {
-    drop(t.id);
-    if (t.uiIgnores) return;
-    Button* b = hitTest(world, t.position, screen).button;
-    if (!b || !b->isInteractable()) return;
-    presses_.push_back({t.id, b});
-    b->setPressed(true);
-  }
-
-  void end(World& world, Vec2 screen, const Touch& t) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
-    if (it == presses_.end()) return;
-    Button* pressed = it->button.get();
-    drop(t.id);
-    if (!pressed) return;
-    if (hitTest(world, t.position, screen).button == pressed && pressed->isInteractable()) pressed->click();
-  }
-
-  void drop(int id) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
-    if (it == presses_.end()) return;
-    Button* b = it->button.get();
-    presses_.erase(it);
-    if (b && std::none_of(presses_.begin(), presses_.end(), [b](const Press& p) { return p.button == b; }))
-      b->setPressed(false);
-  }
-
-  std::vector<Press> presses_;
-};
-
 SceneObject* findNamed(SceneObject* o, const std::string& name, bool wantInteractable) {
   if (!o->isActiveInTree()) return nullptr;
   if (o->name() == name)
@@ -93,10 +36,49 @@ SceneObject* findNamed(SceneObject* o, const std::string& name, bool wantInterac
 
 }  // namespace
 
-void installUi(Engine& engine) {
-  auto state = std::make_shared<UiInput>();
-  Engine* e = &engine;
-  engine.beforeUpdate.push_back([state, e] { state->frame(e->world(), e->platform().screenSize()); });
+void UiInput::frame(World& world) {
+  const Vec2 screen = world.screenSize();
+  const auto& touches = world.input().touches();
+  for (const Touch& t : touches) {
+    switch (t.phase) {
+      case TouchPhase::Down: begin(world, screen, t); break;
+      case TouchPhase::Up: end(world, screen, t); break;
+      case TouchPhase::Cancelled: drop(t.id); break;
+      default: break;
+    }
+  }
+  // A finger that vanished without ending (a scene change) leaves no press behind.
+  for (size_t i = presses_.size(); i-- > 0;) {
+    const int id = presses_[i].id;
+    if (std::none_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.id == id; })) drop(id);
+  }
+}
+
+void UiInput::begin(World& world, Vec2 screen, const Touch& t) {
+  drop(t.id);
+  if (t.fromKey) return;
+  Button* b = hitTest(world, t.position, screen).button;
+  if (!b || !b->isInteractable()) return;
+  presses_.push_back({t.id, b});
+  b->setPressed(true);
+}
+
+void UiInput::end(World& world, Vec2 screen, const Touch& t) {
+  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
+  if (it == presses_.end()) return;
+  Button* pressed = it->button.get();
+  drop(t.id);
+  if (!pressed) return;
+  if (hitTest(world, t.position, screen).button == pressed && pressed->isInteractable()) pressed->click();
+}
+
+void UiInput::drop(int id) {
+  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
+  if (it == presses_.end()) return;
+  Button* b = it->button.get();
+  presses_.erase(it);
+  if (b && std::none_of(presses_.begin(), presses_.end(), [b](const Press& p) { return p.button == b; }))
+    b->setPressed(false);
 }
 
 UiHit hitTest(World& world, Vec2 pixel, Vec2 screen) {
@@ -137,15 +119,14 @@ Vec2 screenCenter(const UiRect& rect) {
 Vec2 screenCenter(const Button& button) {
   UiFrame f;
   CanvasSpace s;
-  if (!frameOf(button.object(), Screen::size(), f, s)) return {};
+  if (!frameOf(button.object(), button.world().screenSize(), f, s)) return {};
   return s.toScreen(f.centre());
 }
 
-bool pressButton(World& world, const std::string& name) {
+std::optional<Vec2> buttonTapPoint(World& world, const std::string& name) {
   Button* b = findButton(world, name);
-  if (!b) return false;
-  tapAsPlayer(screenCenter(*b));
-  return true;
+  if (!b) return std::nullopt;
+  return screenCenter(*b);
 }
 
 }  // namespace engine::ui

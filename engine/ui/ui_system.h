@@ -1,13 +1,13 @@
 #pragma once
 // The UI's input: turns the frame's touches into button presses and clicks.
 //
-// installUi(engine) hooks it into the frame loop (beforeUpdate: after input, before physics),
-// so click listeners run on the main thread before this frame's updates. Per touch:
-// - Began: the touch is hit-tested; a press starts on the button found, if it is interactable.
-//   Touches marked uiIgnores (the arrow keys' synthetic taps) never press anything.
-// - Ended: the press becomes a click only if the release point hits the same button, still
-//   interactable. Canceled: the press is dropped.
-// Touches are never taken away from engine::input(): the game sees every one of them.
+// The Engine runs UiInput::frame right after the frame's input (before physics), so click
+// listeners run on the main thread before this frame's scripts. Per touch:
+// - Down: the touch is hit-tested; a press starts on the button found, if it is interactable.
+//   Taps made by keys (Touch::fromKey) never press anything.
+// - Up: the press becomes a click only if the release point hits the same button, still
+//   interactable. Cancelled: the press is dropped.
+// Touches are never taken away from the world's input: the game sees every one of them.
 //
 // Hit testing, topmost first (the reverse of drawing order: canvases by drawOrder, then
 // later objects over earlier ones). Only active objects under an active canvas count, and
@@ -18,14 +18,17 @@
 // (its own flag, or a Panel above it), the touch presses nothing, even if a button lies
 // underneath. Alpha plays no part.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace engine {
-class Engine;
 class SceneObject;
 class World;
+struct Touch;
 }  // namespace engine
 
 namespace engine::ui {
@@ -33,7 +36,21 @@ namespace engine::ui {
 class Button;
 class UiRect;
 
-void installUi(Engine& engine);
+// Presses in progress, one per finger.
+class UiInput {
+ public:
+  void frame(World& world);
+
+ private:
+  struct Press {
+    int id;
+    Ref<Button> button;
+  };
+  void begin(World& world, Vec2 screen, const Touch& t);
+  void end(World& world, Vec2 screen, const Touch& t);
+  void drop(int id);
+  std::vector<Press> presses_;
+};
 
 struct UiHit {
   SceneObject* object = nullptr;  // the topmost element under the point
@@ -47,8 +64,9 @@ Button* findButton(World& world, const std::string& name);
 // Centre of an element in window pixels at the current screen size.
 Vec2 screenCenter(const UiRect& rect);
 Vec2 screenCenter(const Button& button);
-// Scripted play: taps the centre of the named button as a player would (the tap is queued for
-// the next frame, so it goes through hit testing). False when no such button exists.
-bool pressButton(World& world, const std::string& name);
+// Where a player would tap to press the named button (its centre, in window pixels);
+// nothing when no such button exists. Scripted play taps there, so the press goes through
+// hit testing like a finger's.
+std::optional<Vec2> buttonTapPoint(World& world, const std::string& name);
 
 }  // namespace engine::ui

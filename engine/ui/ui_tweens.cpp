@@ -1,18 +1,8 @@
 #include "engine/ui/ui_tweens.h"
 
+#include "engine/motion/tween_targets.h"
+
 namespace engine::tween {
-namespace {
-
-// A float of a component, reached through a pointer that the watched lifetime guards. `at`
-// gives the float's place in the component (a member, or a part of one).
-template <class T, class At>
-Tween floatOf(T& target, At at, float to, float duration) {
-  T* p = &target;
-  return Tween::floatTo([p, at] { return at(*p); }, [p, at](float v) { at(*p) = v; }, to, duration)
-      .watch(target.lifetime());
-}
-
-}  // namespace
 
 Tween moveRectX(ui::UiRect& rect, float x, float duration) {
   return floatOf(rect, [](ui::UiRect& r) -> float& { return r.position.x; }, x, duration);

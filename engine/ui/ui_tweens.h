@@ -1,8 +1,7 @@
 #pragma once
-// Tweens on UI components, in the style of engine/tween_targets.h: each reads and writes its
-// target through the component and watches the component's lifetime, so a destroyed target
-// kills its tween. Scale (tween::scale) and sprite fades (tween::fade(Sprite&)) live
-// there.
+// Tweens on UI components, in the style of engine/motion/tween_targets.h: each reads and writes
+// its target through the component and watches the component's lifetime, so a destroyed target
+// kills its tween. Scale (tween::scale) lives there.
 
 #include "engine/motion/tween.h"
 #include "engine/ui/image.h"

@@ -2,9 +2,9 @@
 
 #include "adnet/ad_config.h"
 #include "adnet/ad_network.h"
-#include "engine/input/dev_keys.h"
+#include "engine/input/input.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "engine/scene/world.h"
 
 namespace game {
@@ -119,9 +119,9 @@ void AdsScript::initializeNetwork() {
 
 // Developer keys answer only with --dev-keys, like every developer key of the game.
 void AdsScript::pollDeveloperKeys() {
-  if (engine::DevKeys::pressed("Y")) _ShowInterstial();
-  if (engine::DevKeys::pressed("I"))
-    engine::Time::setTimeScale(engine::Time::timeScale() != 1.0f ? 1.0f : 0.0f);
+  if (world().input().devKeyPressed("Y")) _ShowInterstial();
+  if (world().input().devKeyPressed("I"))
+    world().clock().setTimeScale(world().clock().timeScale() != 1.0f ? 1.0f : 0.0f);
 }
 
 // ---- what the game asks ----

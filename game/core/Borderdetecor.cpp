@@ -5,7 +5,7 @@
 namespace game {
 
 void Borderdetecor::_DetectBoarder() {
-  engine::Camera* cam = engine::Camera::main();
+  engine::Camera* cam = engine::Camera::findPrimary(world());
   if (!cam) return;
   const float depth = object().position().z - cam->object().position().z;
   const engine::Vec3 lowerLeft = cam->viewportToWorld({0, 0, depth});

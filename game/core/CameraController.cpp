@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
-#include "engine/screen.h"
-#include "engine/core/time.h"
+#include "engine/scene/world.h"
+#include "engine/core/clock.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -16,7 +16,7 @@ void CameraController::onCreate() {
 }
 
 void CameraController::onStart() {
-  engine::Camera* cam = engine::Camera::main();
+  engine::Camera* cam = engine::Camera::findPrimary(world());
   if (!cam) return;
   engine::SceneObject& camObject = cam->object();
   m_cameraPos = camObject.position();
@@ -30,7 +30,7 @@ void CameraController::onStart() {
     camObject.setPosition({m_cameraPos.x, s1 - s0, m_cameraPos.z});
   }
   const float s1 = cam->orthographicSize;
-  const engine::Vec2 screen = engine::Screen::size();
+  const engine::Vec2 screen = world().screenSize();
   const float w = screen.x, h = screen.y > 0 ? screen.y : 1;
   m_screenEdgePoint = std::fabs(camObject.position().x - (w / h) * s1);
   if (GameManager::Instance) GameManager::Instance->_DefinedEdgePoint(m_screenEdgePoint);
@@ -48,7 +48,7 @@ void CameraController::_CameraFollow() {
   const engine::Vec3 p = m_player->position();
   if (!(p.y > c.y - m_yoffset)) return;  // never down, never sideways after the character
   const engine::Vec3 target{c.x + m_offset.x, p.y + m_offset.y, c.z + m_offset.z};
-  const float t = engine::clamp01(engine::Time::smoothedFrameTime() * smoothing);
+  const float t = engine::clamp01(world().clock().smoothedFrameTime() * smoothing);
   cam.setPosition(c + (target - c) * t);
 }
 

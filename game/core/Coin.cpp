@@ -1,6 +1,7 @@
 #include "game/core/Coin.h"
 
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
+#include "engine/scene/world.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/level/EndlessManager.h"
@@ -39,7 +40,7 @@ void Coin::onFrame() {
   if (!m_move) return;
   const engine::Vec2 to = target.xy() - here.xy();
   const float len = to.length();
-  const float step = kFlySpeed * engine::Time::frameTime();
+  const float step = kFlySpeed * world().clock().frameTime();
   const engine::Vec2 next = len <= step ? target.xy() : here.xy() + to * (step / len);
   object().setPosition({next.x, next.y, 0});
 }

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/input/dev_keys.h"
+#include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/save/prefs.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "engine/scene/world.h"
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
@@ -35,7 +35,7 @@ void GameManager::_NotyfyCoinCollected(engine::Vec2 pos) {
 void GameManager::onCreate() {
   if (!Instance) Instance = this;
   // The character sets 30 when it starts: a scene runs at 60 until its first run.
-  engine::Time::setTargetFrameRate(60);
+  world().clock().setTargetFrameRate(60);
 }
 
 void GameManager::onEnable() { e_magnetcoin.subscribe(this, &GameManager::_CoinAttractor); }
@@ -43,7 +43,7 @@ void GameManager::onEnable() { e_magnetcoin.subscribe(this, &GameManager::_CoinA
 void GameManager::onDisable() { e_magnetcoin.unsubscribe(this, &GameManager::_CoinAttractor); }
 
 void GameManager::_GenratePlayer(engine::Vec3 m_pos) {
-  const int saved = engine::prefs().getInt(VariableNames::m_selectedskin);
+  const int saved = world().prefs().getInt(VariableNames::m_selectedskin);
   size_t index = static_cast<size_t>(saved);
   if (saved < 0 || index >= m_players.size() || !m_players[index]) {
     engine::log::info("saved skin " + std::to_string(saved) + " has no player template (" +
@@ -84,10 +84,10 @@ void GameManager::_DefinedEdgePoint(float p) { m_edgepoint = p - 0.5f; }
 
 void GameManager::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
-  if (engine::DevKeys::pressed("A")) e_magnetcoin.raise();
-  if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
-  if (engine::DevKeys::pressed("L")) {
-    engine::prefs().setInt(VariableNames::m_higestcoins, engine::prefs().getInt(VariableNames::m_higestcoins) + 50);
+  if (world().input().devKeyPressed("A")) e_magnetcoin.raise();
+  if (world().input().devKeyPressed("Delete")) world().prefs().deleteAll();
+  if (world().input().devKeyPressed("L")) {
+    world().prefs().setInt(VariableNames::m_higestcoins, world().prefs().getInt(VariableNames::m_higestcoins) + 50);
     _NotyfyOnUpdateScore();
   }
 }

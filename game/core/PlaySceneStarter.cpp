@@ -1,7 +1,7 @@
 #include "game/core/PlaySceneStarter.h"
 
 #include "engine/save/prefs.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "engine/scene/world.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
@@ -12,8 +12,7 @@ namespace game {
 namespace {
 // What the power-up store writes at its first creation: no charges, upgrades at 50 coins,
 // 4 seconds each. Without it the pickups of this scene would last 0 seconds.
-void writePowerupStartingSet() {
-  engine::Prefs& p = engine::prefs();
+void writePowerupStartingSet(engine::Prefs& p) {
   if (p.hasKey(VariableNames::m_coinmagnetpowerupstatus)) return;
   for (const std::string* key : {&VariableNames::m_coinmagnetpowerupstatus, &VariableNames::m_shieldpowerupstatus,
                                  &VariableNames::m_boostpowerupstatus})
@@ -28,7 +27,7 @@ void writePowerupStartingSet() {
 }  // namespace
 
 void PlaySceneStarter::onStart() {
-  writePowerupStartingSet();
+  writePowerupStartingSet(world().prefs());
   for (auto& item : m_course)
     if (item) item->setActive(true);
   if (!GameManager::Instance) return;
@@ -40,7 +39,7 @@ void PlaySceneStarter::onFrame() {
   if (m_restartdelay <= 0) return;
   PlayerController* player = PlayerController::Instance.get();
   const bool gone = !player || !player->object().isActiveInTree();
-  m_goneFor = gone ? m_goneFor + engine::Time::realFrameTime() : 0;
+  m_goneFor = gone ? m_goneFor + world().clock().realFrameTime() : 0;
   if (m_goneFor >= m_restartdelay && !world().sceneLoadPending()) world().loadScene(world().activeSceneName());
 }
 

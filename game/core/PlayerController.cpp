@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/input/dev_keys.h"
+#include "engine/input/input.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/save/prefs.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/screen.h"
-#include "engine/core/time.h"
+#include "engine/scene/world.h"
+#include "engine/core/clock.h"
 #include "engine/motion/tween_targets.h"
 #include "engine/scene/world.h"
 #include "game/core/GameManager.h"
@@ -24,7 +24,6 @@
 
 namespace game {
 
-using engine::Time;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -61,7 +60,7 @@ void PlayerController::fadeSprite(float alpha, float seconds) {
 
 void PlayerController::takeCharge(const std::string& key) {
   // Nothing stops the charge at -1: below 0 the builders stop offering that kind.
-  engine::prefs().setInt(key, engine::prefs().getInt(key) - 1);
+  world().prefs().setInt(key, world().prefs().getInt(key) - 1);
 }
 
 // ---- lifecycle ----
@@ -71,15 +70,15 @@ void PlayerController::onCreate() {
 }
 
 void PlayerController::onStart() {
-  Time::setTargetFrameRate(30);
+  world().clock().setTargetFrameRate(30);
   m_tapsource = find<engine::SoundSource>();
   m_rb = find<engine::Body>();
   m_startposition = object().position().xy();
   setVelocity({0, 0});
-  m_screencenter = engine::Screen::width() / 2;
+  m_screencenter = world().screenSize().x / 2;
   if (UiManager::Instance && !UiManager::Instance->m_distancetext.empty())
     m_distancetext = UiManager::Instance->m_distancetext.front();
-  m_poweruptimer = static_cast<float>(engine::random::range(10, 20));
+  m_poweruptimer = static_cast<float>(world().random().range(10, 20));
   engine::log::info(m_touchcontrol ? "True" : "False");
 }
 
@@ -87,8 +86,8 @@ void PlayerController::onEnable() { setVelocity({0, 0}); }
 
 void PlayerController::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
-  if (engine::DevKeys::pressed("Delete")) engine::prefs().deleteAll();
-  if (engine::DevKeys::pressed("T")) toggleBoostForTesting();
+  if (world().input().devKeyPressed("Delete")) world().prefs().deleteAll();
+  if (world().input().devKeyPressed("T")) toggleBoostForTesting();
   if (!m_inputenable) return;
   if (!m_powerup) _Powerupgenrator();
   if (m_boostpowerup) {
@@ -98,7 +97,7 @@ void PlayerController::onFrame() {
   _Movement();
   _DistanceCalculator();
   if (m_taped) {
-    m_timer += Time::frameTime();
+    m_timer += world().clock().frameTime();
     if (m_timer > 0.1f) m_decrese = true;
   }
 }
@@ -117,7 +116,7 @@ void PlayerController::toggleBoostForTesting() {
 // ---- movement ----
 
 void PlayerController::_Movement() {
-  engine::Input& in = engine::input();
+  engine::Input& in = world().input();
   if (m_touchcontrol && in.touchCount() > 0) {
     const engine::Touch& touch = in.touch(0);  // the oldest touch only
     if (touch.phase == engine::TouchPhase::Down) {
@@ -147,14 +146,14 @@ void PlayerController::throwSideways(float side) {
   m_decrese = false;
   // Set, not added: the throw discards earlier motion and scales with the frame time.
   setVelocity({0, 0});
-  setVelocity({side * m_sidespeed * Time::frameTime(), m_upwardspeed * Time::frameTime()});
+  setVelocity({side * m_sidespeed * world().clock().frameTime(), m_upwardspeed * world().clock().frameTime()});
 }
 
 void PlayerController::_DecreaseSpeed() {
   if (!m_startfaling || !m_decrese) return;
   const Vec2 v = velocity();
   m_tempvelocity = Vec3{v.x, v.y, 0};
-  const float dt = Time::frameTime();
+  const float dt = world().clock().frameTime();
   // No stop at zero: a small sideways speed may change sign and be pushed back next frame.
   if (m_tempvelocity.x != 0) m_tempvelocity.x += m_tempvelocity.x > 0 ? -m_smootherspeed * dt : m_smootherspeed * dt;
   m_tempvelocity.y -= m_downwardspeed * dt;  // no limit on the falling speed
@@ -286,7 +285,7 @@ void PlayerController::onTrigger(engine::Collider& otherCollider) {
 
 void PlayerController::_Powerupgenrator() {
   if (!m_taped) return;  // waits for the run's first tap
-  m_poweruptimer -= Time::frameTime();
+  m_poweruptimer -= world().clock().frameTime();
   if (m_poweruptimer < 0) {
     m_poweruptimer = 1000;
     if (EndlessManager::Instance) EndlessManager::Instance->m_poweruptime = true;
@@ -294,7 +293,7 @@ void PlayerController::_Powerupgenrator() {
 }
 
 void PlayerController::_BoostPowerUpMove() {
-  const float dt = Time::frameTime();
+  const float dt = world().clock().frameTime();
   m_t += dt;  // never set back during the character's life: later boosts pull at once
   Vec3 p = object().position();
   p.x = p.x + (0 - p.x) * std::min(m_t, 1.0f);
@@ -306,7 +305,7 @@ void PlayerController::_BoostPowerUpMove() {
 
 engine::Sequence PlayerController::_StopBoostPowerUp() {
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_boostpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_boostpoweruptime)));
   if (m_fireeffect) m_fireeffect->setActive(false);
   m_boostpowerup = false;  // normal movement resumes with the velocity the boost left
   for (int i = 0; i < 10; ++i) {
@@ -322,16 +321,16 @@ engine::Sequence PlayerController::_StopBoostPowerUp() {
 
 engine::Sequence PlayerController::_StopMagnetPowerUp() {
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_coinpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_coinpoweruptime)));
   m_powerup = false;
-  m_poweruptimer = static_cast<float>(engine::random::range(10, 30));
+  m_poweruptimer = static_cast<float>(world().random().range(10, 30));
   if (GameManager::Instance) GameManager::Instance->m_magnetcoinactivate = false;
 }
 
 engine::Sequence PlayerController::_StopShield() {
   engine::log::info("SHIELD STOPED");
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(engine::prefs().getInt(VariableNames::m_shieldpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_shieldpoweruptime)));
   for (int i = 0; i < 10; ++i) {
     fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.2f);
     co_await engine::realtime(0.2f);

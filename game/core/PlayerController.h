@@ -121,7 +121,7 @@ class PlayerController : public engine::Script {
   void toggleBoostForTesting();
   // One blink step of the power-up endings: fade to 0.5 on even, 1 on odd steps.
   void fadeSprite(float alpha, float seconds);
-  static void takeCharge(const std::string& key);
+  void takeCharge(const std::string& key);
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/core/WinLine.h"
 
 #include "engine/physics/physics.h"
+#include "engine/scene/world.h"
 #include "engine/save/prefs.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"
@@ -12,8 +13,8 @@ void WinLine::onTrigger(engine::Collider& other) {
   if (!crosser.hasTag("Player")) return;
   crosser.setActive(false);
   if (m_confeti) m_confeti->setActive(true);
-  engine::prefs().setInt(VariableNames::m_levelnumber, engine::prefs().getInt(VariableNames::m_levelnumber) + 1);
-  engine::prefs().save();
+  world().prefs().setInt(VariableNames::m_levelnumber, world().prefs().getInt(VariableNames::m_levelnumber) + 1);
+  world().prefs().save();
   if (UiManager::Instance) UiManager::Instance->_LevelWon();
 }
 

@@ -9,7 +9,7 @@
 #include "adnet/ad_network.h"
 #include "adnet/ad_overlay.h"
 #include "engine/input/input.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "support/test_world.h"
 
 namespace adnet {
@@ -69,7 +69,7 @@ class EngineBridgeTest : public ::testing::Test {
     bool seen = false;
     for (int i = 0; i < 2; ++i) {
       world.step();
-      seen = seen || engine::input().touchCount() > 0;
+      seen = seen || world.input().touchCount() > 0;
     }
     return seen;
   }
@@ -95,10 +95,10 @@ TEST_F(EngineBridgeTest, ShownCardTakesEveryTouchAndKeyAndClosesOnlyByItsCloseCo
   EXPECT_FALSE(gameSawATouch()) << "a press under the card never reaches the game or its UI";
   push(InputEvent::Kind::KeyDown, {}, 0, "Space");
   world.step();
-  EXPECT_FALSE(engine::input().keyPressed("Space"));
+  EXPECT_FALSE(world.input().keyPressed("Space"));
   push(InputEvent::Kind::KeyUp, {}, 0, "Space");
   world.step();
-  EXPECT_FALSE(engine::input().keyReleased("Space"));
+  EXPECT_FALSE(world.input().keyReleased("Space"));
   EXPECT_TRUE(overlay().isShowing());
 
   tap(closeControl());
@@ -114,24 +114,24 @@ TEST_F(EngineBridgeTest, TouchHeldWhenACardAppearsIsCancelledAndAHeldKeyIsReleas
   push(InputEvent::Kind::TouchDown, middle(), 3);
   push(InputEvent::Kind::KeyDown, {}, 0, "A");
   world.step();
-  ASSERT_EQ(engine::input().touchCount(), 1);
-  ASSERT_TRUE(engine::input().keyHeld("A"));
+  ASSERT_EQ(world.input().touchCount(), 1);
+  ASSERT_TRUE(world.input().keyHeld("A"));
 
   ASSERT_TRUE(overlay().showInterstitial(kCard, countingHandlers()));
   world.step();
-  ASSERT_EQ(engine::input().touchCount(), 1);
-  EXPECT_EQ(engine::input().touch(0).phase, engine::TouchPhase::Cancelled);
+  ASSERT_EQ(world.input().touchCount(), 1);
+  EXPECT_EQ(world.input().touch(0).phase, engine::TouchPhase::Cancelled);
 
   push(InputEvent::Kind::TouchUp, middle(), 3);
   push(InputEvent::Kind::KeyUp, {}, 0, "A");
   world.step();
-  EXPECT_EQ(engine::input().touchCount(), 0);
-  EXPECT_TRUE(engine::input().keyReleased("A")) << "a key pressed before the card must not stay held";
+  EXPECT_EQ(world.input().touchCount(), 0);
+  EXPECT_TRUE(world.input().keyReleased("A")) << "a key pressed before the card must not stay held";
 }
 
 TEST_F(EngineBridgeTest, RewardedCardCountsDownOnRealTimeWhileTheGameIsPaused) {
   ASSERT_TRUE(overlay().showRewarded(kCard, 5, countingHandlers()));
-  engine::Time::setTimeScale(0);
+  world.clock().setTimeScale(0);
   world.stepSeconds(4.9);
   EXPECT_EQ(earned, 0);
   EXPECT_GT(overlay().rewardSecondsLeft(), 0);

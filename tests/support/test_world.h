@@ -1,17 +1,19 @@
 #pragma once
 // Runs the real engine headless for a test: fixed frame time, injected input, in-memory
-// saved progress, seeded random draws, quiet log.
+// saved progress, seeded random draws, quiet log, the game's component types registered.
+// Every TestWorld is a fresh engine: nothing carries over from another test.
 
 #include <memory>
 
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/save/prefs.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
 #include "engine/scene/world.h"
+#include "game/register_game.h"
 
 namespace testing_support {
 
@@ -22,25 +24,28 @@ class TestWorld {
     auto p = std::make_unique<engine::HeadlessPlatform>(screen);
     platform_ = p.get();
     engine_ = std::make_unique<engine::Engine>(std::move(p), engine::EngineOptions{true, false});
-    engine::setPrefs(std::make_unique<engine::MemoryPrefs>());
-    engine::random::seed(1);
+    game::registerGameComponents(world().registry());
+    world().random().seed(1);
   }
   ~TestWorld() { engine_.reset(); }
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }
   engine::HeadlessPlatform& platform() { return *platform_; }
-  engine::Input& input() { return engine::input(); }
+  engine::Input& input() { return world().input(); }
+  engine::Clock& clock() { return world().clock(); }
+  engine::Prefs& prefs() { return world().prefs(); }
+  engine::TweenManager& tweens() { return world().tweens(); }
 
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine_->runFrame();
   }
   // Steps until `seconds` of real time have passed (at the fixed frame time).
   void stepSeconds(double seconds) {
-    const double until = engine::Time::realTime() + seconds - 1e-9;
-    while (engine::Time::realTime() < until) step();
+    const double until = clock().realTime() + seconds - 1e-9;
+    while (clock().realTime() < until) step();
   }
-  void tap(engine::Vec2 pixel) { engine::input().injectTap(pixel); }
+  void tap(engine::Vec2 pixel) { input().injectTap(pixel); }
 
  private:
   engine::HeadlessPlatform* platform_ = nullptr;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/input/keys.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_draw.h"
 #include "engine/platform/sdl/sprite_cache.h"
@@ -37,7 +38,7 @@ class SdlPlatform : public Platform {
   bool startOffscreen(const SdlOptions& options);
   void draw(const DrawList& list);
   void translate(const SDL_Event& e);
-  void pushTouch(InputEvent::Kind kind, int id, Vec2 position, bool uiIgnores = false);
+  void pushTouch(InputEvent::Kind kind, int id, Vec2 position);
   Vec2 windowPointToPixels(int x, int y) const;
   int fingerTouchId(SDL_FingerID finger, bool allocate);
 
@@ -160,12 +161,11 @@ int SdlPlatform::fingerTouchId(SDL_FingerID finger, bool allocate) {
   return id;
 }
 
-void SdlPlatform::pushTouch(InputEvent::Kind kind, int id, Vec2 position, bool uiIgnores) {
+void SdlPlatform::pushTouch(InputEvent::Kind kind, int id, Vec2 position) {
   InputEvent ev;
   ev.kind = kind;
   ev.touchId = id;
   ev.position = position;
-  ev.uiIgnores = uiIgnores;
   pending_.push_back(ev);
 }
 
@@ -217,18 +217,8 @@ void SdlPlatform::translate(const SDL_Event& e) {
       if (e.key.repeat) return;
       InputEvent ev;
       ev.kind = e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
-      ev.key = SDL_GetKeyName(e.key.keysym.sym);
-      pending_.push_back(ev);
-      SDL_Keycode k = e.key.keysym.sym;
-      if (e.type == SDL_KEYDOWN && (k == SDLK_LEFT || k == SDLK_RIGHT)) {
-        // The arrows play the game from a keyboard: a tap in that half of the screen.
-        Vec2 size = screenSize();
-        bool left = k == SDLK_LEFT;
-        Vec2 at{size.x * (left ? 0.25f : 0.75f), size.y * 0.5f};
-        int id = left ? kLeftArrowTouchId : kRightArrowTouchId;
-        pushTouch(Kind::TouchDown, id, at, true);
-        pushTouch(Kind::TouchUp, id, at, true);
-      }
+      ev.key = keyName(e.key.keysym.sym);
+      if (!ev.key.empty()) pending_.push_back(ev);
       return;
     }
     default:
@@ -311,6 +301,25 @@ void SdlPlatform::sleepFor(double seconds) {
 }
 
 }  // namespace
+
+std::string keyName(int k) {
+  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+  switch (k) {
+    case SDLK_LEFT: return std::string(keys::kLeft);
+    case SDLK_RIGHT: return std::string(keys::kRight);
+    case SDLK_UP: return std::string(keys::kUp);
+    case SDLK_DOWN: return std::string(keys::kDown);
+    case SDLK_SPACE: return std::string(keys::kSpace);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return std::string(keys::kEnter);
+    case SDLK_ESCAPE: return std::string(keys::kEscape);
+    case SDLK_TAB: return std::string(keys::kTab);
+    case SDLK_BACKSPACE: return std::string(keys::kBackspace);
+    case SDLK_DELETE: return std::string(keys::kDelete);
+    default: return {};
+  }
+}
 
 std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options) {
   auto platform = std::make_unique<SdlPlatform>();

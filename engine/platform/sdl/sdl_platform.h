@@ -22,13 +22,13 @@ struct SdlOptions {
 };
 
 // Touch ids the backend hands out: the mouse's left button is touch 0, fingers take the
-// lowest free id from kFirstFingerTouchId up, and the Left / Right arrow keys' synthetic taps
-// (TouchDown then TouchUp at 25% / 75% of the width, half the height, `uiIgnores` set) use
-// ids of their own.
+// lowest free id from kFirstFingerTouchId up. Keys come as the engine's key names
+// (engine/input/keys.h); keys without one are dropped.
 constexpr int kMouseTouchId = 0;
 constexpr int kFirstFingerTouchId = 1;
-constexpr int kLeftArrowTouchId = 1000;
-constexpr int kRightArrowTouchId = 1001;
+
+// The engine's name of an SDL key code, or "" for a key the engine does not name.
+std::string keyName(int sdlKeycode);
 
 // Null (and a log line) when SDL cannot start the window or the renderer.
 std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options = {});

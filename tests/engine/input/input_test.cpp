@@ -130,16 +130,16 @@ TEST_F(InputTest, EventsQueuedDuringAFrameWaitForTheNextFrame) {
   EXPECT_TRUE(in.keyPressed("A"));
 }
 
-TEST_F(InputTest, UiIgnoresIsCarriedThroughEveryPhase) {
-  in.injectTouchDown(1, {0, 0}, /*uiIgnores=*/true);
+TEST_F(InputTest, FromKeyIsCarriedThroughEveryPhase) {
+  in.injectTouchDown(1, {0, 0}, /*fromKey=*/true);
   in.injectTouchDown(2, {0, 0});
   for (int f = 0; f < 3; ++f) {
     if (f == 1) in.injectTouchMove(1, {3, 3});
     if (f == 2) in.injectTouchUp(1, {3, 3});
     frame();
     ASSERT_NE(touch(1), nullptr);
-    EXPECT_TRUE(touch(1)->uiIgnores) << "frame " << f;
-    EXPECT_FALSE(touch(2)->uiIgnores) << "frame " << f;
+    EXPECT_TRUE(touch(1)->fromKey) << "frame " << f;
+    EXPECT_FALSE(touch(2)->fromKey) << "frame " << f;
   }
   EXPECT_EQ(touch(1)->phase, TouchPhase::Up);
 }
@@ -212,23 +212,11 @@ TEST_F(InputTest, MissingTouchIndexReadsAsNoTouch) {
   EXPECT_EQ(in.touch(-1).id, -1);
 }
 
-TEST_F(InputTest, QuitIsRequestedAtOnceAndResetForgetsEverything) {
+TEST_F(InputTest, QuitIsRequestedAtOnce) {
   InputEvent quit;
   quit.kind = InputEvent::Kind::Quit;
   in.queue(quit);
   EXPECT_TRUE(in.quitRequested());
-  in.injectTouchDown(0, {1, 1});
-  in.injectKey("Escape");
-  frame();
-  in.injectTap({2, 2}, 4);
-  in.reset();
-  EXPECT_FALSE(in.quitRequested());
-  EXPECT_EQ(in.touchCount(), 0);
-  EXPECT_FALSE(in.keyHeld("Escape"));
-  frame();
-  EXPECT_EQ(in.touchCount(), 0);
 }
-
-TEST(InputGlobal, OneInstanceForTheGame) { EXPECT_EQ(&engine::input(), &engine::input()); }
 
 }  // namespace

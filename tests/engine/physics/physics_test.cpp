@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_components.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_loader.h"
 #include "support/test_world.h"
@@ -221,11 +220,11 @@ TEST_F(PhysicsTest, DeactivatedBodyLeavesTheSimulationAndReturnsOnActivation) {
 TEST_F(PhysicsTest, NothingMovesWhileTimeIsStopped) {
   SceneObject* ball = ballOverFloor(true);
   ball->find<Body>()->setVelocity({3, 0});
-  engine::Time::setTimeScale(0);
+  tw.clock().setTimeScale(0);
   tw.step(30);
   EXPECT_EQ(ball->position(), (Vec3{0, 1.5f, 0}));
   EXPECT_TRUE(g_events.empty());
-  engine::Time::setTimeScale(1);
+  tw.clock().setTimeScale(1);
   tw.step();
   EXPECT_GT(ball->position().x, 0);
 }
@@ -262,27 +261,27 @@ TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
   EXPECT_EQ(shredder->taken, 3);
 }
 
-TEST_F(PhysicsTest, ComponentsOutlivingAResetAreLeftAlone) {
-  SceneObject* ball = ballOverFloor(false);
-  tw.step(5);
-  engine::PhysicsWorld::reset();
-  auto* rb = ball->find<Body>();
-  rb->setVelocity({1, 1});
-  const Vec3 p = ball->position();
-  tw.step(5);
-  EXPECT_EQ(ball->position(), p);  // not in the new world until enabled again
-  ball->setActive(false);
-  ball->setActive(true);
-  tw.step(5);
-  EXPECT_NE(ball->position(), p);
-  tw.world().destroy(ball);
+// A body follows an object moved by a reparenting too, whatever changes its parents saw
+// before: here the old and the new parent chain have seen the same number of changes.
+TEST_F(PhysicsTest, ReparentedBodyTakesItsNewPoseAtTheNextStep) {
+  SceneObject* a = tw.world().createObject("a");
+  a->setLocalPosition({1, 0, 0});
+  a->setLocalPosition({0, 0, 0});
+  SceneObject* b = tw.world().createObject("b");
+  b->setLocalPosition({5, 0, 0});
+  SceneObject* ball = tw.world().createObject("ball", a);
+  body(ball, BodyType::Dynamic, 0);
+  circle(ball);
   tw.step();
+  ASSERT_FLOAT_EQ(ball->position().x, 0);
+  ball->setParent(b, false);  // keeps its local (0, 0): its world pose is now x = 5
+  tw.step();
+  EXPECT_FLOAT_EQ(ball->position().x, 5) << "the body kept its old pose and wrote it back";
 }
 
 TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) {
-  engine::registerEngineComponents();
-  const auto tmpl = [](const char* components, std::string* err) {
-    return engine::makeTemplate("t", nlohmann::json::parse(std::string(R"({"name": "T", "components": )") +
+  const auto tmpl = [this](const char* components, std::string* err) {
+    return tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", "components": )") +
                                                           components + "}"),
                                 err);
   };

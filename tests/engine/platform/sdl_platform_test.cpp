@@ -488,40 +488,26 @@ class SdlEventTest : public SdlPlatformTest {
   std::unique_ptr<Platform> platform_;
 };
 
-TEST_F(SdlEventTest, ArrowKeysTapTheirHalfOfTheScreenWithoutClickingTheUi) {
+// Keys come as the engine's names, once per press; the backend makes no taps of its own (the
+// arrow keys' taps are a binding of the game's, the same on every backend).
+TEST_F(SdlEventTest, KeysComeByTheEnginesNamesOncePerPress) {
   using Kind = InputEvent::Kind;
   pushKey(SDL_KEYDOWN, SDLK_LEFT);
   pushKey(SDL_KEYDOWN, SDLK_LEFT, true);  // auto-repeat is not a new press
   pushKey(SDL_KEYUP, SDLK_LEFT);
-  pushKey(SDL_KEYDOWN, SDLK_RIGHT);
-  auto events = poll();
-  ASSERT_EQ(events.size(), 7u);
-  EXPECT_EQ(events[0].kind, Kind::KeyDown);
-  EXPECT_EQ(events[0].key, "Left");
-  for (int i : {1, 2, 5, 6}) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(events[i].uiIgnores);
-    EXPECT_EQ(events[i].kind, i % 2 == 1 ? Kind::TouchDown : Kind::TouchUp);
-    EXPECT_NE(events[i].touchId, kMouseTouchId);
-    EXPECT_EQ(events[i].position.y, 480);
-  }
-  EXPECT_LT(events[1].position.x, 270);
-  EXPECT_GT(events[5].position.x, 270);
-  EXPECT_EQ(events[3].kind, Kind::KeyUp);
-  EXPECT_EQ(events[3].key, "Left");
-  EXPECT_EQ(events[4].key, "Right");
-}
-
-TEST_F(SdlEventTest, OtherKeysComeByName) {
   pushKey(SDL_KEYDOWN, SDLK_DELETE);
   pushKey(SDL_KEYDOWN, SDLK_a);
-  pushKey(SDL_KEYDOWN, SDLK_SPACE);
+  pushKey(SDL_KEYDOWN, SDLK_RETURN);
+  pushKey(SDL_KEYDOWN, SDLK_F13);  // no engine name: dropped
   auto events = poll();
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].key, "Delete");
-  EXPECT_EQ(events[1].key, "A");
-  EXPECT_EQ(events[2].key, "Space");
-  for (const auto& e : events) EXPECT_FALSE(e.uiIgnores);
+  ASSERT_EQ(events.size(), 5u);
+  const std::vector<std::pair<Kind, std::string>> expected = {
+      {Kind::KeyDown, "Left"}, {Kind::KeyUp, "Left"}, {Kind::KeyDown, "Delete"}, {Kind::KeyDown, "A"}, {Kind::KeyDown, "Enter"}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, expected[i].first);
+    EXPECT_EQ(events[i].key, expected[i].second);
+  }
 }
 
 TEST_F(SdlEventTest, LeftMouseButtonIsTouchZeroAndTouchMiceAreIgnored) {
@@ -540,10 +526,7 @@ TEST_F(SdlEventTest, LeftMouseButtonIsTouchZeroAndTouchMiceAreIgnored) {
   EXPECT_EQ(events[1].position, Vec2(30, 40));
   EXPECT_EQ(events[2].kind, Kind::TouchUp);
   EXPECT_EQ(events[2].position, Vec2(50, 60));
-  for (const auto& e : events) {
-    EXPECT_EQ(e.touchId, kMouseTouchId);
-    EXPECT_FALSE(e.uiIgnores);
-  }
+  for (const auto& e : events) EXPECT_EQ(e.touchId, kMouseTouchId);
 }
 
 TEST_F(SdlEventTest, FingersGetTheirOwnIdsInWindowPixels) {

@@ -13,6 +13,7 @@
 #include "engine/engine_components.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_components.h"
+#include "engine/ui/ui_draw.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -55,9 +56,11 @@ class RenderTest : public testing::Test {
     s->drawOrder = order;
     return s;
   }
+  // What the frame loop draws: the world, then the UI.
   DrawList draw() {
     DrawList list;
-    collectDrawList(tw.world(), {540, 960}, list);
+    DrawCollector().collect(tw.world(), {540, 960}, list);
+    ui::UiDrawer().append(tw.world(), {540, 960}, list);
     return list;
   }
 
@@ -219,15 +222,14 @@ TEST_F(UiDrawTest, CanvasesDrawBySortingOrderAndTheFrameLoopDrawsThem) {
 }
 
 TEST(DemoScene, LoadsAndDrawsWorldAndUi) {
-  registerEngineComponents();
-  ui::registerUiComponents();
   TestWorld tw{{540, 960}};
   const std::string oldRoot = assets::root();
   assets::setRoot(UPDRAFT_SOURCE_ASSETS);
   ASSERT_TRUE(tw.world().loadSceneNow("Demo"));
   assets::setRoot(oldRoot);
-  DrawList list;
-  collectDrawList(tw.world(), {540, 960}, list);
+  tw.platform().setDrawsFrames(true);
+  tw.step();
+  const DrawList& list = tw.platform().lastDrawList();
   int images = 0, texts = 0;
   for (const auto& c : list.commands) {
     images += std::holds_alternative<ImageDraw>(c);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(TrailTest, DotsTrailThePastPositionsAndRestartWhenEnabled) {
   TestWorld tw;
-  engine::Time::setTargetFrameRate(10);
+  tw.clock().setTargetFrameRate(10);
   engine::SceneObject* o = tw.world().createObject("Mover");
   o->setActive(false);
   auto* trail = o->add<engine::Trail>();

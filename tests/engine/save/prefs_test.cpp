@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_world.h"
+
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -342,18 +344,18 @@ TEST(PrefsDefaultPath, IsInTheUsersDataDirectory) {
   }
 }
 
-TEST(PrefsGlobal, DefaultsToMemoryAndCanBeReplaced) {
-  engine::setPrefs(nullptr);
-  engine::prefs().setInt("a", 1);
-  EXPECT_TRUE(engine::prefs().save());
+TEST(EnginePrefs, StartInMemoryAndCanBeReplaced) {
+  testing_support::TestWorld tw;
+  tw.prefs().setInt("a", 1);
+  EXPECT_TRUE(tw.prefs().save());
   auto replacement = std::make_unique<MemoryPrefs>(engine::Prefs::Values{{"b", 2}});
   engine::Prefs* raw = replacement.get();
-  engine::setPrefs(std::move(replacement));
-  EXPECT_EQ(&engine::prefs(), raw);
-  EXPECT_EQ(engine::prefs().getInt("b"), 2);
-  EXPECT_FALSE(engine::prefs().hasKey("a"));
-  engine::setPrefs(nullptr);
-  EXPECT_FALSE(engine::prefs().hasKey("b"));
+  tw.engine().setPrefs(std::move(replacement));
+  EXPECT_EQ(&tw.prefs(), raw);
+  EXPECT_EQ(tw.prefs().getInt("b"), 2);
+  EXPECT_FALSE(tw.prefs().hasKey("a"));
+  tw.engine().setPrefs(nullptr);
+  EXPECT_FALSE(tw.prefs().hasKey("b"));
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ struct Follower : engine::Script {
 class SceneLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::registry().add<Mover>("Mover");
-    engine::registry().add<Follower>("Follower");
-    engine::clearTemplateCache();
+    tw.world().registry().add<Mover>("Mover");
+    tw.world().registry().add<Follower>("Follower");
+    tw.world().templates().clear();
   }
   // Loads a scene from JSON; returns the error ("" on success).
   std::string load(const json& scene) {
@@ -66,7 +66,7 @@ class SceneLoaderTest : public ::testing::Test {
 };
 
 TEST_F(SceneLoaderTest, FieldsAndReferencesAreSet) {
-  auto tmpl = engine::makeTemplate("bullet", json{{"name", "Bullet"}});
+  auto tmpl = tw.world().templates().make("bullet", json{{"name", "Bullet"}});
   ASSERT_TRUE(tmpl);
   const std::string err = load(json::parse(R"({"objects": [
     {"name": "Hub", "position": [1, 2], "components": [
@@ -129,7 +129,7 @@ TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {
 }
 
 TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {
-  auto tmpl = engine::makeTemplate("ship", json::parse(R"({"name": "Ship", "components": [
+  auto tmpl = tw.world().templates().make("ship", json::parse(R"({"name": "Ship", "components": [
       {"type": "Mover", "m_target": "Gun"}], "children": [{"name": "Gun"}]})"));
   ASSERT_TRUE(tmpl);
   SceneObject* a = tw.world().spawn(*tmpl, {3, 4, 0});
@@ -142,15 +142,15 @@ TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {
 
 TEST_F(SceneLoaderTest, BadTemplateIsRejectedAtLoad) {
   std::string err;
-  auto t = engine::makeTemplate("bad", json::parse(R"({"name": "X", "components": [{"type": "Mover", "m_speed": "fast"}]})"), &err);
+  auto t = tw.world().templates().make("bad", json::parse(R"({"name": "X", "components": [{"type": "Mover", "m_speed": "fast"}]})"), &err);
   EXPECT_FALSE(t);
   EXPECT_NE(err.find("field `m_speed`: expected a number"), std::string::npos) << err;
 }
 
 TEST_F(SceneLoaderTest, CopiesComeFromTheTemplateInHandEvenOnceTheCacheIsCleared) {
-  auto t = engine::makeTemplate("in_code", json::parse(R"({"name": "Thing", "components": [{"type": "Mover"}]})"));
+  auto t = tw.world().templates().make("in_code", json::parse(R"({"name": "Thing", "components": [{"type": "Mover"}]})"));
   ASSERT_TRUE(t);
-  engine::clearTemplateCache();  // a template a component holds must still spawn
+  tw.world().templates().clear();  // a template a component holds must still spawn
   SceneObject* o = tw.world().spawn(*t, {1, 2, 0});
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->name(), "Thing");
@@ -177,11 +177,11 @@ namespace {
 class TemplateOverrideTest : public SceneLoaderTest {};
 
 TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverride) {
-  ASSERT_TRUE(engine::makeTemplate("base", json::parse(R"({"name": "Base", "components": [
+  ASSERT_TRUE(tw.world().templates().make("base", json::parse(R"({"name": "Base", "components": [
       {"type": "Mover", "m_speed": 1, "m_count": 7}], "children": [{"name": "Gun", "components": [{"type": "Mover"}]}]})")));
-  ASSERT_TRUE(engine::makeTemplate("fast", json::parse(R"({"template": "base", "name": "Fast", "overrides": {
+  ASSERT_TRUE(tw.world().templates().make("fast", json::parse(R"({"template": "base", "name": "Fast", "overrides": {
       ".": {"Mover": {"m_speed": 9, "m_target": "Gun"}}, "Gun": {"Mover": {"m_label": "g"}}}})")));
-  SceneObject* o = tw.world().spawn(*engine::loadTemplate("fast"));
+  SceneObject* o = tw.world().spawn(*tw.world().templates().load("fast"));
   auto* m = o->find<Mover>();
   EXPECT_EQ(o->name(), "Fast");
   EXPECT_FLOAT_EQ(m->m_speed, 9);
@@ -201,7 +201,7 @@ TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverrid
   };
   for (const Case& c : cases) {
     std::string err;
-    EXPECT_FALSE(engine::makeTemplate("bad", json::parse(c.json), &err));
+    EXPECT_FALSE(tw.world().templates().make("bad", json::parse(c.json), &err));
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
 }

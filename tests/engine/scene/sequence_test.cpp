@@ -1,11 +1,10 @@
 // Timed sequences against frames, the time scale and their owner's lifecycle.
 #include <gtest/gtest.h>
 
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "support/test_world.h"
 
 using engine::Sequence;
-using engine::Time;
 using testing_support::TestWorld;
 
 namespace {
@@ -17,7 +16,7 @@ struct Runner : engine::Script {
     ++steps;
     co_await engine::nextFrame();
     ++steps;
-    resumedAtFrame = Time::frameCount();
+    resumedAtFrame = world().clock().frameCount();
     co_await engine::nextFrame();
     ++steps;
   }
@@ -38,7 +37,7 @@ struct Runner : engine::Script {
 class SequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::setTargetFrameRate(10);  // 0.1 s frames keep the arithmetic readable
+    tw.clock().setTargetFrameRate(10);  // 0.1 s frames keep the arithmetic readable
     runner = tw.world().createObject("r")->add<Runner>();
   }
   TestWorld tw;
@@ -66,11 +65,11 @@ TEST_F(SequenceTest, ScaledWaitsStopAtTimeScaleZeroRealWaitsGoOn) {
   Runner* other = tw.world().createObject("o")->add<Runner>();
   runner->startSequence(runner->waitScaled(0.5f));
   other->startSequence(other->waitReal(0.5f));
-  Time::setTimeScale(0);
+  tw.clock().setTimeScale(0);
   tw.step(10);
   EXPECT_EQ(runner->steps, 0);
   EXPECT_EQ(other->steps, 1);
-  Time::setTimeScale(1);
+  tw.clock().setTimeScale(1);
   tw.step(6);
   EXPECT_EQ(runner->steps, 1);
 }
@@ -132,13 +131,13 @@ namespace {
 
 TEST(SequenceTimingTest, AWaitOfWholeFramesResumesOnTheFrameItEnds) {
   TestWorld tw;
-  Time::setTargetFrameRate(30);
+  tw.clock().setTargetFrameRate(30);
   auto* r = tw.world().createObject("r")->add<Runner>();
   tw.step();
-  const uint64_t startFrame = Time::frameCount();
+  const uint64_t startFrame = tw.clock().frameCount();
   r->startSequence(r->waitReal(0.2f));
   while (r->steps == 0) tw.step();
-  EXPECT_EQ(Time::frameCount() - startFrame, 6u);  // 0.2 s at 30 frames per second
+  EXPECT_EQ(tw.clock().frameCount() - startFrame, 6u);  // 0.2 s at 30 frames per second
 }
 
 }  // namespace

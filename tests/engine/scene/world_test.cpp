@@ -228,9 +228,9 @@ class WorldSceneTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::registry().add<Recorder>("Recorder");
-    engine::registry().add<SceneSwitcher>("SceneSwitcher");
-    engine::registry().add<FarewellSequence>("FarewellSequence");
+    tw.world().registry().add<Recorder>("Recorder");
+    tw.world().registry().add<SceneSwitcher>("SceneSwitcher");
+    tw.world().registry().add<FarewellSequence>("FarewellSequence");
     root_ = std::filesystem::temp_directory_path() /
             ("updraft_world_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(root_ / "scenes");

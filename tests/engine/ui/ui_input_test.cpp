@@ -19,7 +19,6 @@ using testing_support::TestWorld;
 class UiInputTest : public testing::Test {
  protected:
   UiInputTest() {
-    installUi(tw.engine());
     canvas = tw.world().createObject("Canvas");
     canvas->add<Canvas>();
   }
@@ -94,7 +93,7 @@ TEST_F(UiInputTest, NoClickWithoutPressAndReleaseOnTheSameInteractableButton) {
   tw.step(2);
   EXPECT_TRUE(clicks.empty()) << "turned non-interactable while held";
 
-  tw.input().injectTouchDown(1000, px({800, 900}), /*uiIgnores=*/true);
+  tw.input().injectTouchDown(1000, px({800, 900}), /*fromKey=*/true);
   tw.step();
   tw.input().injectTouchUp(1000, px({800, 900}));
   tw.step(2);
@@ -233,10 +232,12 @@ TEST_F(UiInputTest, ScriptedPressTapsTheActiveButtonOfThatName) {
   EXPECT_EQ(nullptr, findButton(tw.world(), "Nothing"));
   EXPECT_EQ(found, findButton(tw.world(), "Canvas/Shop/Back"));
 
-  ASSERT_TRUE(pressButton(tw.world(), "Back"));
+  const std::optional<Vec2> at = buttonTapPoint(tw.world(), "Back");
+  ASSERT_TRUE(at.has_value());
+  tw.engine().injectTap(*at);
   tw.step(2);
   EXPECT_EQ((std::vector<std::string>{"Back"}), clicks);
-  EXPECT_FALSE(pressButton(tw.world(), "Nothing"));
+  EXPECT_FALSE(buttonTapPoint(tw.world(), "Nothing").has_value());
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ TEST(UiTweens, ReachTheirTargetsInScaledTime) {
   auto* image = o->add<ui::Image>();
   auto* label = o->add<ui::Label>();
   panel->alpha = 0;
-  tweens().play(tween::fade(*panel, 1, 0.5f));
-  tweens().play(tween::moveRectY(*rect, -300, 0.5f));
-  tweens().play(tween::moveRectX(*rect, 40, 0.5f));
-  tweens().play(tween::fade(*image, 0.25f, 0.5f));
-  tweens().play(tween::fade(*label, 0, 0.5f));
-  tweens().play(tween::fill(*image, 0.1f, 0.5f));
+  tw.tweens().play(tween::fade(*panel, 1, 0.5f));
+  tw.tweens().play(tween::moveRectY(*rect, -300, 0.5f));
+  tw.tweens().play(tween::moveRectX(*rect, 40, 0.5f));
+  tw.tweens().play(tween::fade(*image, 0.25f, 0.5f));
+  tw.tweens().play(tween::fade(*label, 0, 0.5f));
+  tw.tweens().play(tween::fill(*image, 0.1f, 0.5f));
   tw.stepSeconds(0.25);
   EXPECT_GT(panel->alpha, 0);
   EXPECT_LT(panel->alpha, 1);
@@ -43,12 +43,12 @@ TEST(UiTweens, DestroyedTargetKillsItsTween) {
   SceneObject* o = tw.world().createObject("Timer");
   auto* image = o->add<ui::Image>();
   bool completed = false;
-  tweens().play(tween::fill(*image, 0, 1)).onComplete([&] { completed = true; });
+  tw.tweens().play(tween::fill(*image, 0, 1)).onComplete([&] { completed = true; });
   tw.step(3);
   tw.world().destroy(o);
   tw.stepSeconds(1.5);  // a setter touching the freed image would be caught by sanitizer builds
   EXPECT_FALSE(completed);
-  EXPECT_EQ(0u, tweens().activeCount());
+  EXPECT_EQ(0u, tw.tweens().activeCount());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/save/prefs.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "game/ads/AdsScript.h"
 
 namespace game {
@@ -92,7 +92,6 @@ class AdsOnScreenThreadTest : public ::testing::Test {
     sdl.audio = false;
     auto platform = engine::createSdlPlatform(sdl);
     ASSERT_NE(platform, nullptr);
-    engine::setPrefs(std::make_unique<engine::MemoryPrefs>());
     eng = std::make_unique<engine::Engine>(std::move(platform), engine::EngineOptions{true, false});
     adnet::installOverlay(*eng);
     ads = eng->world().createObject("Ads")->add<AdsScript>();
@@ -124,8 +123,8 @@ class AdsOnScreenThreadTest : public ::testing::Test {
   }
 
   void stepSeconds(double seconds) {
-    const double until = engine::Time::realTime() + seconds;
-    while (engine::Time::realTime() < until) eng->runFrame();
+    const double until = eng->world().clock().realTime() + seconds;
+    while (eng->world().clock().realTime() < until) eng->runFrame();
   }
 
   std::unique_ptr<Screenshot> shoot(const std::string& name) {

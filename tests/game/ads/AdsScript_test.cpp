@@ -14,10 +14,10 @@
 #include "adnet/ad_config.h"
 #include "adnet/scripted_network.h"
 #include "engine/core/assets.h"
-#include "engine/input/dev_keys.h"
+#include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "support/test_world.h"
 
 namespace game {
@@ -41,7 +41,6 @@ struct Heard {
 class AdsScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::DevKeys::setEnabled(false);
     AdsScript::_ForceNoAds(false);
     adnet::setNetwork(net);
     engine::log::startCapture();
@@ -51,7 +50,6 @@ class AdsScriptTest : public ::testing::Test {
     AdsScript::e_adsmeassage.clear();
     adnet::setNetwork(nullptr);
     engine::log::stopCapture();
-    engine::DevKeys::setEnabled(false);
     AdsScript::_ForceNoAds(false);
   }
 
@@ -74,7 +72,7 @@ class AdsScriptTest : public ::testing::Test {
   void listen() {
     AdsScript::e_adsmeassage.subscribe(this, [this](AdsScript::m_adstype type, std::string placement) {
       heard.push_back({type, placement, AdsScript::Instance->m_adproperwatched.load(),
-                       std::this_thread::get_id(), engine::Time::frameCount()});
+                       std::this_thread::get_id(), world.clock().frameCount()});
     });
   }
 
@@ -324,8 +322,8 @@ void expectEverythingOff(testing_support::TestWorld& world, ScriptedNetwork& net
   ads._RequestRewardedVideo();
   ads._RequestInterstial();
   ads._ReqestBanner();
-  engine::DevKeys::setEnabled(true);
-  engine::input().injectKey("Y");
+  world.input().setDevKeysEnabled(true);
+  world.input().injectKey("Y");
   world.step(2);
   EXPECT_EQ(ads.m_typeofads, AdsScript::m_home) << "a refused show leaves the kind alone";
   EXPECT_TRUE(net.calls().empty()) << "nothing reaches the network";
@@ -354,7 +352,7 @@ class AdsSceneTest : public AdsScriptTest {
  protected:
   void SetUp() override {
     AdsScriptTest::SetUp();
-    engine::registry().add<AdsScript>("AdsScript");
+    world.world().registry().add<AdsScript>("AdsScript");
     root = std::filesystem::temp_directory_path() /
            ("updraft_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -424,19 +422,19 @@ TEST_F(AdsScriptTest, YWithNoInterstitialRequestsOneAndShowsNothing) {
   addAds();
   world.step();
   const AdId loading = latestInterstitial();
-  engine::input().injectKey("Y");
+  world.input().injectKey("Y");
   world.step(2);  // the press, then the release
   EXPECT_EQ(created(AdFormat::Interstitial), 1) << "developer keys are off without --dev-keys";
 
-  engine::DevKeys::setEnabled(true);
-  engine::input().injectKey("Y");
+  world.input().setDevKeysEnabled(true);
+  world.input().injectKey("Y");
   world.step(2);
   EXPECT_EQ(created(AdFormat::Interstitial), 2);
   EXPECT_TRUE(net->isDestroyed(loading));
   EXPECT_EQ(net->count(CallKind::Show), 0);
 
   ASSERT_TRUE(net->completeLoad(latestInterstitial()));
-  engine::input().injectKey("Y");
+  world.input().injectKey("Y");
   world.step();
   EXPECT_TRUE(net->isShowing(latestInterstitial())) << "a loaded one is shown";
 }
@@ -444,12 +442,12 @@ TEST_F(AdsScriptTest, YWithNoInterstitialRequestsOneAndShowsNothing) {
 TEST_F(AdsScriptTest, ITogglesTheTimeScale) {
   addAds();
   world.step();
-  engine::DevKeys::setEnabled(true);
-  engine::Time::setTimeScale(0.5f);
+  world.input().setDevKeysEnabled(true);
+  world.clock().setTimeScale(0.5f);
   for (float expected : {1.0f, 0.0f, 1.0f}) {
-    engine::input().injectKey("I");
+    world.input().injectKey("I");
     world.step(2);
-    EXPECT_EQ(engine::Time::timeScale(), expected);
+    EXPECT_EQ(world.clock().timeScale(), expected);
   }
 }
 
@@ -466,7 +464,7 @@ TEST_F(AdsScriptThreadTest, CloseOnTheNetworkThreadIsHandedOffInTheNextFrameOnTh
   EXPECT_TRUE(logged("RewardedVideo Closed"));
   EXPECT_TRUE(heard.empty()) << "the callback only set a flag";
 
-  const uint64_t nextFrame = engine::Time::frameCount() + 1;
+  const uint64_t nextFrame = world.clock().frameCount() + 1;
   world.step();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].thread, mainThread);
@@ -486,7 +484,7 @@ TEST_F(AdsScriptThreadTest, TwoClosesInOneFrameGiveTwoEventsRewardedFirst) {
   // The interstitial closes first, yet the rewarded result is handed off first.
   ASSERT_TRUE(net->close(interstitial, Delivery::OnOtherThread));
 
-  const uint64_t nextFrame = engine::Time::frameCount() + 1;
+  const uint64_t nextFrame = world.clock().frameCount() + 1;
   world.step();
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[0].placement, "rewardedVideo");

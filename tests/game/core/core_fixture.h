@@ -9,12 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/input/dev_keys.h"
-#include "engine/engine_components.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/core/time.h"
+#include "engine/core/clock.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/register_game.h"
@@ -53,18 +52,13 @@ inline nlohmann::json playerJson() {
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::registerEngineComponents();
-    game::registerGameComponents();
-    engine::clearTemplateCache();
-    engine::DevKeys::setEnabled(false);
     std::string err;
-    playerTemplate = engine::makeTemplate("test_player", playerJson(), &err);
+    playerTemplate = tw.world().templates().make("test_player", playerJson(), &err);
     ASSERT_TRUE(playerTemplate) << err;
     hubObject = tw.world().createObject("Hub");
     hub = hubObject->add<game::GameManager>();
     hub->m_players = {engine::TemplateRef{"test_player", playerTemplate}};
   }
-  void TearDown() override { engine::DevKeys::setEnabled(false); }
 
   // Spawns the character at `at` with input on, and runs its start (30 frames per second).
   game::PlayerController& spawnPlayer(engine::Vec3 at = {0, 0, 0}) {
@@ -73,7 +67,7 @@ class CoreTest : public ::testing::Test {
     EXPECT_NE(p, nullptr);
     p->m_inputenable = true;
     tw.step(2);  // its start, then a whole frame at 30 frames per second
-    EXPECT_EQ(engine::Time::targetFrameRate(), 30);
+    EXPECT_EQ(tw.clock().targetFrameRate(), 30);
     return *p;
   }
   engine::Vec2 velocity(game::PlayerController& p) {

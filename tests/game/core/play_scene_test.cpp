@@ -36,7 +36,7 @@ TEST_F(PlaySceneTest, EveryPlayerTemplateIsACodeMovedBodyWithOneSwitchableCollid
   for (int i = 0; i < 6; ++i) {
     const std::string name = "player_" + std::to_string(i);
     std::string err;
-    auto t = engine::loadTemplate(name, &err);
+    auto t = tw.world().templates().load(name, &err);
     ASSERT_TRUE(t) << err;
     engine::SceneObject* o = tw.world().spawn(*t, {0, 0, 0});
     EXPECT_EQ(o->tag(), "Player") << name;
@@ -60,7 +60,7 @@ TEST_F(PlaySceneTest, EveryPlayerTemplateIsACodeMovedBodyWithOneSwitchableCollid
                            "bottom_edge", "outline_ring", "obstacle_gate", "obstacle_zigzag", "obstacle_saws",
                            "obstacle_blocks", "finish_line"}) {
     std::string err;
-    EXPECT_TRUE(engine::loadTemplate(name, &err)) << err;
+    EXPECT_TRUE(tw.world().templates().load(name, &err)) << err;
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
   engine::SceneObject* bottom = tw.world().findObject("Camera/BottomEdge");
   ASSERT_NE(bottom, nullptr);
   EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
-  EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
+  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
   EXPECT_EQ(game::RunStats::runs, 1);
 }
 
@@ -90,8 +90,8 @@ TEST_F(PlaySceneTest, WithoutTapsTheCharacterHoversThenTheFirstTapsLetItFallToTh
 TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
   auto& p = loadPlay();
   // A coin just above and a spiky bar above that: one throw takes the coin and meets the bar.
-  engine::SceneObject* coin = tw.world().spawn(*engine::loadTemplate("coin"), {0, 0.8f, 0});
-  engine::SceneObject* gate = tw.world().spawn(*engine::loadTemplate("obstacle_gate"), {0, 2.2f, 0});
+  engine::SceneObject* coin = tw.world().spawn(*tw.world().templates().load("coin"), {0, 0.8f, 0});
+  engine::SceneObject* gate = tw.world().spawn(*tw.world().templates().load("obstacle_gate"), {0, 2.2f, 0});
   engine::SceneObject* bar = gate->findChild("RightBar");
   bar->setPosition({0, 2.2f, 0});  // across the middle
   for (int i = 0; i < 40; ++i) {
@@ -106,7 +106,7 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
   EXPECT_GT(game::GameManager::Instance->m_continueypos, 1);
 
   // The marker remover rides below the bottom edge and takes spent markers as the view climbs.
-  engine::SceneObject* later = tw.world().spawn(*engine::loadTemplate("obstacle_saws"), {0, 30, 0});
+  engine::SceneObject* later = tw.world().spawn(*tw.world().templates().load("obstacle_saws"), {0, 30, 0});
   engine::Ref<engine::SceneObject> marker(later->findChild("Marker"));
   ASSERT_TRUE(marker);
   engine::SceneObject* cam = tw.world().findObject("Camera");
@@ -118,11 +118,11 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
 }
 
 TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
-  app::AutoPlayer::install(tw.world());
-  engine::prefs().setInt(game::VariableNames::m_levelnumber, 1);
+  app::AutoPlayer::install(tw.engine());
+  tw.prefs().setInt(game::VariableNames::m_levelnumber, 1);
   loadPlay();
-  for (int i = 0; i < 30 * 40 && engine::prefs().getInt(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();
-  EXPECT_EQ(engine::prefs().getInt(game::VariableNames::m_levelnumber), 2) << "crossed the finish line";
+  for (int i = 0; i < 30 * 40 && tw.prefs().getInt(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();
+  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_levelnumber), 2) << "crossed the finish line";
   EXPECT_GT(game::RunStats::coinsTaken, 10);
   EXPECT_GT(game::RunStats::distanceBest, 30);
 }
@@ -134,7 +134,7 @@ namespace {
 TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShieldEnds) {
   auto& p = loadPlay();
   tapAndStep(rightHalf());
-  engine::SceneObject* pickup = tw.world().spawn(*engine::loadTemplate("powerup_shield"), p.object().position());
+  engine::SceneObject* pickup = tw.world().spawn(*tw.world().templates().load("powerup_shield"), p.object().position());
   tw.step(2);
   ASSERT_FALSE(pickup->isActive()) << "picked up through its trigger";
   const float bottomY = tw.world().findObject("Camera/BottomEdge")->position().y;
@@ -152,14 +152,14 @@ namespace {
 TEST_F(PlaySceneTest, ShieldBubbleRemovesThePartItMeetsAndTakesCoinsForTheCharacter) {
   auto& p = loadPlay();
   tapAndStep(rightHalf());
-  tw.world().spawn(*engine::loadTemplate("powerup_shield"), p.object().position());
+  tw.world().spawn(*tw.world().templates().load("powerup_shield"), p.object().position());
   tw.step(2);
   ASSERT_TRUE(p.m_powerup_3->isActive());
   const engine::Vec3 at = p.object().position();
   // A coin within the bubble's reach only (the bubble is 0.62 round, the character 0.3), and
   // a spiky block straight above.
-  engine::SceneObject* coin = tw.world().spawn(*engine::loadTemplate("coin"), {at.x + 0.75f, at.y, 0});
-  engine::SceneObject* blocks = tw.world().spawn(*engine::loadTemplate("obstacle_blocks"), {0, 40, 0});
+  engine::SceneObject* coin = tw.world().spawn(*tw.world().templates().load("coin"), {at.x + 0.75f, at.y, 0});
+  engine::SceneObject* blocks = tw.world().spawn(*tw.world().templates().load("obstacle_blocks"), {0, 40, 0});
   engine::SceneObject* block = blocks->findChild("BlockA");
   block->setPosition({at.x, at.y + 1.4f, 0});
   tw.step();

@@ -44,13 +44,13 @@ TEST_F(PlayerMovementTest, ThrowIsSetNotAddedAndScalesWithTheFrameTime) {
   tapAndStep(leftHalf());
   expectVelocity(velocity(p), {-kSide * kFrame, kUp * kFrame});
 
-  engine::Time::setTargetFrameRate(60);  // twice the frames: half the throw
+  tw.clock().setTargetFrameRate(60);  // twice the frames: half the throw
   tapAndStep(rightHalf());
   expectVelocity(velocity(p), {kSide / 60, kUp / 60});
 
-  engine::Time::setTimeScale(0);  // paused: a tap on the resume button is a throw of nothing
+  tw.clock().setTimeScale(0);  // paused: a tap on the resume button is a throw of nothing
   tapAndStep(leftHalf());
-  engine::Time::setTimeScale(1);
+  tw.clock().setTimeScale(1);
   expectVelocity(velocity(p), {0, 0});
 }
 
@@ -147,21 +147,21 @@ TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
 
 TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
   spawnPlayer();
-  engine::prefs().setInt(VariableNames::m_levelnumber, 4);
-  engine::prefs().setInt(VariableNames::m_higestcoins, 10);
+  tw.prefs().setInt(VariableNames::m_levelnumber, 4);
+  tw.prefs().setInt(VariableNames::m_higestcoins, 10);
   for (const char* key : {"Delete", "L", "A", "T"}) {
     tw.input().injectKey(key);
     tw.step();
   }
-  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_levelnumber), 4);
-  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_higestcoins), 10);
+  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_levelnumber), 4);
+  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_higestcoins), 10);
   EXPECT_FALSE(hub->m_magnetcoinactivate);
   EXPECT_FALSE(game::PlayerController::Instance->m_boostpowerup);
 
-  engine::DevKeys::setEnabled(true);
+  tw.input().setDevKeysEnabled(true);
   tw.input().injectKey("L");
   tw.step();
-  EXPECT_EQ(engine::prefs().getInt(VariableNames::m_higestcoins), 60);
+  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_higestcoins), 60);
   tw.input().injectKey("A");
   tw.step();
   EXPECT_TRUE(hub->m_magnetcoinactivate);
@@ -171,12 +171,12 @@ TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
   EXPECT_TRUE(playerIsTrigger(*game::PlayerController::Instance));
   tw.input().injectKey("Delete");
   tw.step();
-  EXPECT_FALSE(engine::prefs().hasKey(VariableNames::m_levelnumber));
+  EXPECT_FALSE(tw.prefs().hasKey(VariableNames::m_levelnumber));
 }
 
 TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogLine) {
   std::string err;
-  auto second = engine::makeTemplate("test_player_1", [] {
+  auto second = tw.world().templates().make("test_player_1", [] {
     auto j = core_test::playerJson();
     j["name"] = "Player1";
     return j;
@@ -190,7 +190,7 @@ TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogL
     int logLines;
   };
   for (const Case c : {Case{1, "Player1", 0}, Case{2, "Player", 1}, Case{-1, "Player", 1}, Case{0, "Player", 0}}) {
-    engine::prefs().setInt(VariableNames::m_selectedskin, c.saved);
+    tw.prefs().setInt(VariableNames::m_selectedskin, c.saved);
     engine::log::startCapture();
     const size_t before = tw.world().roots().size();
     hub->_GenratePlayer({0, 0, 0});

@@ -25,7 +25,7 @@ class AdNetwork {
 
   // Starts the SDK for the advertising account `applicationId`; `onComplete` later receives
   // the status of every mediation adapter.
-  virtual void initialize(const std::string& applicationId, InitializationCallback onComplete) = 0;
+  virtual void initialize(const std::string& applicationId, StartupCallback onComplete) = 0;
 
   virtual std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
   virtual std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) = 0;

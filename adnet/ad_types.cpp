@@ -14,9 +14,4 @@ const char* formatName(AdFormat format) {
   return "unknown";
 }
 
-AdRequest::Builder& AdRequest::Builder::addKeyword(std::string keyword) {
-  request_.keywords.push_back(std::move(keyword));
-  return *this;
-}
-
 }  // namespace adnet

@@ -14,21 +14,10 @@ using AdId = int;
 enum class AdFormat { Interstitial, Rewarded, Banner };
 const char* formatName(AdFormat format);
 
-// What a load asks for. The game only ever sends the default request; keywords exist so the
-// request has the shape a real SDK's has.
+// What a load asks for: AdRequest{} is the default request, the only one the game sends.
+// Keywords narrow what a network may serve.
 struct AdRequest {
   std::vector<std::string> keywords;
-
-  class Builder;
-};
-
-class AdRequest::Builder {
- public:
-  Builder& addKeyword(std::string keyword);
-  AdRequest build() const { return request_; }
-
- private:
-  AdRequest request_;
 };
 
 enum class AdErrorCode {
@@ -71,10 +60,10 @@ struct AdapterStatus {
 };
 
 // Everything initialisation reports: one entry per adapter, in the configured order.
-struct InitializationStatus {
+struct StartupStatus {
   std::vector<AdapterStatus> adapters;
 };
 
-using InitializationCallback = std::function<void(const InitializationStatus&)>;
+using StartupCallback = std::function<void(const StartupStatus&)>;
 
 }  // namespace adnet

@@ -66,7 +66,7 @@ class ScriptedCore final : public AdDriver {
     calls_.clear();
   }
 
-  void addInitialization(const std::string& applicationId, InitializationCallback onComplete) {
+  void addInitialization(const std::string& applicationId, StartupCallback onComplete) {
     std::lock_guard lock(mutex_);
     Call call;
     call.kind = CallKind::Initialize;
@@ -75,7 +75,7 @@ class ScriptedCore final : public AdDriver {
     pendingInits_.push_back(std::move(onComplete));
   }
 
-  std::vector<InitializationCallback> takeInitializations() {
+  std::vector<StartupCallback> takeInitializations() {
     std::lock_guard lock(mutex_);
     return std::exchange(pendingInits_, {});
   }
@@ -85,9 +85,9 @@ class ScriptedCore final : public AdDriver {
     return static_cast<int>(pendingInits_.size());
   }
 
-  InitializationStatus status() const {
+  StartupStatus status() const {
     std::lock_guard lock(mutex_);
-    return InitializationStatus{adapters_};
+    return StartupStatus{adapters_};
   }
 
   void load(const std::shared_ptr<AdSlot>& slot, const AdRequest&) override {
@@ -115,7 +115,7 @@ class ScriptedCore final : public AdDriver {
   std::vector<AdapterStatus> adapters_;
   std::vector<Call> calls_;
   std::map<AdId, std::shared_ptr<AdSlot>> slots_;  // ordered by id = creation order
-  std::vector<InitializationCallback> pendingInits_;
+  std::vector<StartupCallback> pendingInits_;
   AdId lastId_ = 0;
 };
 
@@ -140,7 +140,7 @@ ScriptedNetwork::ScriptedNetwork(std::vector<AdapterStatus> adapters)
 ScriptedNetwork::~ScriptedNetwork() = default;
 
 void ScriptedNetwork::initialize(const std::string& applicationId,
-                                 InitializationCallback onComplete) {
+                                 StartupCallback onComplete) {
   core_->addInitialization(applicationId, std::move(onComplete));
 }
 
@@ -198,7 +198,7 @@ int ScriptedNetwork::pendingInitializations() const { return core_->pendingIniti
 bool ScriptedNetwork::completeInitialization(Delivery delivery) {
   auto pending = core_->takeInitializations();
   if (pending.empty()) return false;
-  const InitializationStatus status = core_->status();
+  const StartupStatus status = core_->status();
   return deliver(delivery, [&] {
     for (auto& onComplete : pending) {
       if (onComplete) onComplete(status);

@@ -48,7 +48,7 @@ class ScriptedNetwork final : public AdNetwork {
   explicit ScriptedNetwork(std::vector<AdapterStatus> adapters = {});
   ~ScriptedNetwork() override;
 
-  void initialize(const std::string& applicationId, InitializationCallback onComplete) override;
+  void initialize(const std::string& applicationId, StartupCallback onComplete) override;
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
   std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
   std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,

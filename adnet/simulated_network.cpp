@@ -85,8 +85,8 @@ class SimulatedCore final : public AdDriver {
     return stopping_;
   }
 
-  void initialize(const std::string& applicationId, InitializationCallback onComplete) {
-    InitializationStatus status{config_.adapters};
+  void initialize(const std::string& applicationId, StartupCallback onComplete) {
+    StartupStatus status{config_.adapters};
     if (applicationId != config_.applicationId) {
       engine::log::info("adnet: application id `" + applicationId + "` is not this app's");
       for (AdapterStatus& adapter : status.adapters) {
@@ -258,7 +258,7 @@ void SimulatedNetwork::shutdown() {
 }
 
 void SimulatedNetwork::initialize(const std::string& applicationId,
-                                  InitializationCallback onComplete) {
+                                  StartupCallback onComplete) {
   core_->initialize(applicationId, std::move(onComplete));
 }
 

@@ -41,7 +41,7 @@ class SimulatedNetwork final : public AdNetwork {
   // Shuts down (joins the worker).
   ~SimulatedNetwork() override;
 
-  void initialize(const std::string& applicationId, InitializationCallback onComplete) override;
+  void initialize(const std::string& applicationId, StartupCallback onComplete) override;
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
   std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
   std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,

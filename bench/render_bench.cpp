@@ -33,7 +33,7 @@ DrawList busyFrame() {
     d.dest = {static_cast<float>(20 + (i % 5) * 100), static_cast<float>(40 + (i / 5) * 110), 90, 60};
     d.color = {1, 1, 1, i % 2 ? 0.6f : 1};
     if (i == 7) {
-      d.fill = FillMethod::Radial360;
+      d.fill = FillMode::Radial;
       d.fillAmount = 0.6f;
     }
     list.commands.push_back(d);

@@ -63,7 +63,7 @@ void buildUi(World& w) {
     auto* img = icon->add<Image>();
     img->sprite.name = kSprites[i % 3];
     if (i == 3) {
-      img->fillMethod = FillMethod::Radial360;
+      img->fillMode = FillMode::Radial;
       img->fillAmount = 0.6f;
     }
   }

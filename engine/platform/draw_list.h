@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class FillMode { None, Horizontal, Vertical, Radial };
 
 // A sprite (or, with an empty name, a solid rectangle) drawn into `dest`, rotated by
 // `angleDegrees` counter-clockwise about the centre of `dest`.
@@ -21,9 +21,9 @@ struct ImageDraw {
   float angleDegrees = 0;  // counter-clockwise on screen
   Color color;             // tint, alpha included (group alpha already applied)
   bool flipX = false;
-  FillMethod fill = FillMethod::None;
+  FillMode fill = FillMode::None;
   float fillAmount = 1;    // 0..1, used when fill != None
-  int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top
+  int fillStart = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top
   bool fillClockwise = true;
 };
 

@@ -203,24 +203,24 @@ std::string writeAtomically(const std::string& path, const std::string& text) {
 
 Prefs::Prefs(Values initial) : values_(std::move(initial)) {}
 
-int Prefs::getInt(const std::string& key) const {
+int Prefs::read(const std::string& key) const {
   std::lock_guard lock(mutex_);
   const auto it = values_.find(key);
   return it == values_.end() ? 0 : it->second;
 }
 
-void Prefs::setInt(const std::string& key, int value) {
+void Prefs::write(const std::string& key, int value) {
   std::lock_guard lock(mutex_);
   values_[key] = value;
   unsaved_ = true;
 }
 
-bool Prefs::hasKey(const std::string& key) const {
+bool Prefs::has(const std::string& key) const {
   std::lock_guard lock(mutex_);
   return values_.count(key) > 0;
 }
 
-void Prefs::deleteAll() {
+void Prefs::eraseAll() {
   std::lock_guard lock(mutex_);
   values_.clear();
   unsaved_ = true;

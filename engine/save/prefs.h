@@ -23,10 +23,10 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  int getInt(const std::string& key) const;  // 0 when absent
-  void setInt(const std::string& key, int value);
-  bool hasKey(const std::string& key) const;
-  void deleteAll();  // in memory, like every write: save() makes it permanent
+  int read(const std::string& key) const;  // 0 when absent
+  void write(const std::string& key, int value);
+  bool has(const std::string& key) const;
+  void eraseAll();  // in memory, like every write: save() makes it permanent
 
   // Makes every write so far permanent. Returns false, after one log line, when it cannot;
   // the values then stay in memory, still unsaved.

@@ -35,7 +35,7 @@ class Collider;
 struct Contact {
   SceneObject* object = nullptr;  // the object of the other collider
   Collider* collider = nullptr;    // the other collider
-  Collider* otherCollider = nullptr;  // this side's collider
+  Collider* ownCollider = nullptr;  // this side's collider
 };
 
 class SceneObject {

@@ -1,9 +1,9 @@
 #pragma once
 // A UI picture: a sprite stretched over the element's rectangle, or a solid rectangle when the
-// sprite is empty, tinted by `color`. A fill shows only part of it: Horizontal (fillOrigin 0
-// left, 1 right), Vertical (0 bottom, 1 top) or Radial360 (0 top, 1 right, 2 bottom, 3 left;
+// sprite is empty, tinted by `color`. A fill shows only part of it: Horizontal (fillStart 0
+// left, 1 right), Vertical (0 bottom, 1 top) or Radial (0 top, 1 right, 2 bottom, 3 left;
 // clockwise unless fillClockwise is false), by fillAmount 0..1.
-// fillMethod in data: 0 none, 1 horizontal, 2 vertical, 3 radial360.
+// fillMode in data: 0 none, 1 horizontal, 2 vertical, 3 radial.
 
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
@@ -15,9 +15,9 @@ class Image : public Script {
  public:
   SpriteRef sprite;
   Color color;
-  FillMethod fillMethod = FillMethod::None;
+  FillMode fillMode = FillMode::None;
   float fillAmount = 1;
-  int fillOrigin = 0;
+  int fillStart = 0;
   bool fillClockwise = true;
   bool takesTouches = true;  // takes touches (so it covers what is below it)
 
@@ -28,9 +28,9 @@ class Image : public Script {
   void fields(F& f) {
     f("sprite", sprite);
     f("color", color);
-    f("fillMethod", fillMethod);
+    f("fillMode", fillMode);
     f("fillAmount", fillAmount);
-    f("fillOrigin", fillOrigin);
+    f("fillStart", fillStart);
     f("fillClockwise", fillClockwise);
     f("takesTouches", takesTouches);
   }

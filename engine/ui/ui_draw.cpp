@@ -30,9 +30,9 @@ void appendImage(const Image& img, const UiNode& n, const CanvasSpace& space, Dr
   d.angleDegrees = n.frame.angle;
   d.color = c;
   d.flipX = n.frame.scale.x < 0;
-  d.fill = img.fillMethod;
+  d.fill = img.fillMode;
   d.fillAmount = clamp01(img.fillAmount);
-  d.fillOrigin = img.fillOrigin;
+  d.fillStart = img.fillStart;
   d.fillClockwise = img.fillClockwise;
   out.commands.emplace_back(std::move(d));
 }

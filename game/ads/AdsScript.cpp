@@ -101,7 +101,7 @@ void AdsScript::fillIdsFromConfig() {
 
 void AdsScript::initializeNetwork() {
   // Captures nothing: the callback may arrive after this object is gone.
-  m_network->initialize(m_appid, [](const adnet::InitializationStatus& status) {
+  m_network->initialize(m_appid, [](const adnet::StartupStatus& status) {
     for (const adnet::AdapterStatus& adapter : status.adapters) {
       switch (adapter.state) {
         case adnet::AdapterState::NotReady:
@@ -171,7 +171,7 @@ void AdsScript::_RequestInterstial() {
   interstitial->setOnFailedToLoad([this](const adnet::AdError& e) { HandleOnAdFailedToLoad(e); });
   interstitial->setOnOpening([this] { HandleOnAdOpened(); });
   interstitial->setOnClosed([this] { HandleOnAdClosed(); });
-  interstitial->load(adnet::AdRequest::Builder().build());
+  interstitial->load(adnet::AdRequest{});
 }
 
 void AdsScript::_RequestRewardedVideo() {
@@ -189,7 +189,7 @@ void AdsScript::_RequestRewardedVideo() {
   rewardedAd->setOnFailedToShow([this](const adnet::AdError& e) { HandleRewardedAdFailedToShow(e); });
   rewardedAd->setOnUserEarnedReward([this](const adnet::Reward& r) { HandleUserEarnedReward(r); });
   rewardedAd->setOnClosed([this] { HandleRewardedAdClosed(); });
-  rewardedAd->load(adnet::AdRequest::Builder().build());
+  rewardedAd->load(adnet::AdRequest{});
 }
 
 void AdsScript::_ReqestBanner() {
@@ -201,7 +201,7 @@ void AdsScript::_ReqestBanner() {
 void AdsScript::_ShowBanner() {
   engine::log::info("Banner Has been shown");
   if (!m_bannerview) return;
-  m_bannerview->load(adnet::AdRequest::Builder().build());
+  m_bannerview->load(adnet::AdRequest{});
   m_bannerview->show();
 }
 

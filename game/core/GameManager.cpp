@@ -43,7 +43,7 @@ void GameManager::onEnable() { e_magnetcoin.subscribe(this, &GameManager::_CoinA
 void GameManager::onDisable() { e_magnetcoin.unsubscribe(this, &GameManager::_CoinAttractor); }
 
 void GameManager::_GenratePlayer(engine::Vec3 m_pos) {
-  const int saved = world().prefs().getInt(VariableNames::m_selectedskin);
+  const int saved = world().prefs().read(VariableNames::m_selectedskin);
   size_t index = static_cast<size_t>(saved);
   if (saved < 0 || index >= m_players.size() || !m_players[index]) {
     engine::log::info("saved skin " + std::to_string(saved) + " has no player template (" +
@@ -85,9 +85,9 @@ void GameManager::_DefinedEdgePoint(float p) { m_edgepoint = p - 0.5f; }
 void GameManager::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (world().input().devKeyPressed("A")) e_magnetcoin.raise();
-  if (world().input().devKeyPressed("Delete")) world().prefs().deleteAll();
+  if (world().input().devKeyPressed("Delete")) world().prefs().eraseAll();
   if (world().input().devKeyPressed("L")) {
-    world().prefs().setInt(VariableNames::m_higestcoins, world().prefs().getInt(VariableNames::m_higestcoins) + 50);
+    world().prefs().write(VariableNames::m_higestcoins, world().prefs().read(VariableNames::m_higestcoins) + 50);
     _NotyfyOnUpdateScore();
   }
 }

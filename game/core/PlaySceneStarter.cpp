@@ -13,16 +13,16 @@ namespace {
 // What the power-up store writes at its first creation: no charges, upgrades at 50 coins,
 // 4 seconds each. Without it the pickups of this scene would last 0 seconds.
 void writePowerupStartingSet(engine::Prefs& p) {
-  if (p.hasKey(VariableNames::m_coinmagnetpowerupstatus)) return;
+  if (p.has(VariableNames::m_coinmagnetpowerupstatus)) return;
   for (const std::string* key : {&VariableNames::m_coinmagnetpowerupstatus, &VariableNames::m_shieldpowerupstatus,
                                  &VariableNames::m_boostpowerupstatus})
-    p.setInt(*key, -1);
+    p.write(*key, -1);
   for (const std::string* key : {&VariableNames::m_boostpowerupunlockpoints, &VariableNames::m_coinspowerupunlockpoints,
                                  &VariableNames::m_shieldpowerupunlockpoints})
-    p.setInt(*key, 50);
+    p.write(*key, 50);
   for (const std::string* key : {&VariableNames::m_boostpoweruptime, &VariableNames::m_shieldpoweruptime,
                                  &VariableNames::m_coinpoweruptime})
-    p.setInt(*key, 4);
+    p.write(*key, 4);
 }
 }  // namespace
 

@@ -60,7 +60,7 @@ void PlayerController::fadeSprite(float alpha, float seconds) {
 
 void PlayerController::takeCharge(const std::string& key) {
   // Nothing stops the charge at -1: below 0 the builders stop offering that kind.
-  world().prefs().setInt(key, world().prefs().getInt(key) - 1);
+  world().prefs().write(key, world().prefs().read(key) - 1);
 }
 
 // ---- lifecycle ----
@@ -86,7 +86,7 @@ void PlayerController::onEnable() { setVelocity({0, 0}); }
 
 void PlayerController::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
-  if (world().input().devKeyPressed("Delete")) world().prefs().deleteAll();
+  if (world().input().devKeyPressed("Delete")) world().prefs().eraseAll();
   if (world().input().devKeyPressed("T")) toggleBoostForTesting();
   if (!m_inputenable) return;
   if (!m_powerup) _Powerupgenrator();
@@ -239,10 +239,10 @@ void PlayerController::onCollision(const engine::Contact& collision) {
   }
 }
 
-void PlayerController::onTrigger(engine::Collider& otherCollider) {
+void PlayerController::onTrigger(engine::Collider& ownCollider) {
   // An obstacle or the bottom edge met while the collider is a trigger matches nothing here:
   // the character passes through.
-  engine::SceneObject& other = otherCollider.object();
+  engine::SceneObject& other = ownCollider.object();
   if (other.hasTag("genrator")) {
     if (EndlessManager::Instance) EndlessManager::Instance->_GenrateObstacle(m_distance);
     if (m_boostpowerup) world().destroy(other.root());
@@ -305,7 +305,7 @@ void PlayerController::_BoostPowerUpMove() {
 
 engine::Sequence PlayerController::_StopBoostPowerUp() {
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_boostpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().read(VariableNames::m_boostpoweruptime)));
   if (m_fireeffect) m_fireeffect->setActive(false);
   m_boostpowerup = false;  // normal movement resumes with the velocity the boost left
   for (int i = 0; i < 10; ++i) {
@@ -321,7 +321,7 @@ engine::Sequence PlayerController::_StopBoostPowerUp() {
 
 engine::Sequence PlayerController::_StopMagnetPowerUp() {
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_coinpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().read(VariableNames::m_coinpoweruptime)));
   m_powerup = false;
   m_poweruptimer = static_cast<float>(world().random().range(10, 30));
   if (GameManager::Instance) GameManager::Instance->m_magnetcoinactivate = false;
@@ -330,7 +330,7 @@ engine::Sequence PlayerController::_StopMagnetPowerUp() {
 engine::Sequence PlayerController::_StopShield() {
   engine::log::info("SHIELD STOPED");
   co_await engine::nextFrame();
-  co_await engine::realtime(static_cast<float>(world().prefs().getInt(VariableNames::m_shieldpoweruptime)));
+  co_await engine::realtime(static_cast<float>(world().prefs().read(VariableNames::m_shieldpoweruptime)));
   for (int i = 0; i < 10; ++i) {
     fadeSprite(i % 2 == 0 ? 0.5f : 1.0f, 0.2f);
     co_await engine::realtime(0.2f);

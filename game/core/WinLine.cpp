@@ -13,7 +13,7 @@ void WinLine::onTrigger(engine::Collider& other) {
   if (!crosser.hasTag("Player")) return;
   crosser.setActive(false);
   if (m_confeti) m_confeti->setActive(true);
-  world().prefs().setInt(VariableNames::m_levelnumber, world().prefs().getInt(VariableNames::m_levelnumber) + 1);
+  world().prefs().write(VariableNames::m_levelnumber, world().prefs().read(VariableNames::m_levelnumber) + 1);
   world().prefs().save();
   if (UiManager::Instance) UiManager::Instance->_LevelWon();
 }

@@ -21,7 +21,7 @@ using engine::Vec2;
 // A network that only has an overlay: the tests put cards up on it by hand.
 class OverlayOnlyNetwork final : public AdNetwork {
  public:
-  void initialize(const std::string&, InitializationCallback) override {}
+  void initialize(const std::string&, StartupCallback) override {}
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string&) override { return nullptr; }
   std::unique_ptr<RewardedAd> createRewarded(const std::string&) override { return nullptr; }
   std::unique_ptr<BannerView> createBanner(const std::string&, AdSize, AdPosition) override {

@@ -127,7 +127,7 @@ TEST(ScriptedNetworkTest, EachRequestOfTheGameCreatesAFreshAdvert) {
 TEST(ScriptedNetworkTest, InitializationReportsTheGivenAdaptersWhenCompleted) {
   ScriptedNetwork net({{"HouseAds", AdapterState::Ready, ""}, {"Odd", AdapterState{2}, ""}});
   std::vector<std::pair<std::string, int>> seen;
-  net.initialize("app-1", [&](const InitializationStatus& status) {
+  net.initialize("app-1", [&](const StartupStatus& status) {
     for (const auto& a : status.adapters) seen.emplace_back(a.name, static_cast<int>(a.state));
   });
   EXPECT_EQ(net.count(CallKind::Initialize), 1);
@@ -144,7 +144,7 @@ TEST(ScriptedNetworkTest, BannerShowsAndHides) {
   auto banner = net.createBanner("b", AdSize::banner(), AdPosition::Bottom);
   EXPECT_EQ(banner->size(), (AdSize{320, 50}));
   EXPECT_EQ(banner->position(), AdPosition::Bottom);
-  banner->load(AdRequest::Builder().addKeyword("arcade").build());
+  banner->load(AdRequest{{"arcade"}});
   EXPECT_TRUE(net.completeLoad(banner->id()));
   banner->show();
   banner->hide();

@@ -199,7 +199,7 @@ TEST_F(AdnetThreadTest, InitializationReportsTheConfiguredAdaptersForThisAppOnly
     std::condition_variable done;
     std::vector<AdapterStatus> adapters;
     bool called = false;
-    net.initialize(c.applicationId, [&](const InitializationStatus& status) {
+    net.initialize(c.applicationId, [&](const StartupStatus& status) {
       std::lock_guard lock(mutex);
       adapters = status.adapters;
       called = true;
@@ -298,7 +298,7 @@ TEST_F(AdnetThreadTest, ShutdownWithEventsInFlightJoinsAndDropsThem) {
   auto ad = net->createRewarded("test/rewarded");
   attach(*ad, log);
   ad->load();
-  net->initialize("test-app", [&log](const InitializationStatus&) { log.add("init"); });
+  net->initialize("test-app", [&log](const StartupStatus&) { log.add("init"); });
   setNetwork(net);
   EXPECT_EQ(network(), net);
   setNetwork(nullptr);

@@ -54,13 +54,13 @@ TEST(EngineInputTest, InjectedKeysPassTheInputFiltersFirst) {
 TEST(EngineQuitTest, RunEndsWithTheQuitHooksThenSavesProgress) {
   testing_support::TestWorld tw;
   struct SavesOnQuit : engine::Script {
-    void onQuit() override { world().prefs().setInt("written_on_quit", 1); }
+    void onQuit() override { world().prefs().write("written_on_quit", 1); }
   };
   tw.world().createObject("q")->add<SavesOnQuit>();
-  tw.prefs().setInt("coins", 5);
+  tw.prefs().write("coins", 5);
   tw.engine().run(3);
   EXPECT_EQ(tw.engine().stats().frames, 3u);
-  EXPECT_EQ(tw.prefs().getInt("written_on_quit"), 1);
+  EXPECT_EQ(tw.prefs().read("written_on_quit"), 1);
   EXPECT_FALSE(tw.prefs().hasUnsavedChanges());
 }
 
@@ -98,7 +98,7 @@ TEST(EngineOwnershipTest, NothingOfOneEngineReachesTheNext) {
     testing_support::TestWorld first;
     first.clock().setTimeScale(0);
     first.clock().setTargetFrameRate(10);
-    first.prefs().setInt("coins", 7);
+    first.prefs().write("coins", 7);
     first.input().setDevKeysEnabled(true);
     first.world().physics().setGravity({0, 3});
     ASSERT_TRUE(first.world().templates().make("only_in_first", nlohmann::json{{"name", "X"}}));
@@ -108,7 +108,7 @@ TEST(EngineOwnershipTest, NothingOfOneEngineReachesTheNext) {
   EXPECT_EQ(second.clock().timeScale(), 1);
   EXPECT_EQ(second.clock().targetFrameRate(), 60);
   EXPECT_EQ(second.clock().frameCount(), 0u);
-  EXPECT_FALSE(second.prefs().hasKey("coins"));
+  EXPECT_FALSE(second.prefs().has("coins"));
   EXPECT_FALSE(second.input().devKeysEnabled());
   EXPECT_FLOAT_EQ(second.world().physics().gravity().y, -9.81f);
   std::string error;

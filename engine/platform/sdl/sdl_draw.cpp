@@ -80,11 +80,11 @@ struct Crop {
 Crop linearFillCrop(const ImageDraw& img) {
   float w = img.dest.w, h = img.dest.h, a = clamp01(img.fillAmount);
   Crop c{0, 0, w, h};
-  if (img.fill == FillMethod::Horizontal) {
-    if (img.fillOrigin == 0) c.x1 = a * w;
+  if (img.fill == FillMode::Horizontal) {
+    if (img.fillStart == 0) c.x1 = a * w;
     else c.x0 = (1 - a) * w;
-  } else if (img.fill == FillMethod::Vertical) {
-    if (img.fillOrigin == 0) c.y0 = (1 - a) * h;  // from the bottom up
+  } else if (img.fill == FillMode::Vertical) {
+    if (img.fillStart == 0) c.y0 = (1 - a) * h;  // from the bottom up
     else c.y1 = a * h;
   }
   return c;
@@ -168,12 +168,12 @@ Vec2 perimeterPoint(float phi, Vec2 half) {
   return d * std::min(tx, ty);
 }
 
-// Radial360 fill: a triangle fan from the centre over the swept part of the rectangle. The
+// Radial fill: a triangle fan from the centre over the swept part of the rectangle. The
 // fan's outer points follow the rectangle's edges, with the corners inserted, so a fill of 1
 // covers the rectangle exactly. Origin 0 starts at the top, 1 right, 2 bottom, 3 left.
 void drawRadial(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, Color colour) {
   Vec2 half{img.dest.w / 2, img.dest.h / 2};
-  float start = static_cast<float>(img.fillOrigin) * kPi / 2;
+  float start = static_cast<float>(img.fillStart) * kPi / 2;
   float sweep = clamp01(img.fillAmount) * 2 * kPi * (img.fillClockwise ? 1 : -1);
   float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
   std::vector<float> angles{lo, hi};
@@ -240,7 +240,7 @@ void drawGeneratedShape(SDL_Renderer* r, SpriteCache& cache, const std::string& 
 void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
   SDL_Renderer* r = canvas.renderer;
   if (img.dest.w <= 0 || img.dest.h <= 0 || img.color.a <= 0) return;
-  if (img.fill != FillMethod::None && img.fillAmount <= 0) return;
+  if (img.fill != FillMode::None && img.fillAmount <= 0) return;
   SDL_Texture* tex = nullptr;
   Color solid = img.color;
   if (!img.sprite.empty()) {
@@ -248,7 +248,7 @@ void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
                           static_cast<int>(std::lround(img.dest.h)));
     if (!tex) solid = Color{kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, img.color.a};
   }
-  if (img.fill == FillMethod::Radial360 && img.fillAmount < 1) {
+  if (img.fill == FillMode::Radial && img.fillAmount < 1) {
     if (tex) {
       drawRadial(r, tex, img, img.color);
     } else {
@@ -256,7 +256,7 @@ void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
     }
     return;
   }
-  if (tex && canvas.software && img.fill == FillMethod::None && (img.angleDegrees != 0 || img.flipX) &&
+  if (tex && canvas.software && img.fill == FillMode::None && (img.angleDegrees != 0 || img.flipX) &&
       drawTurned(canvas, img)) {
     return;
   }

@@ -156,7 +156,7 @@ TEST_P(SdlPlatformModes, DrawsEveryKindOfCommandWhereItBelongs) {
   circle.color = {1, 1, 0, 1};
   ImageDraw turnedWithFill = turned;  // a fill takes the renderer's own rotation instead
   turnedWithFill.dest.x = 400;
-  turnedWithFill.fill = FillMethod::Horizontal;
+  turnedWithFill.fill = FillMode::Horizontal;
   TextDraw text = label("<b>Hello</b>", {20, 200, 300, 60}, 40);
   auto shot =
       drawAndShoot(*p, listOf({rect, image("probe", {200, 20, 64, 64}), turned, turnedWithFill, text, circle}));
@@ -273,20 +273,20 @@ TEST_F(SdlPlatformTest, TintAndAlphaBlendOverWhatIsBelow) {
 TEST_F(SdlPlatformTest, FillAmountsShowTheRightPart) {
   struct Case {
     const char* name;
-    FillMethod method;
+    FillMode method;
     float amount;
     int origin;
     bool clockwise;
     Vec2 shown, hidden;  // probe points in a 100x100 image at (100, 100)
   };
   const Case cases[] = {
-      {"horizontal from left", FillMethod::Horizontal, 0.5f, 0, true, {120, 150}, {180, 150}},
-      {"horizontal from right", FillMethod::Horizontal, 0.5f, 1, true, {180, 150}, {120, 150}},
-      {"vertical from bottom", FillMethod::Vertical, 0.3f, 0, true, {150, 190}, {150, 130}},
-      {"vertical from top", FillMethod::Vertical, 0.3f, 1, true, {150, 110}, {150, 170}},
-      {"radial clockwise from top", FillMethod::Radial360, 0.25f, 0, true, {175, 125}, {125, 125}},
-      {"radial counter-clockwise", FillMethod::Radial360, 0.25f, 0, false, {125, 125}, {175, 125}},
-      {"radial three quarters", FillMethod::Radial360, 0.75f, 0, true, {125, 175}, {125, 125}},
+      {"horizontal from left", FillMode::Horizontal, 0.5f, 0, true, {120, 150}, {180, 150}},
+      {"horizontal from right", FillMode::Horizontal, 0.5f, 1, true, {180, 150}, {120, 150}},
+      {"vertical from bottom", FillMode::Vertical, 0.3f, 0, true, {150, 190}, {150, 130}},
+      {"vertical from top", FillMode::Vertical, 0.3f, 1, true, {150, 110}, {150, 170}},
+      {"radial clockwise from top", FillMode::Radial, 0.25f, 0, true, {175, 125}, {125, 125}},
+      {"radial counter-clockwise", FillMode::Radial, 0.25f, 0, false, {125, 125}, {175, 125}},
+      {"radial three quarters", FillMode::Radial, 0.75f, 0, true, {125, 175}, {125, 125}},
   };
   auto p = create(true);
   ASSERT_TRUE(p);
@@ -296,7 +296,7 @@ TEST_F(SdlPlatformTest, FillAmountsShowTheRightPart) {
       ImageDraw d = image(sprite ? "probe" : "", {100, 100, 100, 100}, sprite ? Color{0, 1, 1, 1} : Color{0, 1, 0, 1});
       d.fill = c.method;
       d.fillAmount = c.amount;
-      d.fillOrigin = c.origin;
+      d.fillStart = c.origin;
       d.fillClockwise = c.clockwise;
       auto shot = drawAndShoot(*p, listOf({d}));
       EXPECT_NE(shot->at(static_cast<int>(c.shown.x), static_cast<int>(c.shown.y)), rgba(kBackground));

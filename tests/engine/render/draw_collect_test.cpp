@@ -165,9 +165,9 @@ TEST_F(UiDrawTest, NestedPanelsMultiplyAlphaAndFillsPassThrough) {
   auto* timer = inner->add<ui::Image>();
   timer->sprite.name = "ring";
   timer->color = {1, 1, 1, 0.8f};
-  timer->fillMethod = FillMethod::Radial360;
+  timer->fillMode = FillMode::Radial;
   timer->fillAmount = 0.3f;
-  timer->fillOrigin = 2;
+  timer->fillStart = 2;
   timer->fillClockwise = false;
   SceneObject* caption = uiObject("Caption", inner, {100, 50}, {400, 80});
   auto* label = caption->add<ui::Label>();
@@ -183,9 +183,9 @@ TEST_F(UiDrawTest, NestedPanelsMultiplyAlphaAndFillsPassThrough) {
   const ImageDraw& t = imageAt(list, 2);
   EXPECT_EQ("ring", t.sprite);
   EXPECT_NEAR(0.2f, t.color.a, 1e-6f);
-  EXPECT_EQ(FillMethod::Radial360, t.fill);
+  EXPECT_EQ(FillMode::Radial, t.fill);
   EXPECT_NEAR(0.3f, t.fillAmount, 1e-6f);
-  EXPECT_EQ(2, t.fillOrigin);
+  EXPECT_EQ(2, t.fillStart);
   EXPECT_FALSE(t.fillClockwise);
   expectRect({220, 455, 100, 50}, t.dest);
   ASSERT_TRUE(std::holds_alternative<TextDraw>(list.commands[3]));

@@ -71,78 +71,78 @@ class PrefsFileTest : public ::testing::Test {
 
 TEST(MemoryPrefs, AbsentKeysReadZeroAndWritesAreReadBack) {
   MemoryPrefs p;
-  EXPECT_EQ(p.getInt("m_coins"), 0);
-  EXPECT_FALSE(p.hasKey("m_coins"));
+  EXPECT_EQ(p.read("m_coins"), 0);
+  EXPECT_FALSE(p.has("m_coins"));
   EXPECT_FALSE(p.hasUnsavedChanges());
-  p.setInt("m_coins", 12);
-  p.setInt("zero", 0);
-  EXPECT_EQ(p.getInt("m_coins"), 12);
-  EXPECT_TRUE(p.hasKey("zero"));  // a stored 0 is still a key
+  p.write("m_coins", 12);
+  p.write("zero", 0);
+  EXPECT_EQ(p.read("m_coins"), 12);
+  EXPECT_TRUE(p.has("zero"));  // a stored 0 is still a key
   EXPECT_TRUE(p.hasUnsavedChanges());
   EXPECT_TRUE(p.save());
   EXPECT_FALSE(p.hasUnsavedChanges());
-  p.deleteAll();
-  EXPECT_FALSE(p.hasKey("m_coins"));
-  EXPECT_EQ(p.getInt("m_coins"), 0);
+  p.eraseAll();
+  EXPECT_FALSE(p.has("m_coins"));
+  EXPECT_EQ(p.read("m_coins"), 0);
   EXPECT_TRUE(p.hasUnsavedChanges());
 }
 
 TEST_F(PrefsFileTest, WritesAreHeldUntilSave) {
   FilePrefs writer(file.string());
-  writer.setInt("best", 40);
+  writer.write("best", 40);
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_FALSE(FilePrefs(file.string()).hasKey("best"));
+  EXPECT_FALSE(FilePrefs(file.string()).has("best"));
   ASSERT_TRUE(writer.save());
-  EXPECT_EQ(FilePrefs(file.string()).getInt("best"), 40);
+  EXPECT_EQ(FilePrefs(file.string()).read("best"), 40);
 
-  writer.setInt("best", 41);
-  EXPECT_EQ(FilePrefs(file.string()).getInt("best"), 40);  // the old value until the next save
+  writer.write("best", 41);
+  EXPECT_EQ(FilePrefs(file.string()).read("best"), 40);  // the old value until the next save
   ASSERT_TRUE(writer.save());
-  EXPECT_EQ(FilePrefs(file.string()).getInt("best"), 41);
+  EXPECT_EQ(FilePrefs(file.string()).read("best"), 41);
   EXPECT_TRUE(engine::log::captured().empty());
 }
 
 TEST_F(PrefsFileTest, FileIsAPlainJsonObjectAndKeepsTheWholeIntRange) {
   {
     FilePrefs p(file.string());
-    p.setInt("max", INT_MAX);
-    p.setInt("min", INT_MIN);
-    p.setInt("neg", -7);
-    p.setInt("m_higestcoins", 3);
+    p.write("max", INT_MAX);
+    p.write("min", INT_MIN);
+    p.write("neg", -7);
+    p.write("m_higestcoins", 3);
     ASSERT_TRUE(p.save());
   }
   EXPECT_EQ(json::parse(readText(file)),
             (json{{"max", INT_MAX}, {"min", INT_MIN}, {"neg", -7}, {"m_higestcoins", 3}}));
   FilePrefs again(file.string());
-  EXPECT_EQ(again.getInt("max"), INT_MAX);
-  EXPECT_EQ(again.getInt("min"), INT_MIN);
-  EXPECT_EQ(again.getInt("neg"), -7);
+  EXPECT_EQ(again.read("max"), INT_MAX);
+  EXPECT_EQ(again.read("min"), INT_MIN);
+  EXPECT_EQ(again.read("neg"), -7);
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
 TEST_F(PrefsFileTest, DeleteAllTakesEffectOnSave) {
   {
     FilePrefs p(file.string());
-    p.setInt("a", 1);
-    p.setInt("b", 2);
+    p.write("a", 1);
+    p.write("b", 2);
     ASSERT_TRUE(p.save());
-    p.deleteAll();
-    EXPECT_FALSE(p.hasKey("a"));
-    EXPECT_EQ(FilePrefs(file.string()).getInt("b"), 2);
+    p.eraseAll();
+    EXPECT_FALSE(p.has("a"));
+    EXPECT_EQ(FilePrefs(file.string()).read("b"), 2);
     ASSERT_TRUE(p.save());
   }
   EXPECT_EQ(json::parse(readText(file)), json::object());
-  EXPECT_FALSE(FilePrefs(file.string()).hasKey("b"));
+  EXPECT_FALSE(FilePrefs(file.string()).has("b"));
 }
 
 TEST_F(PrefsFileTest, MissingFileStartsEmptyQuietlyAndSaveCreatesItsDirectories) {
   const fs::path nested = dir / "a" / "b" / "prefs.json";
   FilePrefs p(nested.string());
-  EXPECT_FALSE(p.hasKey("x"));
+  EXPECT_FALSE(p.has("x"));
   EXPECT_TRUE(engine::log::captured().empty());
-  p.setInt("x", 9);
+  p.write("x", 9);
   ASSERT_TRUE(p.save());
-  EXPECT_EQ(FilePrefs(nested.string()).getInt("x"), 9);
+  EXPECT_EQ(FilePrefs(nested.string()).read("x"), 9);
 }
 
 struct CorruptCase {
@@ -158,8 +158,8 @@ TEST_P(PrefsCorruptFileTest, IsMovedAsideLoggedAndTheGameStartsFromDefaults) {
   const CorruptCase& c = GetParam();
   writeText(file, c.content);
   FilePrefs p(file.string());
-  EXPECT_FALSE(p.hasKey("a"));
-  EXPECT_EQ(p.getInt("a"), 0);
+  EXPECT_FALSE(p.has("a"));
+  EXPECT_EQ(p.read("a"), 0);
 
   const auto lines = engine::log::captured();
   ASSERT_EQ(lines.size(), 1u);
@@ -172,9 +172,9 @@ TEST_P(PrefsCorruptFileTest, IsMovedAsideLoggedAndTheGameStartsFromDefaults) {
   EXPECT_EQ(readText(copies[0]), c.content);
   EXPECT_NE(lines[0].find(copies[0].string()), std::string::npos) << lines[0];
 
-  p.setInt("a", 5);  // the game carries on and saves a good file
+  p.write("a", 5);  // the game carries on and saves a good file
   ASSERT_TRUE(p.save());
-  EXPECT_EQ(FilePrefs(file.string()).getInt("a"), 5);
+  EXPECT_EQ(FilePrefs(file.string()).read("a"), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,16 +208,16 @@ TEST_F(PrefsFileTest, EarlierCorruptCopiesAreNeverOverwritten) {
 TEST_F(PrefsFileTest, LeftoverTemporaryFileFromACrashIsHarmless) {
   {
     FilePrefs p(file.string());
-    p.setInt("a", 1);
+    p.write("a", 1);
     ASSERT_TRUE(p.save());
   }
   writeText(file.string() + ".tmp", "{\"a\": 2, \"b\"");  // a writer killed mid-write
   FilePrefs p(file.string());
-  EXPECT_EQ(p.getInt("a"), 1);
+  EXPECT_EQ(p.read("a"), 1);
   EXPECT_TRUE(engine::log::captured().empty());
-  p.setInt("a", 3);
+  p.write("a", 3);
   ASSERT_TRUE(p.save());
-  EXPECT_EQ(FilePrefs(file.string()).getInt("a"), 3);
+  EXPECT_EQ(FilePrefs(file.string()).read("a"), 3);
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
@@ -228,10 +228,10 @@ TEST_F(PrefsFileTest, SaveThatCannotWriteReturnsFalseAndKeepsTheValues) {
   for (const fs::path& target : {dir / "plain" / "prefs.json", dir / "taken"}) {
     FilePrefs p(target.string());
     engine::log::startCapture();  // a directory in the way is logged on loading too
-    p.setInt("a", 1);
+    p.write("a", 1);
     EXPECT_FALSE(p.save()) << target;
     EXPECT_TRUE(p.hasUnsavedChanges()) << target;
-    EXPECT_EQ(p.getInt("a"), 1) << target;
+    EXPECT_EQ(p.read("a"), 1) << target;
     const auto lines = engine::log::captured();
     ASSERT_EQ(lines.size(), 1u) << target;
     EXPECT_NE(lines[0].find("cannot save " + target.string()), std::string::npos) << lines[0];
@@ -243,7 +243,7 @@ TEST_F(PrefsFileTest, ADirectoryInPlaceOfTheFileIsLoggedButNeverMoved) {
   fs::create_directory(file);
   writeText(file / "keep.txt", "someone's data");
   FilePrefs p(file.string());
-  EXPECT_FALSE(p.hasKey("a"));
+  EXPECT_FALSE(p.has("a"));
   const auto lines = engine::log::captured();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(file.string() + ": not a regular file"), std::string::npos) << lines[0];
@@ -257,7 +257,7 @@ TEST_F(PrefsFileTest, ADirectoryInPlaceOfTheFileIsLoggedButNeverMoved) {
 TEST_F(PrefsFileTest, SaveSurvivesAWriterKilledAtAnyMoment) {
   constexpr int kKeys = 5000;
   auto fill = [](engine::Prefs& p, int generation) {
-    for (int i = 0; i < kKeys; ++i) p.setInt("key" + std::to_string(i), i * 2 + generation);
+    for (int i = 0; i < kKeys; ++i) p.write("key" + std::to_string(i), i * 2 + generation);
   };
   auto expected = [](int generation) {
     json j = json::object();
@@ -346,16 +346,16 @@ TEST(PrefsDefaultPath, IsInTheUsersDataDirectory) {
 
 TEST(EnginePrefs, StartInMemoryAndCanBeReplaced) {
   testing_support::TestWorld tw;
-  tw.prefs().setInt("a", 1);
+  tw.prefs().write("a", 1);
   EXPECT_TRUE(tw.prefs().save());
   auto replacement = std::make_unique<MemoryPrefs>(engine::Prefs::Values{{"b", 2}});
   engine::Prefs* raw = replacement.get();
   tw.engine().setPrefs(std::move(replacement));
   EXPECT_EQ(&tw.prefs(), raw);
-  EXPECT_EQ(tw.prefs().getInt("b"), 2);
-  EXPECT_FALSE(tw.prefs().hasKey("a"));
+  EXPECT_EQ(tw.prefs().read("b"), 2);
+  EXPECT_FALSE(tw.prefs().has("a"));
   tw.engine().setPrefs(nullptr);
-  EXPECT_FALSE(tw.prefs().hasKey("b"));
+  EXPECT_FALSE(tw.prefs().has("b"));
 }
 
 }  // namespace

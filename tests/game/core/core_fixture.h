@@ -99,7 +99,7 @@ class CoreTest : public ::testing::Test {
     engine::Contact c;
     c.object = &other.object();
     c.collider = &other;
-    c.otherCollider = p.find<engine::Collider>();
+    c.ownCollider = p.find<engine::Collider>();
     p.onCollision(c);
   }
   bool playerIsTrigger(game::PlayerController& p) { return p.find<engine::Collider>()->isTrigger(); }

@@ -81,7 +81,7 @@ TEST_F(PickupsMarkersTest, CoinContactCountsItOnceAndReportsItsPosition) {
 
 TEST_F(PickupsMarkersTest, FinishLineSavesTheNextLevelAtOnce) {
   auto& p = spawnPlayer({0, 30, 0});
-  tw.prefs().setInt(game::VariableNames::m_levelnumber, 3);
+  tw.prefs().write(game::VariableNames::m_levelnumber, 3);
   tw.prefs().save();
   engine::SceneObject* line = tw.world().createObject("WinLine");
   engine::SceneObject* confetti = tw.world().createObject("Confetti", line);
@@ -90,10 +90,10 @@ TEST_F(PickupsMarkersTest, FinishLineSavesTheNextLevelAtOnce) {
   win->m_confeti = confetti;
 
   win->onTrigger(makeCollider("Coin", "coin", true));  // only the character counts
-  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_levelnumber), 3);
+  EXPECT_EQ(tw.prefs().read(game::VariableNames::m_levelnumber), 3);
 
   win->onTrigger(*p.find<engine::Collider>());
-  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_levelnumber), 4);
+  EXPECT_EQ(tw.prefs().read(game::VariableNames::m_levelnumber), 4);
   EXPECT_FALSE(tw.prefs().hasUnsavedChanges()) << "saved before any screen shows";
   EXPECT_FALSE(p.object().isActive());
   EXPECT_TRUE(confetti->isActive());

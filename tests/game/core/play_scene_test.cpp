@@ -71,7 +71,7 @@ TEST_F(PlaySceneTest, SceneFitsTheViewAndStartsARun) {
   engine::SceneObject* bottom = tw.world().findObject("Camera/BottomEdge");
   ASSERT_NE(bottom, nullptr);
   EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
-  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_boostpoweruptime), 4);
+  EXPECT_EQ(tw.prefs().read(game::VariableNames::m_boostpoweruptime), 4);
   EXPECT_EQ(game::RunStats::runs, 1);
 }
 
@@ -119,10 +119,10 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
 
 TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
   app::AutoPlayer::install(tw.engine());
-  tw.prefs().setInt(game::VariableNames::m_levelnumber, 1);
+  tw.prefs().write(game::VariableNames::m_levelnumber, 1);
   loadPlay();
-  for (int i = 0; i < 30 * 40 && tw.prefs().getInt(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();
-  EXPECT_EQ(tw.prefs().getInt(game::VariableNames::m_levelnumber), 2) << "crossed the finish line";
+  for (int i = 0; i < 30 * 40 && tw.prefs().read(game::VariableNames::m_levelnumber) == 1; ++i) tw.step();
+  EXPECT_EQ(tw.prefs().read(game::VariableNames::m_levelnumber), 2) << "crossed the finish line";
   EXPECT_GT(game::RunStats::coinsTaken, 10);
   EXPECT_GT(game::RunStats::distanceBest, 30);
 }

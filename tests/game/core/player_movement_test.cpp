@@ -147,21 +147,21 @@ TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
 
 TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
   spawnPlayer();
-  tw.prefs().setInt(VariableNames::m_levelnumber, 4);
-  tw.prefs().setInt(VariableNames::m_higestcoins, 10);
+  tw.prefs().write(VariableNames::m_levelnumber, 4);
+  tw.prefs().write(VariableNames::m_higestcoins, 10);
   for (const char* key : {"Delete", "L", "A", "T"}) {
     tw.input().injectKey(key);
     tw.step();
   }
-  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_levelnumber), 4);
-  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_higestcoins), 10);
+  EXPECT_EQ(tw.prefs().read(VariableNames::m_levelnumber), 4);
+  EXPECT_EQ(tw.prefs().read(VariableNames::m_higestcoins), 10);
   EXPECT_FALSE(hub->m_magnetcoinactivate);
   EXPECT_FALSE(game::PlayerController::Instance->m_boostpowerup);
 
   tw.input().setDevKeysEnabled(true);
   tw.input().injectKey("L");
   tw.step();
-  EXPECT_EQ(tw.prefs().getInt(VariableNames::m_higestcoins), 60);
+  EXPECT_EQ(tw.prefs().read(VariableNames::m_higestcoins), 60);
   tw.input().injectKey("A");
   tw.step();
   EXPECT_TRUE(hub->m_magnetcoinactivate);
@@ -171,7 +171,7 @@ TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
   EXPECT_TRUE(playerIsTrigger(*game::PlayerController::Instance));
   tw.input().injectKey("Delete");
   tw.step();
-  EXPECT_FALSE(tw.prefs().hasKey(VariableNames::m_levelnumber));
+  EXPECT_FALSE(tw.prefs().has(VariableNames::m_levelnumber));
 }
 
 TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogLine) {
@@ -190,7 +190,7 @@ TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogL
     int logLines;
   };
   for (const Case c : {Case{1, "Player1", 0}, Case{2, "Player", 1}, Case{-1, "Player", 1}, Case{0, "Player", 0}}) {
-    tw.prefs().setInt(VariableNames::m_selectedskin, c.saved);
+    tw.prefs().write(VariableNames::m_selectedskin, c.saved);
     engine::log::startCapture();
     const size_t before = tw.world().roots().size();
     hub->_GenratePlayer({0, 0, 0});

@@ -18,7 +18,7 @@ class PlayerPowerupsTest : public core_test::CoreTest {
     CoreTest::SetUp();
     for (const std::string* key : {&VariableNames::m_boostpoweruptime, &VariableNames::m_shieldpoweruptime,
                                    &VariableNames::m_coinpoweruptime})
-      tw.prefs().setInt(*key, 4);
+      tw.prefs().write(*key, 4);
   }
   bool alive(game::PlayerController& p) { return p.object().isActive(); }
 };
@@ -73,15 +73,15 @@ TEST_F(PlayerPowerupsTest, EachPickupTakesOneChargeWithNoStopAtMinusOne) {
                         {"boost", VariableNames::m_boostpowerupstatus},
                         {"shield", VariableNames::m_shieldpowerupstatus}};
   for (const Case& c : cases) {
-    tw.prefs().setInt(c.key, 0);
+    tw.prefs().write(c.key, 0);
     auto& first = makeCollider("Pickup", c.tag, true);
     touchTrigger(p, first);
-    EXPECT_EQ(tw.prefs().getInt(c.key), -1) << c.tag;
+    EXPECT_EQ(tw.prefs().read(c.key), -1) << c.tag;
     EXPECT_FALSE(first.object().isActive()) << c.tag;
     touchTrigger(p, makeCollider("Pickup", c.tag, true));
-    EXPECT_EQ(tw.prefs().getInt(c.key), -2) << c.tag;
+    EXPECT_EQ(tw.prefs().read(c.key), -2) << c.tag;
   }
-  EXPECT_EQ(tw.prefs().getInt("m_coinmagnetstatus"), -2);  // the magnet's stored key text
+  EXPECT_EQ(tw.prefs().read("m_coinmagnetstatus"), -2);  // the magnet's stored key text
 }
 
 TEST_F(PlayerPowerupsTest, BoostClimbsAtSixPullsToTheCentreAndSuspendsTaps) {

@@ -314,28 +314,26 @@ std::shared_ptr<const Template> TemplateCache::make(const std::string& name, con
 
 // ---- World::spawn lives here, beside the builder it uses ----
 
-namespace {
 // A copy of `tmpl` placed by `place` before it comes alive (so onCreate and onEnable already see
 // its spawn position), then brought to life under `parent`. Its sprites and sounds were found
 // when the template was loaded: spawning touches no file.
-template <class Place>
-SceneObject* spawnCopy(World& world, const Template& tmpl, SceneObject* parent, Place place) {
-  SceneLoader loader(world);
+SceneObject* World::spawnCopy(const Template& tmpl, SceneObject* parent,
+                              const std::function<void(SceneObject&)>& place) {
+  SceneLoader loader(*this);
   auto staged = loader.buildTemplate(tmpl, false);
   if (!staged || staged->roots.empty()) return nullptr;  // checked at load: cannot fail here
   SceneObject* root = staged->roots.front();
   place(*root);
-  world.adopt(std::move(staged->objects), staged->roots, parent);
+  adopt(std::move(*staged), parent);
   return root;
 }
-}  // namespace
 
 SceneObject* World::spawn(const Template& tmpl, SceneObject* parent) {
-  return spawnCopy(*this, tmpl, parent, [](SceneObject&) {});
+  return spawnCopy(tmpl, parent, [](SceneObject&) {});
 }
 
 SceneObject* World::spawn(const Template& tmpl, Vec3 position, float rotation, SceneObject* parent) {
-  return spawnCopy(*this, tmpl, parent, [&](SceneObject& root) {
+  return spawnCopy(tmpl, parent, [&](SceneObject& root) {
     root.setLocalPosition(parent ? parent->worldToLocal(position) : position);
     root.setLocalRotation(rotation - (parent ? parent->rotation() : 0.0f));
   });

@@ -22,16 +22,17 @@ World::World(const WorldServices& services) : services_(services) {}
 World::~World() { clear(); }
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
-  std::vector<std::unique_ptr<SceneObject>> staged;
-  staged.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
-  SceneObject* obj = staged.back().get();
-  adopt(std::move(staged), {obj}, parent);
+  StagedObjects staged;
+  staged.objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject* obj = staged.objects.back().get();
+  staged.roots.push_back(obj);
+  adopt(std::move(staged), parent);
   return obj;
 }
 
-void World::adopt(std::vector<std::unique_ptr<SceneObject>> staged, const std::vector<SceneObject*>& newRoots,
-                  SceneObject* parent) {
-  for (auto& up : staged) {
+void World::adopt(StagedObjects staged, SceneObject* parent) {
+  const std::vector<SceneObject*>& newRoots = staged.roots;
+  for (auto& up : staged.objects) {
     SceneObject* o = up.get();
     o->registered_ = true;
     o->slot_ = objects_.size();
@@ -63,39 +64,47 @@ void World::attach(SceneObject* obj, SceneObject* parent) {
   if (!parent && it == roots_.end()) roots_.push_back(obj);
 }
 
-void World::scriptAdded(Script* b) {
-  b->slot_ = scripts_.size();
-  scripts_.push_back(b);
-  SceneObject& o = b->object();
-  if (!o.activeInTree_) return;
-  b->created_ = true;
-  b->onCreate();
-  if (b->enabled_ && o.activeInTree_ && !b->enableNotified_) {
-    b->enableNotified_ = true;
-    b->onEnable();
-  }
+// ---- lifecycle calls ----
+
+void World::create(Script& s) {
+  if (s.created_) return;
+  s.created_ = true;
+  s.onCreate();
+}
+
+void World::enable(Script& s) {
+  create(s);
+  if (s.enableNotified_) return;
+  s.enableNotified_ = true;
+  s.onEnable();
+}
+
+void World::disable(Script& s) {
+  if (!s.enableNotified_) return;
+  s.enableNotified_ = false;
+  s.onDisable();
+}
+
+void World::bringToLife(Script& s) {
+  // Each call may deactivate or destroy objects: the object's state is read again before each.
+  if (!s.object_->activeInTree_) return;
+  create(s);
+  if (s.enabled_ && s.object_->activeInTree_) enable(s);
+}
+
+void World::scriptAdded(Script* s) {
+  s->slot_ = scripts_.size();
+  scripts_.push_back(s);
+  bringToLife(*s);
 }
 
 void World::activateTree(SceneObject* obj) {
   obj->refreshActive(obj->parent_ ? obj->parent_->activeInTree_ : true);
   std::vector<SceneObject*> order;
   collect(obj, order);
-  // onCreate and onEnable, script by script; any call may deactivate or destroy objects,
-  // so each object's state is checked again before each call.
-  for (SceneObject* o : order) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Script* b = o->components_[i].get();
-      if (!o->activeInTree_) break;
-      if (!b->created_) {
-        b->created_ = true;
-        b->onCreate();
-      }
-      if (b->enabled_ && o->activeInTree_ && !b->enableNotified_) {
-        b->enableNotified_ = true;
-        b->onEnable();
-      }
-    }
-  }
+  // By index: a callback may add a component to an object, which moves its list.
+  for (SceneObject* o : order)
+    for (size_t i = 0; i < o->components_.size() && o->activeInTree_; ++i) bringToLife(*o->components_[i]);
 }
 
 void World::deactivateTree(SceneObject* obj) {
@@ -109,30 +118,17 @@ void World::deactivateTree(SceneObject* obj) {
     SceneObject* o = order[k];
     if (!wasActive[k] || o->activeInTree_) continue;
     sequences_.stopOwnedBy(*o);
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Script* b = o->components_[i].get();
-      if (b->enableNotified_) {
-        b->enableNotified_ = false;
-        b->onDisable();
-      }
-    }
+    for (size_t i = 0; i < o->components_.size(); ++i) disable(*o->components_[i]);
   }
 }
 
-void World::setScriptEnabled(Script* b, bool enabled) {
-  SceneObject& o = b->object();
+void World::setScriptEnabled(Script* s, bool enabled) {
+  const SceneObject& o = s->object();
   if (!o.registered_ || !o.activeInTree_) return;
-  if (enabled && !b->enableNotified_) {
-    if (!b->created_) {
-      b->created_ = true;
-      b->onCreate();
-    }
-    b->enableNotified_ = true;
-    b->onEnable();
-  } else if (!enabled && b->enableNotified_) {
-    b->enableNotified_ = false;
-    b->onDisable();
-  }
+  if (enabled)
+    enable(*s);
+  else
+    disable(*s);
 }
 
 void World::destroy(SceneObject* obj) {
@@ -162,13 +158,7 @@ void World::destroyNow(SceneObject* obj) {
   // callback may add a component to a dying object, which moves the list.
   for (SceneObject* o : order) {
     sequences_.stopOwnedBy(*o);
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Script* c = o->components_[i].get();
-      if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        c->onDisable();
-      }
-    }
+    for (size_t i = 0; i < o->components_.size(); ++i) disable(*o->components_[i]);
   }
   for (SceneObject* o : order)
     for (size_t i = 0; i < o->components_.size(); ++i)
@@ -292,8 +282,7 @@ bool World::replaceScene(const std::string& name) {
   for (SceneObject* r : old) destroyNow(r);
   compactScripts();
   sceneName_ = name;
-  adopt(std::move(staged->objects), staged->roots, nullptr);
-  if (onSceneLoaded) onSceneLoaded(name);
+  adopt(std::move(*staged), nullptr);
   loadingScene_ = false;
   return true;
 }

@@ -67,7 +67,11 @@ class World {
   SceneObject* findByTag(std::string_view tag) const;
   size_t objectCount() const { return objects_.size(); }
 
-  // Scenes. loadScene is deferred to the end of the frame; the new scene's objects onCreate then.
+  // Brings objects built by a SceneLoader (not yet alive) to life under `parent` (nullptr: as
+  // roots), in order: registered, then onCreate and onEnable object by object.
+  void adopt(StagedObjects staged, SceneObject* parent = nullptr);
+
+  // Scenes. loadScene is deferred to the end of the frame; the new scene's objects are created then.
   void loadScene(const std::string& name);
   // Loads at once (start-up, tests). On bad data: logs, keeps the current scene, returns false.
   // Called during a frame or from inside another scene load, it would free objects under the
@@ -75,8 +79,6 @@ class World {
   bool loadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return sceneName_; }
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
-  // Called after every scene load (the engine uses it, e.g. to reset per-scene state).
-  std::function<void(const std::string&)> onSceneLoaded;
 
   // Frame stages, called by the frame loop in this order.
   void beginFrame();  // from here to the end of endOfFrame, scene loads wait
@@ -111,24 +113,28 @@ class World {
   // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
   uint64_t nextTransformStamp() { return ++transformStamp_; }
 
-  // Used by SceneObject/Script; not for game code.
+ private:
+  // What objects and scripts tell their world.
+  friend class SceneObject;
+  friend class Script;
   void attach(SceneObject* obj, SceneObject* parent);  // place a registered object in the tree
-  void scriptAdded(Script* b);
+  void scriptAdded(Script* s);
   void activateTree(SceneObject* obj);  // onCreate + onEnable as the hierarchy becomes active
   void deactivateTree(SceneObject* obj);
-  void setScriptEnabled(Script* b, bool enabled);
-  // Takes ownership of staged objects (built by the loader, not yet alive) and brings them to
-  // life in order: registered, onCreate, onEnable.
-  void adopt(std::vector<std::unique_ptr<SceneObject>> staged, const std::vector<SceneObject*>& roots,
-             SceneObject* parent);
+  void setScriptEnabled(Script* s, bool enabled);
 
- private:
+  // The lifecycle calls, each with the flag that keeps it from running twice.
+  static void create(Script& s);   // onCreate, once in the script's life
+  static void enable(Script& s);   // onCreate if not yet, then onEnable, unless already enabled
+  static void disable(Script& s);  // onDisable, if onEnable ran since the last one
+  // onCreate and onEnable as the script's object is alive and active (and the script enabled).
+  static void bringToLife(Script& s);
+
+  SceneObject* spawnCopy(const Template& tmpl, SceneObject* parent, const std::function<void(SceneObject&)>& place);
   void destroyNow(SceneObject* obj);
   void destroyChildrenAddedSince(const std::vector<SceneObject*>& order);
   void destroyPending();
   void compactScripts();  // drops the slots of destroyed scripts
-  void createTree(SceneObject* obj);
-  void enableTree(SceneObject* obj);
   bool replaceScene(const std::string& name);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;

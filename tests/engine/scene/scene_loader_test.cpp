@@ -59,7 +59,7 @@ class SceneLoaderTest : public ::testing::Test {
     engine::SceneLoader loader(tw.world());
     auto staged = loader.loadSceneJson(scene, "assets/scenes/Test.json");
     if (!staged) return loader.error();
-    tw.world().adopt(std::move(staged->objects), staged->roots, nullptr);
+    tw.world().adopt(std::move(*staged));
     return "";
   }
   TestWorld tw;

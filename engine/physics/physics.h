@@ -8,10 +8,13 @@
 // follows its transform.
 //
 // Each frame the engine runs fixed steps of 1/60 s of scaled time (none while paused). Before
-// a step, kinematic and static bodies whose transforms were moved take them; after it, dynamic
-// bodies write their positions back. Contact-begin events are then dispatched to the
-// scripts of both objects (and of the objects that carry the bodies): a contact with a
-// sensor (trigger) is onTrigger, solid against solid is onCollision.
+// a step, bodies whose objects were moved by anyone else take the new pose (kinematic and
+// static ones follow their transforms; a dynamic one is teleported); after it, the bodies the
+// step moved write their pose back. Contact-begin events are then dispatched to the scripts
+// of both objects (and of the objects that carry the bodies): a contact with a sensor
+// (trigger) is onTrigger, solid against solid is onCollision. A collider whose contacts must
+// reach its own object's scripts alone (a shield bubble around a character) gets a Body of its
+// own; with gravity scale 0 it stays where its object puts it.
 // Box2D reports a contact only if one of the two bodies is dynamic.
 // Contact callbacks never change the physics world directly: changes made in them (trigger
 // switch, deactivation, velocity) apply before the next step. A deactivated object's bodies

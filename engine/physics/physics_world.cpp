@@ -209,16 +209,19 @@ void prepareBodies(PhysicsState& s) {
       r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
     r->shapesMoved = false;
     if (r->massDirty) applyMass(*r);
+    r->poseBeforeStep = r->body->GetTransform();
   }
 }
 
-// Dynamic bodies (and kinematic ones given a velocity) write their pose back to their objects.
+// Bodies the step moved write their pose back to their objects. One it left where it was is
+// not written: that keeps a still body on a moving parent (the shield bubble on the character)
+// at its place under the parent, instead of pulling it back to where the parent was.
 void writeBack(PhysicsState& s) {
   for (BodyRecord* r : s.bodies) {
     b2Body* b = r->body;
     if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
-    if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() == 0 &&
-        b->GetAngularVelocity() == 0)
+    const b2Transform& now = b->GetTransform();
+    if (sameVec(now.p, r->poseBeforeStep.p) && now.q.s == r->poseBeforeStep.q.s && now.q.c == r->poseBeforeStep.q.c)
       continue;
     SceneObject& o = *r->object;
     const b2Vec2 p = b->GetPosition();

@@ -36,6 +36,7 @@ struct BodyRecord {
   // transformVersion() of `object` when its pose last reached the body (or was written back
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
+  b2Transform poseBeforeStep;  // the body's pose as the current step began
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
   bool shapesMoved = false;  // a fixture was reshaped in place: proxies need a sync

@@ -1,10 +1,12 @@
 #include "game/level/EndlessManager.h"
 
+#include "game/core/RunStats.h"
+
 namespace game {
 
 engine::Ref<EndlessManager> EndlessManager::Instance;
 
-// The course building behind this call comes with the level content issue.
-void EndlessManager::_GenrateObstacle(float /*m_distance*/) {}
+// Only counts the request for now: the course is not built yet.
+void EndlessManager::_GenrateObstacle(float /*m_distance*/) { ++RunStats::obstaclesPlaced; }
 
 }  // namespace game

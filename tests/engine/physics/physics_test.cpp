@@ -279,6 +279,24 @@ TEST_F(PhysicsTest, ReparentedBodyTakesItsNewPoseAtTheNextStep) {
   EXPECT_FLOAT_EQ(ball->position().x, 5) << "the body kept its old pose and wrote it back";
 }
 
+// A body of its own on a child (a shield bubble on a character) that the step does not move
+// stays at its place under its moving parent, frame after frame.
+TEST_F(PhysicsTest, StillChildBodyRidesWithItsMovingParent) {
+  SceneObject* mover = object("mover", {0, 0});
+  body(mover, BodyType::Dynamic, 0)->setVelocity({3, 0});
+  circle(mover, 0.3f);
+  SceneObject* bubble = object("bubble", {0, 0}, mover);
+  bubble->setLocalPosition({0, 1, 0});
+  body(bubble, BodyType::Dynamic, 0);
+  circle(bubble, 0.6f, true);
+  for (int i = 0; i < 10; ++i) {
+    tw.step();
+    ASSERT_FLOAT_EQ(bubble->localPosition().x, 0) << "frame " << i;
+    ASSERT_FLOAT_EQ(bubble->localPosition().y, 1) << "frame " << i;
+  }
+  EXPECT_GT(mover->position().x, 0.5f);
+}
+
 TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) {
   const auto tmpl = [this](const char* components, std::string* err) {
     return tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", "components": )") +

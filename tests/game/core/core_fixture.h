@@ -43,7 +43,8 @@ inline nlohmann::json playerJson() {
     ],
     "children": [
       {"name": "Bubble", "active": false,
-       "components": [{"type": "CircleCollider", "isTrigger": true, "radius": 0.6}, {"type": "Shield"}]},
+       "components": [{"type": "Body", "gravityScale": 0}, {"type": "CircleCollider", "isTrigger": true, "radius": 0.6},
+                      {"type": "Shield"}]},
       {"name": "Flame", "active": false},
       {"name": "Trail"}
     ]})");

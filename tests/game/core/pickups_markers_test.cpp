@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "game/core/RunStats.h"
 #include "engine/save/prefs.h"
 #include "game/core/Coin.h"
 #include "game/core/Destructor.h"
@@ -120,13 +121,16 @@ TEST_F(PickupsMarkersTest, BoostThroughAMarkerAsksForTheNextObstacleThenRemovesI
   engine::SceneObject* obstacle = tw.world().createObject("Obstacle");
   engine::Ref<engine::SceneObject> obstacleRef(obstacle);
   auto& marker = makeCollider("Marker", "genrator", true, {0, 4, 0}, obstacle);
+  const int asked = game::RunStats::obstaclesPlaced;
   touchTrigger(p, marker);
   tw.step();
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, asked + 1) << "the builder is asked for the next obstacle";
   EXPECT_TRUE(obstacleRef) << "without a boost the obstacle stays";
   touchTrigger(p, makeCollider("Boost", "boost", true));
   touchTrigger(p, marker);
   tw.step();
-  EXPECT_FALSE(obstacleRef);
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, asked + 2) << "a boost asks too";
+  EXPECT_FALSE(obstacleRef) << "and removes the obstacle it passes";
 }
 
 }  // namespace

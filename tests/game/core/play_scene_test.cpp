@@ -14,6 +14,7 @@
 #include "game/core/RunStats.h"
 #include "game/core/Shield.h"
 #include "game/core/VariableNames.h"
+#include "game/level/EndlessManager.h"
 
 namespace {
 
@@ -149,28 +150,42 @@ TEST_F(PlaySceneTest, ShieldedCharacterFallsThroughTheBottomAndDiesWhenTheShield
 
 namespace {
 
-TEST_F(PlaySceneTest, ShieldBubbleRemovesThePartItMeetsAndTakesCoinsForTheCharacter) {
+// The bubble's contacts reach the bubble alone: it removes the part it meets, but it takes no
+// coin for the character and passes no marker for it; the character's own collider does both.
+TEST_F(PlaySceneTest, ShieldBubbleContactsReachTheBubbleAlone) {
   auto& p = loadPlay();
+  game::EndlessManager::Instance = tw.world().createObject("Endless")->add<game::EndlessManager>();
   tapAndStep(rightHalf());
   tw.world().spawn(*tw.world().templates().load("powerup_shield"), p.object().position());
   tw.step(2);
   ASSERT_TRUE(p.m_powerup_3->isActive());
   const engine::Vec3 at = p.object().position();
-  // A coin within the bubble's reach only (the bubble is 0.62 round, the character 0.3), and
-  // a spiky block straight above.
+  // A coin and a marker within the bubble's reach only (the bubble is 0.62 round, the
+  // character 0.3), and a spiky block straight above.
   engine::SceneObject* coin = tw.world().spawn(*tw.world().templates().load("coin"), {at.x + 0.75f, at.y, 0});
+  engine::SceneObject* markerOwner = tw.world().createObject("MarkerOwner");
+  engine::SceneObject* marker = tw.world().createObject("Marker", markerOwner);
+  marker->setTag("genrator");
+  marker->setPosition({at.x - 0.75f, at.y + 0.2f, 0});
+  marker->add<engine::BoxCollider>()->size = {0.2f, 0.2f};
+  marker->find<engine::BoxCollider>()->setTrigger(true);
   engine::SceneObject* blocks = tw.world().spawn(*tw.world().templates().load("obstacle_blocks"), {0, 40, 0});
   engine::SceneObject* block = blocks->findChild("BlockA");
   block->setPosition({at.x, at.y + 1.4f, 0});
+  const int asked = game::RunStats::obstaclesPlaced;
   tw.step();
   tapAndStep({400, 500});
   tw.step(10);
-  // The bubble's collider rides on the character's body, so its contacts reach the character
-  // too: the bubble's reach takes coins.
-  EXPECT_FALSE(coin->isActive());
+  EXPECT_TRUE(coin->isActive()) << "the bubble takes no coin";
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, asked) << "the bubble passes no marker";
   EXPECT_FALSE(block->isActive()) << "the bubble removes the part it meets";
   EXPECT_TRUE(blocks->isActive() && blocks->findChild("BlockB")->isActive()) << "and only that part";
   EXPECT_TRUE(p.object().isActive());
+
+  // The character's own collider through the same marker: one request, not two.
+  marker->setPosition(p.object().position() + engine::Vec3{0, 0.4f, 0});
+  tw.step(3);
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, asked + 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "game/level/EndlessManager.h"
 #include "engine/save/prefs.h"
 #include "game/core/Shield.h"
 #include "game/core/VariableNames.h"
@@ -238,14 +239,21 @@ TEST_F(PlayerPowerupsTest, SecondMagnetDoesNotExtendTheWindow) {
 }
 
 TEST_F(PlayerPowerupsTest, PowerupTimerWaitsForTheFirstTapThenRunsOutOnce) {
+  auto* builder = tw.world().createObject("Endless")->add<game::EndlessManager>();
+  game::EndlessManager::Instance = builder;
   auto& p = spawnPlayer();
   const float drawn = p.m_poweruptimer;
   tw.stepSeconds(1);
   EXPECT_EQ(p.m_poweruptimer, drawn);
+  EXPECT_FALSE(builder->m_poweruptime);
   tapAndStep(rightHalf());
   p.m_poweruptimer = 0.05f;
   tw.step(3);
+  EXPECT_TRUE(builder->m_poweruptime) << "the builder is asked for a power-up";
   EXPECT_GT(p.m_poweruptimer, 999);  // set to 1000 once, counting down again from there
+  builder->m_poweruptime = false;
+  tw.step(3);
+  EXPECT_FALSE(builder->m_poweruptime) << "once";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ bool Input::applyTouch(const Pending& e) {
         touch->position = e.position;
         touch->phase = TouchPhase::Moved;
       }
-      return true;  // a move of an unknown finger (e.g. a canceled one) is dropped
+      return true;  // a move of an unknown finger (e.g. a cancelled one) is dropped
     case InputEvent::Kind::TouchUp:
       if (touch) {
         touch->position = e.position;
@@ -115,7 +115,7 @@ void Input::cancelTouches(std::vector<Pending>& pending) {
   for (Touch& t : touches_) {
     if (t.phase == TouchPhase::Up) continue;
     t.phase = TouchPhase::Cancelled;
-    // The canceled finger's own remaining events go with it, up to its release; a later
+    // The cancelled finger's own remaining events go with it, up to its release; a later
     // down of the same id is a new touch and stays.
     auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& e) {
       return e.kind == InputEvent::Kind::TouchUp && e.touchId == t.id;

@@ -2,7 +2,7 @@
 // A clickable UI element. A click happens when a touch goes down on the button and comes up
 // on it again while it is still the topmost thing under the finger, and the button is
 // interactable then (its own flag and every enclosing Panel's). The touch stays a touch for
-// the game: the UI never removes it from engine::input().
+// the game: the UI never removes it from the world's input.
 //
 // The button's own rectangle takes touches even without an Image, so a button made of a label
 // alone works. While pressed, `pressedTint` multiplies the colour of the target Image (the

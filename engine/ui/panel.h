@@ -1,7 +1,7 @@
 #pragma once
 // A group of UI elements: everything below it (itself included) is drawn with its alpha
 // multiplied in (nested panels multiply), takes no clicks when it is not interactable, and is
-// transparent to touches when it does not block raycasts. A disabled Panel component has no
+// transparent to touches when it does not block touches. A disabled Panel component has no
 // effect. Alpha does not change hit testing: a panel faded to 0 still takes touches unless it
 // is hidden, made non-interactable or set not to block.
 

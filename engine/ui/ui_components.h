@@ -1,6 +1,6 @@
 #pragma once
 // The UI toolkit in one include: component types, their registration for scene data, and the
-// UI input (installUi, findButton, pressButton).
+// UI input (UiInput, findButton, buttonTapPoint).
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

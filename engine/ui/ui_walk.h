@@ -31,7 +31,7 @@ struct UiNode {
   UiFrame frame;
   float alpha = 1;             // product of the enclosing panels' alpha (its own included)
   bool interactable = true;    // every enclosing panel is interactable
-  bool blocksTouches = true;  // every enclosing panel blocks raycasts
+  bool blocksTouches = true;  // every enclosing panel blocks touches
 };
 
 namespace detail {

@@ -352,13 +352,17 @@ def music():
             put(kick, beat, 0.6)
         put(hat_noise, beat + 0.5, 0.12)
 
-    # The loop is periodic by construction. Take out its offset, then start it at the rising zero
-    # crossing closest to zero within 10 ms before the downbeat (the bar is nearly silent there),
-    # so the last and first samples sit either side of zero.
+    # The loop is periodic by construction. Take out its offset, then start the file in the hush
+    # just before the downbeat (every note of the last beat has died away 20 ms before it), at the
+    # quietest rising zero crossing there: the last and first samples sit either side of zero and
+    # the encoder's edges fall on near-silence at least 10 ms clear of the kick's attack.
     out = dc_block(out, loop=True)
-    start = min((i for i in range(-n_samples(0.01), 1) if out[i - 1] <= 0 < out[i]),
-                key=lambda i: abs(out[i]) + abs(out[i - 1]), default=0)
-    return out[start:] + out[:start] if start else out
+    def loudness(i):
+        return sum(abs(out[j]) for j in range(i - 44, i + 44))
+    window = range(-n_samples(0.02), -n_samples(0.01))
+    rising = [i for i in window if out[i - 1] <= 0 < out[i]] or list(window)
+    start = min(rising, key=loudness)
+    return out[start:] + out[:start]
 
 
 def encode_ogg(samples, path):

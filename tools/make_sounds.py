@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Synthesises every sound of the game into assets/sounds/.
 
-Effects are WAV, 22050 Hz mono 16-bit, peak-normalised to -3 dBFS, with no DC offset and a short
-fade at both ends:
+Effects are WAV, mono 16-bit at 22050 Hz (the death sound, all below 5 kHz, at 11025 Hz),
+peak-normalised to -3 dBFS, with no DC offset and a short fade at both ends:
   tap     - 0.12 s soft rising "bloop": a rounded tone gliding up 1.6 octaves (330 -> 1000 Hz) with a
             tiny click at the front; played on every tap, so it stays short and mellow.
   coin    - 0.42 s bright two-note chime, B5 (988 Hz) then E6 (1319 Hz) 70 ms later, slightly detuned
@@ -10,12 +10,12 @@ fade at both ends:
   die     - 0.65 s crash then a sad wobbling buzz falling two octaves (G4 392 Hz -> G2 98 Hz), over a
             low thump and a short noise burst.
   powerup - 0.56 s quick rising arpeggio C5 E5 G5 C6 E6 (60 ms apart, hollow square-like tone) over a
-            gliding whoosh, ending on a held E6 with vibrato.
-  click   - 0.05 s crisp UI blip around 1.5 kHz dropping slightly, with a noise transient.
+            whoosh gliding 400 -> 1600 Hz, ending on a held E6 with vibrato.
+  click   - 0.05 s crisp UI blip dropping from 1.5 to 1.1 kHz, with a noise transient.
   tick    - 0.09 s hollow woodblock "tok" at 1.25 kHz with an inharmonic overtone; one per second
             of the continue countdown, lower and rounder than the click so the two never blur.
-  win     - 1.45 s brassy fanfare: C5 E5 G5 in quick triplets, then a held C major chord topped by C6
-            that starts bright, mellows, gets vibrato and fades; a few high sparkles on top.
+  win     - 1.25 s brassy fanfare: C5 E5 G5 120 ms apart, then a held C major chord (C4 E5 G5 C6) that
+            starts bright, mellows, gets vibrato and fades out; three faint high sparkles on top.
 Music is Ogg Vorbis, 22050 Hz mono, its RMS 12 dB below the effects' average:
   music   - 8.0 s seamless loop, 120 bpm in C major, 4 bars of C - G - Am - F/G: a plucked bass on
             the beats, soft electric-piano chords on the off-beats, a quiet bell melody, a light kick

@@ -180,6 +180,19 @@ class MusicTest(unittest.TestCase):
                 self.assertNotEqual(seam_problems(loop[:-cut]), [])
 
 
+class MixTest(unittest.TestCase):
+    def test_mixing_grows_a_clip_or_wraps_round_a_loop(self):
+        rate = make_sounds.RATE
+        cases = (  # (into, at sample, wrap, expected)
+            ([0.0] * 4, 3, True, [2.0, 3.0, 0.0, 1.0]),
+            ([0.0] * 4, 3, False, [0.0, 0.0, 0.0, 1.0, 2.0, 3.0]),
+            ([1.0] * 4, 0, True, [2.0, 3.0, 4.0, 1.0]),
+        )
+        for into, at, wrap, expected in cases:
+            with self.subTest(at=at, wrap=wrap):
+                self.assertEqual(make_sounds.mix(into, [1.0, 2.0, 3.0], at / rate, wrap=wrap), expected)
+
+
 class BudgetTest(unittest.TestCase):
     def test_the_sounds_fit_the_download_budget(self):
         sizes = {}

@@ -20,7 +20,8 @@ Music is Ogg Vorbis, 22050 Hz mono, its RMS 12 dB below the effects' average:
   music   - 8.0 s seamless loop, 120 bpm in C major, 4 bars of C - G - Am - F/G: a plucked bass on
             the beats, soft electric-piano chords on the off-beats, a quiet bell melody, a light kick
             on 1 and 3 and a ticking hat on the off-beats. Rendered circularly (tails wrap to the
-            start) and cut at a rising zero crossing, so the seam has no click.
+            start) and cut in the hush just before the downbeat, where the signal is within a hair
+            of zero on both sides of the seam, so it has no click.
 
 Only the music encoding needs a program outside Python: oggenc (Debian package vorbis-tools), run at
 generation time; the synthesis itself is pure Python. Output is deterministic (seeded noise).
@@ -322,10 +323,9 @@ MELODY = (  # (beat, midi note, beats)
 
 def music():
     out = [0.0] * LOOP_SAMPLES
-    at = lambda beat: beat * BEAT
 
     def put(samples, beat, gain):
-        mix(out, samples, at(beat), gain, wrap=True)
+        mix(out, samples, beat * BEAT, gain, wrap=True)
 
     bass_tone = ((1, 1.0), (2, 0.5), (3, 0.25), (4, 0.1))
     ep_tone = ((1, 1.0), (2, 0.35), (3, 0.08))
@@ -354,9 +354,11 @@ def music():
 
     # The loop is periodic by construction. Take out its offset, then start the file in the hush
     # just before the downbeat (every note of the last beat has died away 20 ms before it), at the
-    # quietest rising zero crossing there: the last and first samples sit either side of zero and
-    # the encoder's edges fall on near-silence at least 10 ms clear of the kick's attack.
+    # quietest rising zero crossing there, or at the quietest sample if the hush never crosses
+    # zero: the last and first samples are next to zero and the encoder's edges fall on
+    # near-silence at least 10 ms clear of the kick's attack.
     out = dc_block(out, loop=True)
+
     def loudness(i):
         return sum(abs(out[j]) for j in range(i - 44, i + 44))
     window = range(-n_samples(0.02), -n_samples(0.01))

@@ -126,7 +126,8 @@ def main():
                  for c, i in [("green", "icon_play"), ("blue", "icon_replay"), ("orange", "icon_video"),
                               ("red", "icon_close"), ("grey", "icon_home")]])
 
-    bars = [pic("ui_bar_full", 48, 24)] * 3 + [pic("ui_bar_empty", 48, 24)] * 3
+    bars = [pic("ui_bar_full", 48, 24, "ui_bar_full")] + [pic("ui_bar_full", 48, 24, " ")] * 2
+    bars += [pic("ui_bar_empty", 48, 24, "ui_bar_empty")] + [pic("ui_bar_empty", 48, 24, " ")] * 2
     rows.append(bars + [pic("ui_star", 64), pic("ui_sparkle", 64), pic("ui_title", 476, 140)])
 
     shown = {os.path.basename(p).split("_", 1)[1][:-4] for r in rows for p, _ in r}

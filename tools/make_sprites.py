@@ -45,6 +45,13 @@ def mirrored(element):
     return element.replace("/>", ' transform="translate(128 0) scale(-1 1)"/>')
 
 
+def sparkle_path(x, y, r, fill):
+    """A four-pointed twinkle of radius r with pinched sides."""
+    k = r * 0.16
+    return (f'<path d="M{x} {y - r} Q{x + k} {y - k} {x + r} {y} Q{x + k} {y + k} {x} {y + r} '
+            f'Q{x - k} {y + k} {x - r} {y} Q{x - k} {y - k} {x} {y - r} Z" fill="{fill}"/>')
+
+
 # ---- pieces of the characters' faces ----
 
 def eye(x, y, rx=10, ry=12, look=(1, 2)):
@@ -99,6 +106,7 @@ def chick():
             'stroke="#c97c06" stroke-width="4" stroke-linejoin="round"/>')
     return f'''
   <defs>{radial("b", "#fff6b0", "#ffd23f", "#eda414")}{vertical("w", "#ffe680", "#f3a81a")}</defs>
+  <g transform="translate(0 3)">
   {wing}{mirrored(wing)}
   {shadow(body)}
   <path d="M58 28 Q46 16 54 6 Q58 16 64 22 Q66 8 78 8 Q70 18 72 28 Z" fill="#ffd23f" stroke="#c97c06" stroke-width="4" stroke-linejoin="round"/>
@@ -108,7 +116,8 @@ def chick():
   {eyes(50, 78, 58)}
   {cheeks(36, 92, 76)}
   <path d="M55 72 Q64 66 73 72 L64 86 Z" fill="#ff8a1f" stroke="#c94f06" stroke-width="3" stroke-linejoin="round"/>
-  {curve(57, 73, 71, 73, -4, 2.5, "#ffc27a")}'''
+  {curve(57, 73, 71, 73, -4, 2.5, "#ffc27a")}
+  </g>'''
 
 
 def robot():
@@ -140,6 +149,7 @@ def cat():
             "Q106 50 106 74 Q106 110 64 110 Q22 110 22 74 Z")
     return f'''
   <defs>{radial("b", "#ffe0ee", "#ff8fc0", "#e0468e")}</defs>
+  <g transform="translate(0 3)">
   {shadow(head)}
   <path d="{head}" fill="url(#b)" stroke="#b8236a" stroke-width="4" stroke-linejoin="round"/>
   <path d="M36 38 L35 20 L50 32 Z M92 38 L93 20 L78 32 Z" fill="#ffc4dd" stroke="#e0468e" stroke-width="2" stroke-linejoin="round"/>
@@ -148,7 +158,8 @@ def cat():
   {cheeks(38, 90, 80)}
   <path d="M59 74 H69 L64 80 Z" fill="#d63a82" stroke="#b8236a" stroke-width="2" stroke-linejoin="round"/>
   <path d="M54 84 Q59 90 64 84 Q69 90 74 84" stroke="{INK}" stroke-width="4" fill="none" stroke-linecap="round" stroke-linejoin="round"/>
-  <path d="M30 76 L8 72 M30 84 L10 88 M98 76 L120 72 M98 84 L118 88" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>'''
+  <path d="M30 76 L8 72 M30 84 L10 88 M98 76 L120 72 M98 84 L118 88" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>
+  </g>'''
 
 
 def rocket():
@@ -192,17 +203,17 @@ def ghost():
 
 def star():
     """Tangerine: a five-pointed star with rounded points and a big grin."""
-    d = star_path(64, 70, 58, 30)
+    d = star_path(64, 68, 52, 27)
     return f'''
   <defs>{radial("b", "#ffe0b8", "#ff9a3d", "#e0560f", cy="35%", r="75%")}</defs>
   <path d="{d}" fill="#000" opacity="0.13" stroke="#000" stroke-width="14" stroke-linejoin="round" transform="translate(0 4)"/>
   <path d="{d}" fill="#b23c06" stroke="#b23c06" stroke-width="14" stroke-linejoin="round"/>
   <path d="{d}" fill="url(#b)" stroke="url(#b)" stroke-width="6" stroke-linejoin="round"/>
-  {gloss(50, 46, 10, 5)}
-  {eyes(52, 76, 64, rx=10, ry=12)}
-  {cheeks(40, 88, 82, 6, 4)}
-  <path d="M51 81 Q64 99 77 81 Z" fill="{INK}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>
-  <path d="M55 83 H73 L71 87 H57 Z" fill="#fff"/>'''
+  {gloss(51, 46, 9, 4.5)}
+  {eyes(53, 75, 62, rx=9.5, ry=11.5)}
+  {cheeks(42, 86, 79, 5.5, 3.5)}
+  <path d="M52 78 Q64 95 76 78 Z" fill="{INK}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>
+  <path d="M56 80 H72 L70 84 H58 Z" fill="#fff"/>'''
 
 
 CHARACTERS = [chick, robot, cat, rocket, ghost, star]  # player_0 .. player_5
@@ -334,7 +345,6 @@ def pickups_and_course():
   {clouds}''', 620, 1400)
 
 
-
 # ---- the skin shop: locks and the slot behind each skin ----
 
 def padlock_body(fill):
@@ -415,7 +425,8 @@ def kit():
   <rect x="4" y="2" width="248" height="302" rx="22" fill="url(#f)"/>
   <rect x="13" y="11" width="230" height="284" rx="15" fill="none" stroke="#d5e2f2" stroke-width="3"/>''', 256, 320)
 
-    # One segment of a store bar; the full one is drawn over the empty one and filled by the store.
+    # One segment of a store bar, empty and full, of the same shape: a full one over an empty one
+    # lines up at any fill.
     write("ui_bar_empty", '''
   <rect x="2" y="2" width="60" height="28" rx="9" fill="#c9d4e3" stroke="#9fadc2" stroke-width="2"/>
   <rect x="5" y="4" width="54" height="8" rx="4" fill="#000" opacity="0.1"/>''', 64, 32)
@@ -436,13 +447,6 @@ def kit():
   <circle cx="64" cy="64" r="40" fill="url(#g)" opacity="0.45"/>
   {sparkle_path(64, 64, 58, "#fff8d0")}
   {sparkle_path(64, 64, 38, "#fff")}''')
-
-
-def sparkle_path(x, y, r, fill):
-    """A four-pointed twinkle of radius r with pinched sides."""
-    k = r * 0.16
-    return (f'<path d="M{x} {y - r} Q{x + k} {y - k} {x + r} {y} Q{x + k} {y + k} {x} {y + r} '
-            f'Q{x - k} {y + k} {x - r} {y} Q{x - k} {y - k} {x} {y - r} Z" fill="{fill}"/>')
 
 
 # ---- icons: white on transparent, 128 square, with a faint shadow that keeps them readable on light

@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the game's core sprites (assets/sprites/*.svg): the six characters, coin, power-ups,
-shield bubble, flame, tap ring, obstacle parts, finish line and the sky behind the course.
-Run from the repository root: python3 tools/make_sprites.py"""
+"""Writes the game's sprites (assets/sprites/*.svg): the six characters, the coin, power-ups,
+shield bubble, flame, tap ring, obstacle parts, finish line, the sky behind the course, the skin
+shop's locks, and the screens' kit (buttons, panel, store bars, icons, title).
+Run from the repository root: python3 tools/make_sprites.py
+
+The game rasterises these with a small SVG renderer: paths, circles, ellipses, rects, polygons,
+lines, linear and radial gradients, opacity and strokes. No text, filters, masks, clip paths, CSS
+classes or <use>. Gradient coordinates are written in percent: plain numbers such as x2="1" are
+read as user units there and the gradient collapses to its last colour."""
+import math
 import os
+import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "sprites")
+INK = "#23203a"  # eyes, mouths and the dark details of every character
 
 
 def write(name, body, w=128, h=128):
@@ -14,81 +23,205 @@ def write(name, body, w=128, h=128):
         f.write(svg)
 
 
-# ---- characters: a round body with a face; one colour and one face per skin ----
+def stops(colours):
+    n = len(colours) - 1
+    return "".join(f'<stop offset="{k / n:.2f}" stop-color="{c}"/>' for k, c in enumerate(colours))
 
-def eyes_open(look=0):
+
+def radial(gid, *colours, cx="38%", cy="30%", r="80%"):
+    return f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}">{stops(colours)}</radialGradient>'
+
+
+def vertical(gid, *colours):
+    return f'<linearGradient id="{gid}" x1="0%" y1="0%" x2="0%" y2="100%">{stops(colours)}</linearGradient>'
+
+
+def horizontal(gid, *colours):
+    return f'<linearGradient id="{gid}" x1="0%" y1="0%" x2="100%" y2="0%">{stops(colours)}</linearGradient>'
+
+
+def mirrored(element):
+    """The element again, flipped about the middle of a 128-wide canvas."""
+    return element.replace("/>", ' transform="translate(128 0) scale(-1 1)"/>')
+
+
+def sparkle_path(x, y, r, fill):
+    """A four-pointed twinkle of radius r with pinched sides."""
+    k = r * 0.16
+    return (f'<path d="M{x} {y - r} Q{x + k} {y - k} {x + r} {y} Q{x + k} {y + k} {x} {y + r} '
+            f'Q{x - k} {y + k} {x - r} {y} Q{x - k} {y - k} {x} {y - r} Z" fill="{fill}"/>')
+
+
+# ---- pieces of the characters' faces ----
+
+def eye(x, y, rx=10, ry=12, look=(1, 2)):
+    px, py, pr = x + look[0], y + look[1], rx * 0.62
+    return (f'<ellipse cx="{x}" cy="{y}" rx="{rx}" ry="{ry}" fill="#fff" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="{px}" cy="{py}" r="{pr:.1f}" fill="{INK}"/>'
+            f'<circle cx="{px + pr * 0.35:.1f}" cy="{py - pr * 0.4:.1f}" r="{pr * 0.36:.1f}" fill="#fff"/>')
+
+
+def eyes(xl, xr, y, **kw):
+    return eye(xl, y, **kw) + eye(xr, y, **kw)
+
+
+def curve(x0, y0, x1, y1, bend, width=5, colour=INK):
+    """A round-capped stroke from one point to another, bowed by `bend` (down when positive)."""
+    mx, my = (x0 + x1) / 2, (y0 + y1) / 2 + bend
+    return (f'<path d="M{x0} {y0} Q{mx} {my} {x1} {y1}" stroke="{colour}" stroke-width="{width}" fill="none" '
+            f'stroke-linecap="round"/>')
+
+
+def cheeks(xl, xr, y, rx=7, ry=4.5):
+    return "".join(f'<ellipse cx="{x}" cy="{y}" rx="{rx}" ry="{ry}" fill="#ff5d7a" opacity="0.4"/>' for x in (xl, xr))
+
+
+def gloss(x, y, rx, ry, angle=-30, opacity=0.55):
+    return (f'<ellipse cx="{x}" cy="{y}" rx="{rx}" ry="{ry}" fill="#fff" opacity="{opacity}" '
+            f'transform="rotate({angle} {x} {y})"/>')
+
+
+def shadow(d):
+    """The body's outline a little lower, dark and faint: lifts the character off the sky."""
+    return f'<path d="{d}" fill="#000" opacity="0.13" transform="translate(0 4)"/>'
+
+
+def star_path(cx, cy, outer, inner, points=5):
+    corners = []
+    for k in range(2 * points):
+        r = outer if k % 2 == 0 else inner
+        a = math.radians(-90 + k * 180 / points)
+        corners.append(f"{cx + r * math.cos(a):.1f} {cy + r * math.sin(a):.1f}")
+    return "M" + " L".join(corners) + " Z"
+
+
+# ---- the six characters ----
+# Each fills about 80% of its 128 square around the middle, so that every skin fits the same round
+# collider; each keeps the colour of its skin's trail (set in its player template).
+
+def chick():
+    """Sunny yellow: a round chick flapping two small wings, with a tuft and a beak."""
+    body = "M64 24 A42 42 0 1 1 63.9 24 Z"
+    wing = ('<path d="M30 78 Q14 78 8 62 Q6 52 10 44 Q16 52 22 52 Q18 44 22 38 Q28 48 34 52 Z" fill="url(#w)" '
+            'stroke="#c97c06" stroke-width="4" stroke-linejoin="round"/>')
     return f'''
-  <ellipse cx="46" cy="58" rx="11" ry="13" fill="#fff"/>
-  <ellipse cx="82" cy="58" rx="11" ry="13" fill="#fff"/>
-  <circle cx="{48 + look}" cy="61" r="6.5" fill="#23203a"/>
-  <circle cx="{84 + look}" cy="61" r="6.5" fill="#23203a"/>
-  <circle cx="{50 + look}" cy="58" r="2.2" fill="#fff"/>
-  <circle cx="{86 + look}" cy="58" r="2.2" fill="#fff"/>'''
+  <defs>{radial("b", "#fff6b0", "#ffd23f", "#eda414")}{vertical("w", "#ffe680", "#f3a81a")}</defs>
+  <g transform="translate(0 3)">
+  {wing}{mirrored(wing)}
+  {shadow(body)}
+  <path d="M58 28 Q46 16 54 6 Q58 16 64 22 Q66 8 78 8 Q70 18 72 28 Z" fill="#ffd23f" stroke="#c97c06" stroke-width="4" stroke-linejoin="round"/>
+  <path d="{body}" fill="url(#b)" stroke="#c97c06" stroke-width="4"/>
+  <path d="M52 104 L48 116 M52 104 L56 116 M76 104 L72 116 M76 104 L80 116" stroke="#ff8a1f" stroke-width="5" stroke-linecap="round"/>
+  {gloss(46, 40, 14, 7)}
+  {eyes(50, 78, 58)}
+  {cheeks(36, 92, 76)}
+  <path d="M55 72 Q64 66 73 72 L64 86 Z" fill="#ff8a1f" stroke="#c94f06" stroke-width="3" stroke-linejoin="round"/>
+  {curve(57, 73, 71, 73, -4, 2.5, "#ffc27a")}
+  </g>'''
 
 
-def eyes_happy():
-    return '''
-  <path d="M36 60 Q46 48 56 60" stroke="#23203a" stroke-width="5" fill="none" stroke-linecap="round"/>
-  <path d="M72 60 Q82 48 92 60" stroke="#23203a" stroke-width="5" fill="none" stroke-linecap="round"/>'''
-
-
-def eyes_wink():
-    return '''
-  <ellipse cx="46" cy="58" rx="11" ry="13" fill="#fff"/>
-  <circle cx="48" cy="61" r="6.5" fill="#23203a"/>
-  <circle cx="50" cy="58" r="2.2" fill="#fff"/>
-  <path d="M72 60 Q82 66 92 60" stroke="#23203a" stroke-width="5" fill="none" stroke-linecap="round"/>'''
-
-
-def shades():
-    return '''
-  <path d="M30 52 H98 V58 Q96 72 82 72 Q70 72 68 60 H60 Q58 72 46 72 Q32 72 30 58 Z" fill="#23203a"/>
-  <path d="M36 56 L44 56 L38 64 Z" fill="#fff" opacity="0.55"/>
-  <path d="M74 56 L82 56 L76 64 Z" fill="#fff" opacity="0.55"/>'''
-
-
-MOUTHS = {
-    "smile": '<path d="M50 80 Q64 94 78 80" stroke="#23203a" stroke-width="5" fill="none" stroke-linecap="round"/>',
-    "open": '<path d="M50 80 Q64 100 78 80 Z" fill="#23203a"/><path d="M56 88 Q64 96 72 88 Z" fill="#ff6b8a"/>',
-    "o": '<ellipse cx="64" cy="86" rx="7" ry="8" fill="#23203a"/>',
-    "grin": '<path d="M46 78 Q64 100 82 78 Z" fill="#23203a"/><path d="M50 80 H78 L76 84 H52 Z" fill="#fff"/>',
-    "smirk": '<path d="M52 84 Q66 90 80 78" stroke="#23203a" stroke-width="5" fill="none" stroke-linecap="round"/>',
-}
-
-SKINS = [
-    # light, base, dark, eyes, mouth
-    ("#fff3a0", "#ffd23f", "#e89a10", eyes_open(), "smile"),   # sunny
-    ("#a8e6ff", "#3fb8ff", "#1a6fd6", eyes_wink(), "open"),    # sky
-    ("#ffd0e4", "#ff7eb6", "#d63a82", eyes_happy(), "smile"),  # bubblegum
-    ("#c9ffb0", "#6ee05a", "#2f9e3a", eyes_open(2), "o"),      # lime
-    ("#e2ccff", "#a66bff", "#6a2fd6", shades(), "smirk"),      # grape, cool
-    ("#ffd2b0", "#ff8a3d", "#d6500f", eyes_open(-2), "grin"),  # tangerine
-]
-
-
-def character(i, light, base, dark, eyes, mouth):
+def robot():
+    """Sky blue: a square robot with a propeller on its head and a screen for a face."""
+    body = "M36 36 H92 Q106 36 106 50 V98 Q106 112 92 112 H36 Q22 112 22 98 V50 Q22 36 36 36 Z"
+    edge = "#1a4fa0"
     return f'''
-  <defs>
-    <radialGradient id="b{i}" cx="38%" cy="32%" r="90%">
-      <stop offset="0" stop-color="{light}"/>
-      <stop offset="0.7" stop-color="{base}"/>
-      <stop offset="1" stop-color="{dark}"/>
-    </radialGradient>
-  </defs>
-  <circle cx="64" cy="68" r="54" fill="#000" opacity="0.12"/>
-  <circle cx="64" cy="64" r="56" fill="url(#b{i})" stroke="{dark}" stroke-width="4"/>
-  <ellipse cx="44" cy="34" rx="16" ry="9" fill="#fff" opacity="0.55" transform="rotate(-25 44 34)"/>
-  <ellipse cx="34" cy="80" rx="8" ry="5" fill="#ff5d7a" opacity="0.35"/>
-  <ellipse cx="94" cy="80" rx="8" ry="5" fill="#ff5d7a" opacity="0.35"/>
-  {eyes}
-  {MOUTHS[mouth]}'''
+  <defs>{vertical("b", "#a8e6ff", "#3fb8ff", "#1f7fe0")}{vertical("s", "#2d3a66", "#1b2142")}</defs>
+  <rect x="60" y="20" width="8" height="18" rx="3" fill="#9aa6b8" stroke="{edge}" stroke-width="3"/>
+  <ellipse cx="46" cy="18" rx="20" ry="6" fill="#ff5d7a" stroke="{edge}" stroke-width="3"/>
+  <ellipse cx="82" cy="18" rx="20" ry="6" fill="#ffd23f" stroke="{edge}" stroke-width="3"/>
+  <circle cx="64" cy="18" r="6" fill="#fff" stroke="{edge}" stroke-width="3"/>
+  <rect x="10" y="62" width="14" height="26" rx="5" fill="#9aa6b8" stroke="{edge}" stroke-width="3"/>
+  <rect x="104" y="62" width="14" height="26" rx="5" fill="#9aa6b8" stroke="{edge}" stroke-width="3"/>
+  {shadow(body)}
+  <path d="{body}" fill="url(#b)" stroke="{edge}" stroke-width="4"/>
+  <rect x="30" y="42" width="50" height="6" rx="3" fill="#fff" opacity="0.5"/>
+  <rect x="32" y="52" width="64" height="46" rx="12" fill="url(#s)" stroke="{edge}" stroke-width="3"/>
+  <rect x="42" y="62" width="12" height="16" rx="5" fill="#7ff6ff"/>
+  <rect x="74" y="62" width="12" height="16" rx="5" fill="#7ff6ff"/>
+  <circle cx="50" cy="66" r="2.5" fill="#fff"/><circle cx="82" cy="66" r="2.5" fill="#fff"/>
+  {curve(52, 86, 76, 86, 8, 4, "#7ff6ff")}
+  <circle cx="30" cy="104" r="3" fill="{edge}"/><circle cx="98" cy="104" r="3" fill="{edge}"/>'''
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    for i, s in enumerate(SKINS):
-        write(f"player_{i}", character(i, *s))
+def cat():
+    """Bubblegum pink: a cat's head with big pointed ears, whiskers and a contented smile."""
+    head = ("M22 74 Q22 50 34 40 L30 12 Q32 8 36 10 L58 30 Q64 29 70 30 L92 10 Q96 8 98 12 L94 40 "
+            "Q106 50 106 74 Q106 110 64 110 Q22 110 22 74 Z")
+    return f'''
+  <defs>{radial("b", "#ffe0ee", "#ff8fc0", "#e0468e")}</defs>
+  <g transform="translate(0 3)">
+  {shadow(head)}
+  <path d="{head}" fill="url(#b)" stroke="#b8236a" stroke-width="4" stroke-linejoin="round"/>
+  <path d="M36 38 L35 20 L50 32 Z M92 38 L93 20 L78 32 Z" fill="#ffc4dd" stroke="#e0468e" stroke-width="2" stroke-linejoin="round"/>
+  {gloss(44, 52, 12, 6)}
+  {curve(42, 64, 58, 64, -16)}{curve(70, 64, 86, 64, -16)}
+  {cheeks(38, 90, 80)}
+  <path d="M59 74 H69 L64 80 Z" fill="#d63a82" stroke="#b8236a" stroke-width="2" stroke-linejoin="round"/>
+  <path d="M54 84 Q59 90 64 84 Q69 90 74 84" stroke="{INK}" stroke-width="4" fill="none" stroke-linecap="round" stroke-linejoin="round"/>
+  <path d="M30 76 L8 72 M30 84 L10 88 M98 76 L120 72 M98 84 L118 88" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>
+  </g>'''
 
+
+def rocket():
+    """Lime green: a little rocket with red fins and its pilot's face in the porthole."""
+    body = "M64 8 Q96 30 94 80 L90 102 H38 L34 80 Q32 30 64 8 Z"
+    fin = ('<path d="M36 70 Q14 80 14 112 L40 100 Z" fill="url(#f)" stroke="#8e1634" stroke-width="4" '
+           'stroke-linejoin="round"/>')
+    return f'''
+  <defs>{horizontal("b", "#3fbf3a", "#c9ffb0", "#6ee05a", "#2f9e3a")}{vertical("f", "#ff7b8e", "#d62850")}</defs>
+  {fin}{mirrored(fin)}
+  <path d="M46 102 H82 L78 116 H50 Z" fill="#9aa6b8" stroke="#4a5468" stroke-width="4" stroke-linejoin="round"/>
+  {shadow(body)}
+  <path d="{body}" fill="url(#b)" stroke="#1f6e2a" stroke-width="4" stroke-linejoin="round"/>
+  <path d="M64 8 Q80 19 87 34 H41 Q48 19 64 8 Z" fill="url(#f)" stroke="#8e1634" stroke-width="3" stroke-linejoin="round"/>
+  <circle cx="64" cy="66" r="25" fill="#e8fbff" stroke="#9aa6b8" stroke-width="6"/>
+  <circle cx="64" cy="66" r="28" fill="none" stroke="#1f6e2a" stroke-width="2"/>
+  {eyes(54, 74, 62, rx=8, ry=10, look=(0, 1))}
+  {curve(55, 77, 73, 77, 8, 4.5)}
+  {cheeks(47, 81, 74, 4.5, 3)}
+  {curve(46, 54, 58, 44, -6, 3, "#fff")}'''
+
+
+def ghost():
+    """Grape purple: a cool ghost in shades, tongue out, waving its little arms over a wavy hem."""
+    body = ("M20 60 Q20 14 64 14 Q108 14 108 60 V100 Q108 110 100 104 Q94 98 88 106 Q82 114 76 106 "
+            "Q70 98 64 106 Q58 114 52 106 Q46 98 40 106 Q34 114 28 106 Q20 100 20 100 Z")
+    arm = ('<path d="M22 66 Q6 62 8 46 Q18 48 24 56 Z" fill="#b184ff" stroke="#4f1fae" stroke-width="4" '
+           'stroke-linejoin="round"/>')
+    return f'''
+  <defs>{radial("b", "#f0e4ff", "#b184ff", "#6a2fd6", cy="25%")}</defs>
+  {arm}{mirrored(arm)}
+  {shadow(body)}
+  <path d="{body}" fill="url(#b)" stroke="#4f1fae" stroke-width="4" stroke-linejoin="round"/>
+  {gloss(44, 32, 14, 7)}
+  <path d="M30 46 H98 V52 Q96 68 82 68 Q70 68 68 56 H60 Q58 68 46 68 Q32 68 30 52 Z" fill="{INK}"/>
+  <path d="M36 50 L46 50 L38 60 Z M74 50 L84 50 L76 60 Z" fill="#fff" opacity="0.55"/>
+  {cheeks(36, 92, 78)}
+  <path d="M50 80 Q64 92 80 76" stroke="{INK}" stroke-width="5" fill="none" stroke-linecap="round"/>
+  <path d="M64 86 Q66 96 72 94 Q76 92 74 84 Z" fill="#ff6b8a" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>'''
+
+
+def star():
+    """Tangerine: a five-pointed star with rounded points and a big grin."""
+    d = star_path(64, 68, 52, 27)
+    return f'''
+  <defs>{radial("b", "#ffe0b8", "#ff9a3d", "#e0560f", cy="35%", r="75%")}</defs>
+  <path d="{d}" fill="#000" opacity="0.13" stroke="#000" stroke-width="14" stroke-linejoin="round" transform="translate(0 4)"/>
+  <path d="{d}" fill="#b23c06" stroke="#b23c06" stroke-width="14" stroke-linejoin="round"/>
+  <path d="{d}" fill="url(#b)" stroke="url(#b)" stroke-width="6" stroke-linejoin="round"/>
+  {gloss(51, 46, 9, 4.5)}
+  {eyes(53, 75, 62, rx=9.5, ry=11.5)}
+  {cheeks(42, 86, 79, 5.5, 3.5)}
+  <path d="M52 78 Q64 95 76 78 Z" fill="{INK}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>
+  <path d="M56 80 H72 L70 84 H58 Z" fill="#fff"/>'''
+
+
+CHARACTERS = [chick, robot, cat, rocket, ghost, star]  # player_0 .. player_5
+
+
+# ---- pickups, effects, obstacle parts and the course ----
+
+def pickups_and_course():
     write("coin", '''
   <defs>
     <radialGradient id="g" cx="35%" cy="30%" r="80%">
@@ -152,11 +285,9 @@ def main():
   <rect x="10" y="26" width="380" height="6" rx="3" fill="#fff" opacity="0.25"/>''', 400, 80)
 
     teeth = "".join(
-        f'<path d="M64 64 L{64 + 60 * c:.1f} {64 + 60 * s:.1f} L{64 + 50 * c2:.1f} {64 + 50 * s2:.1f} Z"/>'
-        for c, s, c2, s2 in [
-            (__import__("math").cos(a), __import__("math").sin(a),
-             __import__("math").cos(a + 0.45), __import__("math").sin(a + 0.45))
-            for a in [k * 6.2832 / 12 for k in range(12)]])
+        f'<path d="M64 64 L{64 + 60 * math.cos(a):.1f} {64 + 60 * math.sin(a):.1f} '
+        f'L{64 + 50 * math.cos(a + 0.45):.1f} {64 + 50 * math.sin(a + 0.45):.1f} Z"/>'
+        for a in [k * 6.2832 / 12 for k in range(12)])
     write("saw", f'''
   <defs>
     <radialGradient id="d" cx="40%" cy="35%" r="70%">
@@ -188,7 +319,7 @@ def main():
   {checks}
   <rect x="0" y="0" width="600" height="40" fill="none" stroke="#23203a" stroke-width="2"/>''', 600, 40)
 
-    rnd = __import__("random").Random(3)
+    rnd = random.Random(3)
     colours = ["#ff4d6d", "#ffd23f", "#3fb8ff", "#6ee05a", "#a66bff", "#ff8a3d", "#ff7eb6"]
     bits = [(colours[k % len(colours)], rnd.uniform(6, 116), rnd.uniform(6, 116), rnd.uniform(-90, 90))
             for k in range(28)]
@@ -212,6 +343,237 @@ def main():
   </defs>
   <rect x="0" y="0" width="620" height="1400" fill="url(#sky)"/>
   {clouds}''', 620, 1400)
+
+
+# ---- the skin shop: locks and the slot behind each skin ----
+
+def padlock_body(fill):
+    return f'''
+  <rect x="26" y="60" width="76" height="56" rx="14" fill="#000" opacity="0.15"/>
+  <rect x="26" y="56" width="76" height="56" rx="14" fill="url(#{fill})" stroke="{INK}" stroke-width="4"/>
+  <rect x="34" y="62" width="60" height="8" rx="4" fill="#fff" opacity="0.45"/>
+  <path d="M64 72 A9 9 0 0 1 69 88.5 L71 100 H57 L59 88.5 A9 9 0 0 1 64 72 Z" fill="{INK}"/>'''
+
+
+def shackle(d):
+    return (f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="18" stroke-linecap="round"/>'
+            f'<path d="{d}" fill="none" stroke="#d9dee8" stroke-width="10" stroke-linecap="round"/>'
+            f'<path d="{d}" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round" opacity="0.6"/>')
+
+
+def locks():
+    write("skin_locked", f'''
+  <defs>{vertical("g", "#ffe27a", "#ffc21a", "#e08a00")}</defs>
+  {shackle("M42 60 V42 A22 22 0 0 1 86 42 V60")}
+  {padlock_body("g")}''')
+
+    # Unlocked but not opened yet: the shackle has sprung open, the lock glows and a finger taps it.
+    rays = "".join(
+        f'<path d="M64 72 L{64 + 64 * math.cos(math.radians(a - 7)):.1f} {72 + 64 * math.sin(math.radians(a - 7)):.1f} '
+        f'L{64 + 64 * math.cos(math.radians(a + 7)):.1f} {72 + 64 * math.sin(math.radians(a + 7)):.1f} Z"/>'
+        for a in range(0, 360, 30))
+    write("skin_unlocked", f'''
+  <defs>{vertical("g", "#b6ff8a", "#5fd84a", "#2f9e3a")}{radial("glow", "#fffbd0", "#fff39a", "#fff39a", cx="50%", cy="50%", r="50%")}</defs>
+  <g fill="#fff6a0" opacity="0.55">{rays}</g>
+  <circle cx="64" cy="72" r="46" fill="url(#glow)" opacity="0.8"/>
+  <g transform="translate(6.4 10) scale(0.9)">
+    {shackle("M42 40 V28 A22 22 0 0 1 86 28 V60")}
+    {padlock_body("g")}
+  </g>
+  {sparkle_path(20, 30, 10, "#fff")}{sparkle_path(108, 36, 8, "#fff")}
+  <g transform="translate(70 70) scale(0.46)">{hand()}</g>''')
+
+    write("ui_skin_slot", f'''
+  <defs>{vertical("f", "#ffffff", "#eef3fa")}</defs>
+  <rect x="4" y="8" width="120" height="118" rx="22" fill="#b7c6db"/>
+  <rect x="4" y="2" width="120" height="116" rx="22" fill="url(#f)"/>
+  <rect x="11" y="9" width="106" height="102" rx="17" fill="none" stroke="#dce6f2" stroke-width="3"/>''')
+
+
+# ---- the screens' kit: buttons, panel, store bars, star and sparkle ----
+# Buttons and the panel are stretched to whatever rectangle the screen gives them, so their corners
+# stay modest and their canvas has roughly the proportions they are drawn at.
+
+BUTTONS = {  # face top, face bottom, bottom edge
+    "green": ("#8ef06a", "#3fc23a", "#23892b"),
+    "blue": ("#7fd0ff", "#2f8df6", "#1a56b8"),
+    "orange": ("#ffcf6a", "#ff9320", "#c95a08"),
+    "red": ("#ff8a8a", "#f0404f", "#a81c32"),
+    "grey": ("#eef1f6", "#aab4c4", "#6b7587"),
+}
+
+
+def kit():
+    for name, (top, base, edge) in BUTTONS.items():
+        write(f"ui_button_{name}", f'''
+  <defs>{vertical("f", top, base)}</defs>
+  <rect x="2" y="8" width="236" height="86" rx="22" fill="{edge}"/>
+  <rect x="2" y="2" width="236" height="84" rx="22" fill="url(#f)"/>
+  <rect x="14" y="8" width="212" height="26" rx="13" fill="#fff" opacity="0.3"/>''', 240, 96)
+
+    top, base, edge = BUTTONS["orange"]
+    write("ui_round_button", f'''
+  <defs>{vertical("f", top, base)}</defs>
+  <circle cx="64" cy="68" r="58" fill="{edge}"/>
+  <circle cx="64" cy="62" r="58" fill="url(#f)"/>
+  <ellipse cx="64" cy="30" rx="38" ry="16" fill="#fff" opacity="0.3"/>''')
+
+    write("ui_panel", f'''
+  <defs>{vertical("f", "#ffffff", "#e8f1fb")}</defs>
+  <rect x="4" y="12" width="248" height="304" rx="22" fill="#000" opacity="0.12"/>
+  <rect x="4" y="8" width="248" height="304" rx="22" fill="#b3c5de"/>
+  <rect x="4" y="2" width="248" height="302" rx="22" fill="url(#f)"/>
+  <rect x="13" y="11" width="230" height="284" rx="15" fill="none" stroke="#d5e2f2" stroke-width="3"/>''', 256, 320)
+
+    # One segment of a store bar, empty and full, of the same shape: a full one over an empty one
+    # lines up at any fill.
+    write("ui_bar_empty", '''
+  <rect x="2" y="2" width="60" height="28" rx="9" fill="#c9d4e3" stroke="#9fadc2" stroke-width="2"/>
+  <rect x="5" y="4" width="54" height="8" rx="4" fill="#000" opacity="0.1"/>''', 64, 32)
+    write("ui_bar_full", f'''
+  <defs>{vertical("f", "#a6f57e", "#4fcf3c", "#2fa23a")}</defs>
+  <rect x="2" y="2" width="60" height="28" rx="9" fill="url(#f)" stroke="#1f7a2a" stroke-width="2"/>
+  <rect x="8" y="6" width="48" height="7" rx="3.5" fill="#fff" opacity="0.55"/>''', 64, 32)
+
+    d = star_path(64, 68, 56, 26)
+    write("ui_star", f'''
+  <defs>{radial("g", "#fff8c8", "#ffd23f", "#f09a00", cy="35%", r="70%")}</defs>
+  <path d="{d}" fill="#c06a00" stroke="#c06a00" stroke-width="12" stroke-linejoin="round"/>
+  <path d="{d}" fill="url(#g)" stroke="url(#g)" stroke-width="4" stroke-linejoin="round"/>
+  {gloss(50, 48, 10, 5, opacity=0.7)}''')
+
+    write("ui_sparkle", f'''
+  <defs>{radial("g", "#ffffff", "#fff6b0", "#fff6b0", cx="50%", cy="50%", r="50%")}</defs>
+  <circle cx="64" cy="64" r="40" fill="url(#g)" opacity="0.45"/>
+  {sparkle_path(64, 64, 58, "#fff8d0")}
+  {sparkle_path(64, 64, 38, "#fff")}''')
+
+
+# ---- icons: white on transparent, 128 square, with a faint shadow that keeps them readable on light
+# backgrounds. Each drawing is written once with a colour slot {c}, drawn in shadow then in white. ----
+
+ICONS = {
+    "icon_play": '<path d="M48 30 L98 64 L48 98 Z" fill="{c}" stroke="{c}" stroke-width="14" stroke-linejoin="round"/>',
+    "icon_pause": '<rect x="32" y="28" width="24" height="72" rx="8" fill="{c}"/>'
+                  '<rect x="72" y="28" width="24" height="72" rx="8" fill="{c}"/>',
+    "icon_home": '<path fill-rule="evenodd" d="M64 20 L112 60 H98 V106 H30 V60 H16 Z M50 110 V82 Q50 70 64 70 '
+                 'Q78 70 78 82 V110 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>',
+    "icon_next": '<path d="M28 32 L78 64 L28 96 Z" fill="{c}" stroke="{c}" stroke-width="12" stroke-linejoin="round"/>'
+                 '<rect x="84" y="26" width="18" height="76" rx="7" fill="{c}"/>',
+    "icon_store": '<path d="M12 28 H28 L40 84 H98" fill="none" stroke="{c}" stroke-width="10" stroke-linecap="round" '
+                  'stroke-linejoin="round"/>'
+                  '<path d="M34 40 H110 L100 74 H42 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
+                  '<circle cx="48" cy="102" r="10" fill="{c}"/><circle cx="92" cy="102" r="10" fill="{c}"/>',
+    "icon_skins": '<path d="M46 20 L24 30 L8 56 L28 68 L36 58 V108 H92 V58 L100 68 L120 56 L104 30 L82 20 '
+                  'Q76 34 64 34 Q52 34 46 20 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>',
+    "icon_back": '<path d="M104 64 H34 M60 34 L30 64 L60 94" fill="none" stroke="{c}" stroke-width="18" '
+                 'stroke-linecap="round" stroke-linejoin="round"/>',
+    "icon_close": '<path d="M36 36 L92 92 M92 36 L36 92" fill="none" stroke="{c}" stroke-width="18" stroke-linecap="round"/>',
+    "icon_info": '<path fill-rule="evenodd" d="M16 64 A48 48 0 1 0 112 64 A48 48 0 1 0 16 64 Z '
+                 'M55 38 A9 9 0 1 0 73 38 A9 9 0 1 0 55 38 Z M56 58 H72 V92 Q72 98 66 98 H62 Q56 98 56 92 Z" fill="{c}"/>',
+    "icon_video": '<path fill-rule="evenodd" d="M26 24 H102 Q114 24 114 36 V84 Q114 96 102 96 H26 Q14 96 14 84 V36 '
+                  'Q14 24 26 24 Z M52 42 L84 60 L52 78 Z" fill="{c}"/>'
+                  '<path d="M44 110 H84" fill="none" stroke="{c}" stroke-width="9" stroke-linecap="round"/>',
+    "icon_levels": '<path d="M32 16 V114" fill="none" stroke="{c}" stroke-width="11" stroke-linecap="round"/>'
+                   '<path d="M38 22 Q56 14 72 22 Q88 30 106 22 V68 Q88 76 72 68 Q56 60 38 68 Z" fill="{c}" '
+                   'stroke="{c}" stroke-width="4" stroke-linejoin="round"/>',
+    "icon_endless": '<path d="M64 64 C52 42 18 42 18 64 C18 86 52 86 64 64 C76 42 110 42 110 64 C110 86 76 86 64 64 Z" '
+                    'fill="none" stroke="{c}" stroke-width="15" stroke-linejoin="round"/>',
+}
+SPEAKER = '<path d="M16 50 H36 L62 28 V100 L36 78 H16 Z" fill="{c}" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>'
+ICONS["icon_volume_on"] = SPEAKER + (
+    '<path d="M79 49 A20 20 0 0 1 79 79 M89 36 A36 36 0 0 1 89 92" fill="none" stroke="{c}" stroke-width="9" '
+    'stroke-linecap="round"/>')
+ICONS["icon_volume_off"] = SPEAKER + (
+    '<path d="M80 48 L110 80 M110 48 L80 80" fill="none" stroke="{c}" stroke-width="10" stroke-linecap="round"/>')
+
+
+def replay_arrow():
+    cx, cy, r, start, sweep = 64, 66, 34, -70, 280
+    a0, a1 = math.radians(start), math.radians(start + sweep)
+    x0, y0 = cx + r * math.cos(a0), cy + r * math.sin(a0)
+    x1, y1 = cx + r * math.cos(a1), cy + r * math.sin(a1)
+    # The head points along the arc's direction at its end (clockwise on screen).
+    tx, ty = -math.sin(a1), math.cos(a1)
+    nx, ny = math.cos(a1), math.sin(a1)
+    tip = (x1 + tx * 20, y1 + ty * 20)
+    head = f"M{x1 + nx * 18:.1f} {y1 + ny * 18:.1f} L{tip[0]:.1f} {tip[1]:.1f} L{x1 - nx * 18:.1f} {y1 - ny * 18:.1f} Z"
+    return (f'<path d="M{x0:.1f} {y0:.1f} A{r} {r} 0 1 1 {x1:.1f} {y1:.1f}" fill="none" stroke="{{c}}" '
+            f'stroke-width="14" stroke-linecap="round"/>'
+            f'<path d="{head}" fill="{{c}}" stroke="{{c}}" stroke-width="6" stroke-linejoin="round"/>')
+
+
+ICONS["icon_replay"] = replay_arrow()
+
+
+def hand(fill="#fff", line="#33466e"):
+    """A right hand pointing up and tapping, two rings over its finger tip (at about 55, 44)."""
+    outline = ("M42 74 V40 Q42 30 52 30 Q62 30 62 40 V64 Q62 58 70 58 Q78 58 78 66 Q78 62 85 62 Q92 62 92 70 "
+               "Q92 68 98 68 Q105 68 105 76 V96 Q105 118 82 120 H64 Q48 120 42 106 L28 86 Q24 78 31 75 "
+               "Q37 72 42 80 Z")
+    rings = " ".join(
+        f"M{55 + r * math.cos(math.radians(-150)):.1f} {44 + r * math.sin(math.radians(-150)):.1f} "
+        f"A{r} {r} 0 0 1 {55 + r * math.cos(math.radians(-30)):.1f} {44 + r * math.sin(math.radians(-30)):.1f}"
+        for r in (16, 30))
+    return f'''
+  <path d="{rings}" fill="none" stroke="{line}" stroke-width="10" stroke-linecap="round" opacity="0.35"/>
+  <path d="{rings}" fill="none" stroke="{fill}" stroke-width="5" stroke-linecap="round"/>
+  <g transform="translate(12 20) scale(0.82)">
+    <path d="{outline}" fill="{fill}" stroke="{line}" stroke-width="5" stroke-linejoin="round"/>
+    <path d="M62 64 V76 M78 66 V78 M92 70 V80" fill="none" stroke="{line}" stroke-width="4" stroke-linecap="round"/>
+  </g>'''
+
+
+def icons():
+    for name, drawing in ICONS.items():
+        write(name, f'''
+  <g opacity="0.25" transform="translate(0 5)">{drawing.format(c="#0b2a55")}</g>
+  {drawing.format(c="#fff")}''')
+    write("icon_hand", f'<g opacity="0.25" transform="translate(0 5)">{hand("#0b2a55", "#0b2a55")}</g>{hand()}')
+
+
+# ---- the title: the game's name in bold rounded capitals, climbing a little from left to right ----
+
+LETTERS = {  # stroke skeletons on a 100-high capital, baseline at y 0, and each letter's width
+    "U": ("M0 -100 V-36 A34 34 0 0 0 68 -36 V-100", 68),
+    "P": ("M0 0 V-100 H24 A26 26 0 0 1 24 -48 H0", 50),
+    "D": ("M0 0 V-100 H16 Q66 -100 66 -50 Q66 0 16 0 Z", 66),
+    "R": ("M0 0 V-100 H24 A25 25 0 0 1 24 -50 H0 M22 -50 L52 0", 52),
+    "A": ("M0 0 L30 -100 L60 0 M13 -38 H47", 60),
+    "F": ("M48 -100 H0 V0 M0 -54 H38", 48),
+    "T": ("M0 -100 H62 M31 -100 V0", 62),
+}
+
+
+def title():
+    gap, rise, x, base, margin = 36, 4, 32, 166, 32
+    placed = []
+    for k, ch in enumerate("UPDRAFT"):
+        d, width = LETTERS[ch]
+        placed.append((d, x, base - k * rise))
+        x += width + gap
+    canvas = x - gap + margin
+
+    def layer(attrs):
+        return "".join(f'<path d="{d}" transform="translate({px} {py})" fill="none" stroke-linecap="round" '
+                       f'stroke-linejoin="round" {attrs}/>' for d, px, py in placed)
+
+    write("ui_title", f'''
+  <defs>{vertical("t", "#ffffff", "#fff2a0", "#ffc21a", "#ff9a1f")}</defs>
+  <g transform="translate(0 8)">{layer('stroke="#0b2a55" stroke-opacity="0.3" stroke-width="48"')}</g>
+  {layer('stroke="#1e3f9a" stroke-width="48"')}
+  {layer('stroke="url(#t)" stroke-width="28"')}''', canvas, 200)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for i, draw in enumerate(CHARACTERS):
+        write(f"player_{i}", draw())
+    pickups_and_course()
+    locks()
+    kit()
+    icons()
+    title()
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,13 @@ bool readFile(const std::string& path, std::string& out) {
   ss << in.rdbuf();
   out = ss.str();
   return true;
+}
+
+std::string soundPath(const std::string& name) {
+  const std::string wav = path("sounds/" + name + ".wav");
+  if (std::filesystem::exists(wav)) return wav;
+  const std::string ogg = path("sounds/" + name + ".ogg");
+  return std::filesystem::exists(ogg) ? ogg : wav;
 }
 
 }  // namespace engine::assets

@@ -10,6 +10,9 @@ const std::string& root();
 void setRoot(const std::string& dir);
 // Path of a file under the root, e.g. path("sprites/coin.svg").
 std::string path(const std::string& relative);
+// The file of a sound: sounds/<name>.wav, else sounds/<name>.ogg (music is compressed); the
+// .wav path when neither exists, so a message can name it.
+std::string soundPath(const std::string& name);
 // Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
 std::string fontDir();
 // Reads a whole file, bytes as they are. False when it cannot be opened.

@@ -104,7 +104,7 @@ class Builder : public LoadContext {
       if (!fs::exists(assets::path("sprites/" + name + ".svg")) && !fs::exists(assets::path("sprites/" + name + ".png")))
         throw LoadError(where + ": no sprite `" + name + "` in assets/sprites/");
     } else if (kind == "sound") {
-      if (!fs::exists(assets::path("sounds/" + name + ".wav")))
+      if (!fs::exists(assets::soundPath(name)))
         throw LoadError(where + ": no sound `" + name + "` in assets/sounds/");
     }
   }

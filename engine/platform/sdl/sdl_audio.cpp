@@ -45,7 +45,7 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
-  std::string file = assets::path("sounds/" + name + ".wav");
+  const std::string file = assets::soundPath(name);
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!rw) {

@@ -70,6 +70,8 @@ class OverlayBridge {
         return keys_.erase(lowerCase(e.key)) != 0;
       case InputEvent::Kind::Quit:
       case InputEvent::Kind::Resized:
+      case InputEvent::Kind::FocusLost:
+      case InputEvent::Kind::FocusGained:
         return false;
     }
     return false;

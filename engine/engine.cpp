@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "engine/engine_components.h"
 #include "engine/ui/ui_components.h"
@@ -132,14 +133,22 @@ void Engine::runFrame() {
   world_.sequences().beginFrame(clock_.frameCount(), clock_.gameTime(), clock_.realTime());
   const std::vector<InputEvent> injected = std::move(injected_);
   injected_.clear();
-  for (const InputEvent& e : injected)
+  std::optional<bool> focus;  // the last focus change of this frame's events
+  const auto take = [&](const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::FocusGained)
+      focus = e.kind == InputEvent::Kind::FocusGained;
     if (!filtered(e)) input_.queue(e);
+  };
+  for (const InputEvent& e : injected) take(e);
   InputEvent ev;
-  while (platform_->pollEvent(ev))
-    if (!filtered(ev)) input_.queue(ev);
+  while (platform_->pollEvent(ev)) take(ev);
   input_.beginFrame();
   ui_.frame(world_);
   runHooks(FrameStage::AfterInput);
+  if (focus) {
+    world_.notifyFocus(*focus);
+    if (!*focus) prefs_->save();  // a phone's OS may end a game in the background unasked
+  }
 
   // 2. Physics, 3. scripts.
   physics_.step(clock_.frameTime());

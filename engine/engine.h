@@ -5,7 +5,8 @@
 //   1. the clock advances; FrameStart hooks run (scripted input); the backend's events and
 //      injected ones pass the input filters, in the order they were added (a shown advert
 //      card takes them), into the input, which gets its phases; the UI presses and clicks its
-//      buttons; AfterInput hooks run (advert hand-offs);
+//      buttons; AfterInput hooks run (advert hand-offs); on a focus change scripts hear
+//      onFocus, and after a loss the saved progress is written;
 //   2. physics: fixed steps of scaled time, contact-begin dispatch;
 //   3. onStart of new scripts, then onFrame of every running script;
 //   4. sequences waiting for a frame or a time resume; tweens advance (scaled time);

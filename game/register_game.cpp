@@ -14,6 +14,12 @@
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
 #include "game/core/WinLine.h"
+#include "game/economy/PowerUpStore.h"
+#include "game/economy/SpriteContainer.h"
+#include "game/feedback/AnimationManager.h"
+#include "game/feedback/SoundManager.h"
+#include "game/level/EndlessManager.h"
+#include "game/ui/UiManager.h"
 
 namespace game {
 void registerGameComponents(engine::ComponentRegistry& r) {
@@ -30,6 +36,13 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
   r.add<PlaySceneStarter>("PlaySceneStarter");
+  // Screens, course, economy and feedback (filled in as they are built).
+  r.add<UiManager>("UiManager");
+  r.add<EndlessManager>("EndlessManager");
+  r.add<PowerUpStore>("PowerUpStore");
+  r.add<SpriteContainer>("SpriteContainer");
+  r.add<SoundManager>("SoundManager");
+  r.add<AnimationManager>("AnimationManager");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

@@ -39,7 +39,9 @@ void Input::queue(const Pending& event) {
     quitRequested_ = true;
     return;
   }
-  if (event.kind == InputEvent::Kind::Resized) return;
+  if (event.kind == InputEvent::Kind::Resized || event.kind == InputEvent::Kind::FocusLost ||
+      event.kind == InputEvent::Kind::FocusGained)
+    return;
   queue_.push_back(event);
 }
 

@@ -30,7 +30,7 @@ struct Touch {
 class Input {
  public:
   // Raw events, applied at the next beginFrame. A Quit event sets quitRequested() at once;
-  // Resized events are not Input's business and are ignored.
+  // Resized and focus events are not Input's business and are ignored.
   void queue(const InputEvent& event);
   void beginFrame();
 

@@ -17,7 +17,9 @@ enum class TouchPhase { Down, Moved, Held, Up, Cancelled };
 // One raw input event from the backend. Positions are window pixels, y downward (the same
 // pixels the game reads as the screen size).
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Quit, Resized };
+  // FocusLost: the window lost the keyboard focus or was minimised (on the web: the page was
+  // hidden); FocusGained: it is back. Both are the Engine's, not the game's input.
+  enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Quit, Resized, FocusLost, FocusGained };
   Kind kind = Kind::TouchDown;
   int touchId = 0;
   Vec2 position;

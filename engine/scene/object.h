@@ -170,6 +170,9 @@ class Script {
   virtual void onCollision(const Contact&) {}
   virtual void onTrigger(Collider& /*other*/) {}
   virtual void onQuit() {}
+  // The game lost the player's attention (focused false: the window lost focus or was
+  // minimised, the page was hidden) or has it back. Saved progress is written right after a loss.
+  virtual void onFocus(bool /*focused*/) {}
 
  private:
   friend class SceneObject;

@@ -295,6 +295,12 @@ SceneObject* World::findByTag(std::string_view tag) const {
   return nullptr;
 }
 
+void World::notifyFocus(bool focused) {
+  const size_t n = scripts_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Script* s = scripts_[i]; s && s->isRunning()) s->onFocus(focused);
+}
+
 void World::notifyQuit() {
   const size_t n = scripts_.size();
   for (size_t i = 0; i < n; ++i)

@@ -88,6 +88,8 @@ class World {
 
   // Runs onQuit of every script.
   void notifyQuit();
+  // Runs onFocus of every running script.
+  void notifyFocus(bool focused);
   // Destroys every object now, persistent ones too (shutdown, tests).
   void clear();
 

@@ -4,7 +4,7 @@ namespace game {
 
 engine::Ref<AnimationManager> AnimationManager::Instance;
 
-// Showing the effect comes with the feedback issue.
+// Not built yet: the effect.
 void AnimationManager::_DoDieEffect(engine::Vec2 /*m_pos*/) {}
 
 }  // namespace game

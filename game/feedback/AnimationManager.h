@@ -1,6 +1,5 @@
 #pragma once
-// The collected-coin and death effects. Only what the character calls is declared here; the
-// rest comes with the feedback issue.
+// The collected-coin and death effects. Only what other classes call is declared so far.
 
 #include "engine/core/math.h"
 #include "engine/scene/object.h"

@@ -4,8 +4,11 @@ namespace game {
 
 engine::Ref<SoundManager> SoundManager::Instance;
 
-// Playing the clips comes with the sound issue.
+// Not built yet: playing the clips.
 void SoundManager::_PlayDieMusic() {}
 void SoundManager::_PlayCollectstarMusic() {}
+void SoundManager::_PlayUIButtonMusic() {}
+void SoundManager::_CountDownMuisic() {}
+void SoundManager::_CheckIfAudioIsMute() {}
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
-// Sound effects and the volume switch. Only what the character calls is declared here; the
-// rest comes with the sound issue.
+// Sound effects and the volume switch. Only what other classes call is declared so far.
 
 #include "engine/scene/object.h"
 #include "engine/core/ref.h"
@@ -13,6 +12,9 @@ class SoundManager : public engine::Script {
 
   void _PlayDieMusic();          // a deadly contact
   void _PlayCollectstarMusic();  // a coin taken
+  void _PlayUIButtonMusic();     // a button of the screens pressed
+  void _CountDownMuisic();       // one second of the continue countdown
+  void _CheckIfAudioIsMute();    // applies the saved volume key
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
-// The endless course builder. Only what the character calls is declared here; the builder
-// itself comes with the level content issue.
+// The endless course builder. Only what other classes call is declared so far.
 
 #include "engine/scene/object.h"
 #include "engine/core/ref.h"
@@ -16,6 +15,8 @@ class EndlessManager : public engine::Script {
 
   // Places the next course item; `m_distance` is the character's climbed distance.
   void _GenrateObstacle(float m_distance);
+  // Which power-up kinds the coming run may place (those with charges); true if any.
+  bool _CheckIfPowerupAvailable();
 };
 
 }  // namespace game

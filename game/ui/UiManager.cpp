@@ -4,9 +4,10 @@ namespace game {
 
 engine::Ref<UiManager> UiManager::Instance;
 
-// The run flow behind these calls comes with the screens issue.
+// Not built yet: the screens and the run flow.
 void UiManager::_OnPlayerDied() {}
 void UiManager::_AddScore() {}
 void UiManager::_LevelWon() {}
+void UiManager::_SetLevel() {}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// The screen manager of a play scene. Only the part that the character and the finish line
-// call is declared here; the screens, run flow and labels come with the screens issue.
+// The screen manager of a play scene. Only what other classes call is declared here so far;
+// the screens, the run flow and the labels are not built yet.
 
 #include <vector>
 
@@ -21,6 +21,7 @@ class UiManager : public engine::Script {
   void _OnPlayerDied();  // a fatal contact of the character
   void _AddScore();      // one coin touched
   void _LevelWon();      // the finish line was crossed
+  void _SetLevel();      // the level builder read the level number: level labels and intro
 };
 
 }  // namespace game

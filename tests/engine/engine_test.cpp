@@ -143,4 +143,29 @@ TEST(EngineKeyTapsTest, ABoundKeyTapsItsSideOfTheScreenOnATouchOfItsOwn) {
   EXPECT_EQ(tw.input().touchCount(), 0);
 }
 
+// Losing the focus (alt-tab, minimising, a hidden page) tells the scripts, then writes the
+// saved progress; getting it back tells them too and writes nothing.
+TEST(EngineFocusTest, ScriptsHearTheFocusAndALossSavesProgress) {
+  testing_support::TestWorld tw;
+  struct Listener : engine::Script {
+    std::vector<bool> heard;
+    void onFocus(bool focused) override { heard.push_back(focused); }
+  };
+  auto* l = tw.world().createObject("l")->add<Listener>();
+  tw.step();
+  tw.prefs().write("coins", 3);
+  engine::InputEvent e;
+  e.kind = engine::InputEvent::Kind::FocusLost;
+  tw.engine().injectInput(e);
+  tw.step();
+  EXPECT_EQ(l->heard, (std::vector<bool>{false}));
+  EXPECT_FALSE(tw.prefs().hasUnsavedChanges());
+  tw.prefs().write("coins", 4);
+  e.kind = engine::InputEvent::Kind::FocusGained;
+  tw.engine().injectInput(e);
+  tw.step();
+  EXPECT_EQ(l->heard, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(tw.prefs().hasUnsavedChanges());
+}
+
 }  // namespace

@@ -178,14 +178,27 @@ void SdlPlatform::translate(const SDL_Event& e) {
       pending_.push_back(ev);
       return;
     }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        InputEvent ev;
-        ev.kind = Kind::Resized;
-        ev.position = screenSize();
-        pending_.push_back(ev);
+    case SDL_WINDOWEVENT: {
+      InputEvent ev;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          ev.kind = Kind::Resized;
+          ev.position = screenSize();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          ev.kind = Kind::FocusLost;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          ev.kind = Kind::FocusGained;
+          break;
+        default:
+          return;
       }
+      pending_.push_back(ev);
       return;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Touches also arrive as synthesised mouse events: those are already counted as fingers.

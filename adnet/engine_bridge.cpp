@@ -1,13 +1,13 @@
 #include "adnet/engine_bridge.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "adnet/ad_network.h"
 #include "adnet/ad_overlay.h"
+#include "engine/core/text.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/core/clock.h"
@@ -16,11 +16,6 @@ namespace adnet {
 namespace {
 
 using engine::InputEvent;
-
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // What the hooks remember between events and frames. Main thread only.
 class OverlayBridge {
@@ -63,11 +58,11 @@ class OverlayBridge {
         return touches_.erase(e.touchId) != 0 || showing;
       case InputEvent::Kind::KeyDown:
         if (!showing) return false;
-        keys_.insert(lowerCase(e.key));
+        keys_.insert(engine::text::lowerCase(e.key));
         return true;
       case InputEvent::Kind::KeyUp:
         // A key held since before the card is released to the game, or it would stay held.
-        return keys_.erase(lowerCase(e.key)) != 0;
+        return keys_.erase(engine::text::lowerCase(e.key)) != 0;
       case InputEvent::Kind::Quit:
       case InputEvent::Kind::Resized:
       case InputEvent::Kind::FocusLost:

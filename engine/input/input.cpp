@@ -1,15 +1,11 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/core/text.h"
 
 namespace engine {
 namespace {
-
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isTouchEvent(InputEvent::Kind kind) {
   return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove ||
@@ -100,7 +96,7 @@ bool Input::applyTouch(const Pending& e) {
 }
 
 bool Input::applyKey(const InputEvent& e) {
-  const std::string name = lowerCase(e.key);
+  const std::string name = text::lowerCase(e.key);
   KeyState* key = findKey(name);
   if (key && (key->down || key->up)) return false;
   if (e.kind == InputEvent::Kind::KeyDown) {
@@ -143,17 +139,17 @@ bool Input::anyTouchDown() const {
 }
 
 bool Input::keyPressed(const std::string& name) const {
-  const KeyState* k = findKey(lowerCase(name));
+  const KeyState* k = findKey(text::lowerCase(name));
   return k && k->down;
 }
 
 bool Input::keyHeld(const std::string& name) const {
-  const KeyState* k = findKey(lowerCase(name));
+  const KeyState* k = findKey(text::lowerCase(name));
   return k && k->held;
 }
 
 bool Input::keyReleased(const std::string& name) const {
-  const KeyState* k = findKey(lowerCase(name));
+  const KeyState* k = findKey(text::lowerCase(name));
   return k && k->up;
 }
 

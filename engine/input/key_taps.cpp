@@ -1,22 +1,15 @@
 #include "engine/input/key_taps.h"
 
-#include <cctype>
-
+#include "engine/core/text.h"
 #include "engine/input/input.h"
 
 namespace engine {
-namespace {
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-}  // namespace
 
-void KeyTaps::bind(const std::string& key, float xFraction) { bindings_.push_back({lowerCase(key), xFraction}); }
+void KeyTaps::bind(const std::string& key, float xFraction) { bindings_.push_back({text::lowerCase(key), xFraction}); }
 
 void KeyTaps::apply(const InputEvent& event, Vec2 screen, Input& input) const {
   if (event.kind != InputEvent::Kind::KeyDown) return;
-  const std::string key = lowerCase(event.key);
+  const std::string key = text::lowerCase(event.key);
   for (size_t i = 0; i < bindings_.size(); ++i) {
     if (bindings_[i].key != key) continue;
     const Vec2 at{screen.x * bindings_[i].xFraction, screen.y * 0.5f};

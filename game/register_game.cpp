@@ -18,7 +18,15 @@
 #include "game/economy/SpriteContainer.h"
 #include "game/feedback/AnimationManager.h"
 #include "game/feedback/SoundManager.h"
+#include "game/level/Effect_1.h"
+#include "game/level/Effect_2.h"
 #include "game/level/EndlessManager.h"
+#include "game/level/Instaruction.h"
+#include "game/level/Levelmanager.h"
+#include "game/level/MovingEffect.h"
+#include "game/level/ObstacleEffects.h"
+#include "game/level/RotationSequence.h"
+#include "game/level/Rotator.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -38,7 +46,16 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<PlaySceneStarter>("PlaySceneStarter");
   // Screens, course, economy and feedback (filled in as they are built).
   r.add<UiManager>("UiManager");
+  // Level content: the course builders, the motion of obstacle parts, the tutorial.
+  r.add<Levelmanager>("Levelmanager");
   r.add<EndlessManager>("EndlessManager");
+  r.add<MovingEffect>("MovingEffect");
+  r.add<ObstacleEffects>("ObstacleEffects");
+  r.add<RotationSequence>("RotationSequence");
+  r.add<Rotator>("Rotator");
+  r.add<Effect_1>("Effect_1");
+  r.add<Effect_2>("Effect_2");
+  r.add<Instaruction>("Instaruction");
   r.add<PowerUpStore>("PowerUpStore");
   r.add<SpriteContainer>("SpriteContainer");
   r.add<SoundManager>("SoundManager");

@@ -41,6 +41,10 @@ void MovingEffect::onStart() {
       break;
     case 4:
       // A conveyor: grows from its size at start, slides, vanishes; the repeat puts it back.
+      // A repeat restores each tween's captured start only when that tween begins, so the
+      // slide's start is restored first, at once: otherwise the part would grow again at the
+      // far end and only then jump back.
+      seq.append(moveX(o, o.localPosition().x, 0));
       seq.append(scale(o, 1, 0.4f)).ease(m_ease);
       seq.append(moveX(o, m_endpoint, m_movetime)).ease(m_ease);
       seq.append(scale(o, 0, 0));

@@ -106,9 +106,11 @@ def crusher(name, x, y, w=1.0, h=0.55, extra=()):
 
 
 def rod(name, length, extra=(), children=()):
-    """A pendulum arm hanging from its pivot at the object's origin, drawn and solid along -y."""
-    return {"name": name, "tag": "enemy", "position": [0, 0, 0],
-            "components": [body(), {"type": "BoxCollider", "size": [0.16, r(length)], "offset": [0, r(-length / 2)]},
+    """A pendulum arm hanging from its pivot: its object sits halfway down, so the drawing and
+    the collider (both centred on it) run from the pivot to the weight at the arm's end; the
+    children are placed from the arm's middle."""
+    return {"name": name, "tag": "enemy", "position": [0, r(-length / 2), 0],
+            "components": [body(), {"type": "BoxCollider", "size": [0.16, r(length)]},
                            {"type": "Sprite", "sprite": "chain_rod", "size": [0.22, r(length)], "drawOrder": 5}]
             + list(extra), "children": list(children)}
 
@@ -131,6 +133,12 @@ def bolt(name="Bolt", size=0.34):
 
 def coin(x, y):
     return {"template": "coin", "position": xyz(x, y)}
+
+
+def mirrored_coins(points):
+    """Coins of an obstacle pinned to a wall: each on both sides of its root, one of the pair
+    inside the course whichever wall the builder picks (the other lies beyond the far wall)."""
+    return [coin(sx * x, y) for x, y in points for sx in (-1, 1)]
 
 
 def coin_line(x0, y0, x1, y1, n):
@@ -216,6 +224,253 @@ obstacle("zigzag", 4.46, [bar("LowBar", -1.35, 0.23, 3.3, extra=[edge(1.15)]),
          [coin(1.5, 0.23), coin(1.1, 1.5), coin(0.2, 2.6), coin(-0.8, 3.4), coin(-1.4, 4.23)], (0, 0, 0))
 
 
+
+# 05: one blade spinning in the middle of the way.
+obstacle("spinner", 2.7, [blade("Blade", 0, 1.35, 2.4, extra=[spin(100)])],
+         coin_line(-2.1, 0.4, -2.1, 2.3, 3) + coin_line(2.1, 0.4, 2.1, 2.3, 3), (0, -1, 1))
+
+# 06: a gate whose gap slides from side to side; its coins ride with it.
+obstacle("gate_slide", 0.46, [pivot("Gate", -1.0, 0.23, extra=[moving(1, 1.8, startpoint=-1.0, endpoint=1.0)],
+                                    children=[dict(bar("LeftBar", -3.1, 0, 4.0)), dict(bar("RightBar", 3.1, 0, 4.0)),
+                                              coin(0, 0), coin(0, 0.9)])],
+         [coin(0, -0.9)])
+
+
+def pendulum(name, x, pivot_y, length, start, to, time, weight=0.34):
+    arm = rod("Rod", length, children=[ball("Weight", 0, -length / 2, weight)])
+    return pivot(name, x, pivot_y, extra=[swing(start, to, time)], children=[arm, bolt()], rotation=start)
+
+
+# 07: a pendulum swinging across the middle.
+obstacle("pendulum", 2.95, [pendulum("Pendulum", 0, 2.95, 2.2, -55, 55, 1.2)],
+         [coin(-2.2, 0.6), coin(2.2, 0.6), coin(0, 3.4 - 3.0)], (0, -1, 1))
+
+
+# 08: a long slab from the wall sliding up and down; the way is along the other wall. Pinned to
+# a wall: the slab is centred on it (the two builders pick opposite walls for the same id).
+obstacle("wall_piston", 2.9, [bar("Piston", 0, 0.23, 9.0, extra=[moving(3, 1.4, startpoint=0.23, endpoint=2.67)])],
+         mirrored_coins([(5.25, 0.9), (5.25, 2.0), (5.1, 3.4)]), (1, 0, 0))
+
+
+def pulsing(name, x, y, radius, time):
+    return orb(name, x, y, radius, extra=[effects(3, target=name, time=time)])
+
+
+# 09: three orbs that swell and shrink together; slip between them while they are small.
+obstacle("pulse_orbs", 1.2, [pulsing("OrbA", -2.0, 0.6, 0.35, 0.7), pulsing("OrbB", 0, 0.6, 0.35, 0.7),
+                             pulsing("OrbC", 2.0, 0.6, 0.35, 0.7)],
+         [coin(-1.0, 0.6), coin(1.0, 0.6)])
+
+
+def flipper(name, left, y, length, tilt, time):
+    side = -1 if left else 1
+    arm = bar("Arm", -side * length / 2, 0, length)
+    return pivot(name, side * 3.0, y, extra=[effects(6, target=name, time=time)], children=[arm, bolt()],
+                 rotation=-side * tilt)
+
+
+# 10: two flippers on the walls snap up and settle flat, over and over.
+obstacle("flippers", 1.75, [flipper("LeftFlipper", True, 0.25, 2.2, 35, 1.4),
+                            flipper("RightFlipper", False, 0.25, 2.2, 35, 1.4)],
+         coin_line(0, -0.5, 0, 1.6, 3))
+
+
+def conveyor(name, y, x_from, x_to, time, w=1.2):
+    part = crusher(name, x_from, y, w, 0.5, extra=[moving(4, time, ease="Linear", endpoint=x_to)])
+    part["scale"] = 0.2
+    return part
+
+
+# 11: crushers growing on one side, riding across and vanishing, in two lanes.
+obstacle("conveyor", 2.55, [conveyor("LowLane", 0.25, -2.3, 2.3, 1.8), conveyor("HighLane", 2.3, 2.3, -2.3, 1.5)],
+         [coin(2.3, 0.25), coin(-2.3, 2.3), coin(0, 1.3)])
+
+# 12: a long blade turning on its axle in the wall (pinned to a wall, centred on it).
+obstacle("wall_spinner", 4.5, [pivot("Axle", 0, 2.25, children=[blade("Blade", 0, 0, 4.4, extra=[spin(80)]), bolt()])],
+         mirrored_coins([(4.4, 0.8), (4.6, 2.25), (4.4, 3.7)]), (1, 0, 0))
+
+
+def runner(name, x, y, speed, start, rotation=0, radius=0.45):
+    part = saw("Saw", start, start, radius)
+    return pivot(name, x, y, extra=[diagonal("Saw", speed)], children=[part], rotation=rotation)
+
+
+# 13: a saw running up the diagonal, over and over. (Effect_2 reaches past the view's edge.)
+runner_track = runner("Track", 0, 3.45, 2.2, -3)
+runner_track["components"][0]["m_transformtomove"] = "Track/Saw"
+obstacle("diagonal_runner", 7.9, [runner_track],
+         [coin(-1.8, 5.2), coin(-1.0, 4.4), coin(1.0, 2.5), coin(1.8, 1.7)])
+
+
+def cross(name, x, y, length, speed, blades=2):
+    arms = [blade(f"Blade{k}", 0, 0, length, rotation=180 * k / blades) for k in range(blades)]
+    return pivot(name, x, y, extra=[effects(0, rotate=name, speed=speed)], children=arms + [bolt()])
+
+
+# 14: a cross of blades turning in the middle.
+obstacle("cross_spinner", 2.9, [cross("Cross", 0, 1.45, 2.6, 70)],
+         coin_line(-2.2, 0.3, -2.2, 2.6, 3) + coin_line(2.2, 0.3, 2.2, 2.6, 3), (0, -1, 1))
+
+# 15: a gap in a wall of bars, and a crusher riding up and down through it.
+obstacle("elevator", 3.0, wall_bars(1.5, -1.0, 1.0) +
+         [crusher("Lift", 0, 0.25, 1.0, 0.5, extra=[moving(3, 1.3, startpoint=0.25, endpoint=2.75)])],
+         [coin(-1.6, 2.5), coin(1.6, 2.5), coin(0, 3.6)])
+
+
+def wrapping_row(name, y, speed, count=3, w=0.9):
+    spacing = 6.0 / count
+    parts = [crusher(f"{name}{k}", -3 + spacing * (k + 0.5), 0, w, 0.5) for k in range(count)]
+    return pivot(name, 0, y, extra=[wrap(f"{name}/{name}{k}", speed, speed < 0) for k in range(count)],
+                 children=parts)
+
+
+# 16: a row of crushers sliding right and coming back round from the left.
+obstacle("wrap_row", 0.5, [wrapping_row("Row", 0.25, 1.3)], [coin(0, -0.8), coin(0, 1.3)])
+
+# 17: two saws sliding past each other.
+obstacle("saw_crossing", 0.9, [saw("SawA", -2.2, 0.45, 0.45, extra=[moving(1, 1.4, startpoint=-2.2, endpoint=2.2)]),
+                               saw("SawB", 2.2, 0.45, 0.45, extra=[moving(1, 1.4, startpoint=2.2, endpoint=-2.2)])],
+         [coin(0, 0.45), coin(0, 1.5)])
+
+# 18: a great cross turning on its axle in the wall (pinned to a wall, centred on it).
+obstacle("wall_cross", 7.9, [cross("Cross", 0, 3.95, 7.6, 45)],
+         mirrored_coins([(5.0, 1.5), (5.0, 3.95), (5.0, 6.4)]), (1, 0, 0))
+
+
+def jaw(name, left, y, length, time):
+    side = -1 if left else 1
+    return bar(name, side * 2.5, y, length,
+               extra=[moving(1, time, endpoint=side * 1.35, cornerobject=True, left=left)])
+
+
+# 19: jaws from the corners snap together in the middle and open again.
+obstacle("jaws", 0.46, [jaw("LeftJaw", True, 0.23, 2.3, 0.9), jaw("RightJaw", False, 0.23, 2.3, 0.9)],
+         [coin(0, -0.8), coin(0, 0.23), coin(0, 1.2)])
+
+
+def random_blade(name, x, y, length, speed=0):
+    extra = [effects(2, target=name)] + ([spin(speed)] if speed else [])
+    return blade(name, x, y, length, extra=extra)
+
+
+# 20: three short blades at random angles, new ones on every course; the middle one turns.
+obstacle("random_blades", 1.4, [random_blade("BladeA", -2.15, 0.7, 1.3), random_blade("BladeB", 0, 0.7, 1.3, 45),
+                                random_blade("BladeC", 2.15, 0.7, 1.3)],
+         [coin(-1.07, 0.7), coin(1.07, 0.7)])
+
+# 21: two pendulums swinging side by side.
+obstacle("double_pendulum", 2.7, [pendulum("LeftPendulum", -1.4, 2.7, 1.9, -40, 40, 1.1, 0.3),
+                                  pendulum("RightPendulum", 1.4, 2.7, 1.9, -40, 40, 1.1, 0.3)],
+         [coin(0, 0.6), coin(0, 1.6)])
+
+# 22: two saws crossing on diagonal runs.
+obstacle("crossing_runs", 2.9, [saw("SawA", -2.0, 0.45, 0.45, extra=[moving(2, 1.5, sp=(-2.0, 0.45), ep=(2.0, 2.45))]),
+                                saw("SawB", 2.0, 0.45, 0.45, extra=[moving(2, 1.5, sp=(2.0, 0.45), ep=(-2.0, 2.45))])],
+         [coin(0, 0.3), coin(-2.2, 2.6), coin(2.2, 2.6)])
+
+
+def orbit(name, x, y, radius, speed, balls=2, pulse=0.0, weight=0.32):
+    parts = [ball(f"Ball{k}", radius * math.cos(2 * math.pi * k / balls), radius * math.sin(2 * math.pi * k / balls),
+                  weight) for k in range(balls)]
+    fx = effects(1 if pulse else 0, rotate=name, target=name if pulse else None, speed=speed, time=pulse or 1.0)
+    return pivot(name, x, y, extra=[fx], children=parts)
+
+
+def hub_hazard(name, x, y, radius=0.26):
+    return hazard(name, x, y, "hub", (radius * 2.4, radius * 2.4), {"type": "CircleCollider", "radius": radius}, order=8)
+
+
+# 23: two balls orbiting a hub, their orbit breathing in and out.
+obstacle("orbiter", 4.1, [orbit("Orbit", 0, 2.05, 1.5, 90, pulse=0.8), hub_hazard("Hub", 0, 2.05)],
+         [coin(-2.4, 2.05), coin(2.4, 2.05)])
+
+# 24: two rows of crushers sliding opposite ways.
+obstacle("wrap_rows", 3.1, [wrapping_row("LowRow", 0.25, 1.3), wrapping_row("HighRow", 2.85, -1.3)],
+         [coin(0, 1.55)])
+
+
+def spinning_blade(name, x, y, length, speed):
+    return blade(name, x, y, length, extra=[spin(speed)])
+
+
+# 25: two blades turning against each other.
+obstacle("twin_spinners", 2.5, [spinning_blade("LeftBlade", -1.5, 1.25, 2.2, 110),
+                                spinning_blade("RightBlade", 1.5, 1.25, 2.2, -110)],
+         [coin(0, 0.5), coin(0, 1.25), coin(0, 2.0)])
+
+
+# 26: the zigzag's bars slide in and out of the walls by turns.
+obstacle("zig_sliders", 4.46, [bar("LowBar", -1.35, 0.23, 3.3, extra=[moving(1, 1.2, startpoint=-1.35, endpoint=-2.55)]),
+                               bar("HighBar", 2.55, 4.23, 3.3, extra=[moving(1, 1.2, startpoint=2.55, endpoint=1.35)])],
+         [coin(0, 1.3), coin(0, 2.3), coin(0, 3.3)])
+
+# 27: a blade turning below a bar sliding from side to side.
+obstacle("spin_and_slide", 3.65, [spinning_blade("Blade", 0, 1.2, 2.2, 90),
+                                  bar("Slider", -1.5, 3.42, 2.2, extra=[moving(1, 1.6, startpoint=-1.5, endpoint=1.5)])],
+         [coin(-2.2, 1.2), coin(2.2, 1.2), coin(0, 2.6)])
+
+# 28: a row of three pendulums swinging together.
+obstacle("pendulum_row", 2.35, [pendulum("PendulumA", -2.0, 2.35, 1.6, -45, 45, 1.0, 0.3),
+                                pendulum("PendulumB", 0, 2.35, 1.6, -45, 45, 1.0, 0.3),
+                                pendulum("PendulumC", 2.0, 2.35, 1.6, -45, 45, 1.0, 0.3)],
+         [coin(-1.0, 0.5), coin(1.0, 0.5)])
+
+
+def ring(name, x, y, radius, speed, positions=8, missing=(2, 6), pulse=0.0, weight=0.3):
+    parts = [ball(f"Ball{k}", radius * math.cos(2 * math.pi * k / positions), radius * math.sin(2 * math.pi * k / positions),
+                  weight) for k in range(positions) if k not in missing]
+    fx = effects(1 if pulse else 0, rotate=name, target=name if pulse else None, speed=speed, time=pulse or 1.0)
+    return pivot(name, x, y, extra=[fx], children=parts)
+
+
+# 29: a turning ring of spiked balls with two gaps: go through when they line up.
+obstacle("ring_gate", 4.6, [ring("Ring", 0, 2.3, 2.0, 45)], [coin(0, 1.6), coin(0, 2.3), coin(0, 3.0)])
+
+# 30: two rows of swelling orbs.
+obstacle("pulse_grid", 3.6, [pulsing("OrbA", -2.0, 0.6, 0.35, 0.7), pulsing("OrbB", 0, 0.6, 0.35, 0.7),
+                             pulsing("OrbC", 2.0, 0.6, 0.35, 0.7), pulsing("OrbD", -3.0, 3.0, 0.35, 0.9),
+                             pulsing("OrbE", -1.0, 3.0, 0.35, 0.9), pulsing("OrbF", 1.0, 3.0, 0.35, 0.9),
+                             pulsing("OrbG", 3.0, 3.0, 0.35, 0.9)],
+         [coin(-1.0, 0.6), coin(1.0, 0.6), coin(-2.0, 3.0), coin(0, 3.0), coin(2.0, 3.0)])
+
+# 31: three rows of crushers, each its own way and speed.
+obstacle("triple_wrap", 5.7, [wrapping_row("RowA", 0.25, 1.2), wrapping_row("RowB", 2.85, -1.5),
+                              wrapping_row("RowC", 5.45, 1.8)],
+         [coin(0, 1.55), coin(0, 4.15)])
+
+# 32: a small cross turning inside two orbiting balls turning the other way.
+obstacle("cross_orbit", 4.6, [cross("Cross", 0, 2.3, 1.6, 90), orbit("Orbit", 0, 2.3, 2.0, -60)],
+         [coin(-2.5, 2.3), coin(2.5, 2.3)])
+
+
+def saw_gate(name, y, x_from, x_to, time, gap=2.4):
+    half = gap / 2
+    return pivot(name, x_from, y, extra=[moving(1, time, startpoint=x_from, endpoint=x_to)],
+                 children=[bar("LeftBar", -half - 2.0, 0, 4.0), bar("RightBar", half + 2.0, 0, 4.0),
+                           saw("LeftSaw", -half, 0, 0.4), saw("RightSaw", half, 0, 0.4), coin(0, 0)])
+
+
+# 33: two sliding gates edged with saws, moving opposite ways.
+obstacle("double_gate", 3.6, [saw_gate("LowGate", 0.4, -1.2, 1.2, 1.5), saw_gate("HighGate", 3.2, 1.2, -1.2, 1.3)],
+         [coin(0, 1.8)])
+
+
+# 34: two saws running the two diagonals, crossing in the middle.
+track_a = runner("TrackA", 0, 3.45, 2.2, -3)
+track_a["components"][0]["m_transformtomove"] = "TrackA/Saw"
+track_b = runner("TrackB", 0, 3.45, 2.2, 0.5, rotation=90)
+track_b["components"][0]["m_transformtomove"] = "TrackB/Saw"
+obstacle("diagonal_cross", 7.9, [track_a, track_b], [coin(-2.2, 3.45), coin(2.2, 3.45), coin(0, 0.6)])
+
+# 35: the ring gate again, breathing in and out as it turns.
+obstacle("ring_pulse", 5.3, [ring("Ring", 0, 2.65, 1.85, 50, pulse=1.1)], [coin(0, 2.0), coin(0, 2.65), coin(0, 3.3)])
+
+# 36: the gauntlet: a conveyor, a turning blade above it, swelling orbs on top.
+obstacle("gauntlet", 5.9, [conveyor("Lane", 0.25, -2.3, 2.3, 1.6), spinning_blade("Blade", 0, 2.75, 2.2, 100),
+                           pulsing("OrbA", -1.7, 5.3, 0.35, 0.8), pulsing("OrbB", 1.7, 5.3, 0.35, 0.8)],
+         [coin(-2.2, 2.75), coin(2.2, 2.75), coin(0, 4.2), coin(0, 5.3)])
+
+
 def write_all():
     for f in os.listdir(OUT):
         if f.startswith("obstacle_") and f[9:11].isdigit():
@@ -224,7 +479,16 @@ def write_all():
     for index, (name, height, (oid, xmin, xmax), parts, coins) in enumerate(SET):
         top = height + ROOT_ABOVE
         room = max(top + CLEAR, MIN_ROOM)
-        shift = lambda o: dict(o, position=[o["position"][0], r(o["position"][1] - top), 0])
+        def shift(o):
+            """A part of the root moved down by `top`, with the heights its own motion runs to."""
+            o = dict(o, position=[o["position"][0], r(o["position"][1] - top), 0])
+            for c in o.get("components", []):
+                if c["type"] == "MovingEffect" and c["m_effectid"] == 3:
+                    c["m_startpoint"], c["m_endpoint"] = r(c.get("m_startpoint", 0) - top), r(c.get("m_endpoint", 0) - top)
+                if c["type"] == "MovingEffect" and c["m_effectid"] == 2:
+                    c["m_sp"] = [c["m_sp"][0], r(c["m_sp"][1] - top)]
+                    c["m_ep"] = [c["m_ep"][0], r(c["m_ep"][1] - top)]
+            return o
         children = [shift(p) for p in parts]
         children.append({"name": "Marker", "tag": "genrator", "position": [0, r(-top - MARKER_BELOW), 0],
                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [12, 0.3]}]})

@@ -298,7 +298,8 @@ Key keyOf(const State& s) {
 }
 
 // The taps of a path through, each at the frame it is read; empty when none was found.
-std::vector<std::pair<int, int>> search(const Recording& rec, int firstFrame, float margin, float goalY) {
+std::vector<std::pair<int, int>> search(const Recording& rec, int firstFrame, float margin, float goalY,
+                                        float horizon = kHorizon) {
   Model m{rec, margin, goalY};
   std::vector<Node> nodes;
   State start;
@@ -306,7 +307,7 @@ std::vector<std::pair<int, int>> search(const Recording& rec, int firstFrame, fl
   start.smoothed = rec.smoothed[static_cast<size_t>(firstFrame - 1)];
   std::vector<int> beam;
   const int lastFrame = std::min(static_cast<int>(rec.hazards.size()) - 1,
-                                 firstFrame + static_cast<int>(kHorizon / kFrame));
+                                 firstFrame + static_cast<int>(horizon / kFrame));
   // The first tap is forced at the start time.
   for (int first : {1, 2}) {
     Node n{start, -1, first, firstFrame - 1};
@@ -454,6 +455,27 @@ Extent measure(const std::string& templateName, Placement placement, float secon
       for (Vec2 q : o.points) take(q, 0);
     }
   return e;
+}
+
+float slowdown(const std::string& templateName, Placement placement, int samples, float spread) {
+  float rootY = 0, room = 0;
+  const int frames = 4 + static_cast<int>((spread + kHorizon) / kFrame) + 2;
+  const Recording rec = record(templateName, placement, frames, &rootY, &room);
+  if (rec.hazards.size() < 3) return 0;
+  const float goalY = rec.top + kAboveTop;
+  Recording open = rec;
+  for (auto& frame : open.hazards) frame.clear();
+  const auto quickest = [&](const Recording& r, int firstFrame) {
+    const auto taps = search(r, firstFrame, 0.12f, goalY);
+    return taps.empty() ? kHorizon : static_cast<float>(taps.back().first - firstFrame + 1) * kFrame;
+  };
+  float sum = 0, free = 0;
+  for (int k = 0; k < samples; ++k) {
+    const int firstFrame = 4 + static_cast<int>(std::lround(spread * static_cast<float>(k) / samples / kFrame));
+    sum += quickest(rec, firstFrame);
+    free += quickest(open, firstFrame);
+  }
+  return free > 0 ? sum / free : 0;
 }
 
 }  // namespace course_check

@@ -47,6 +47,12 @@ struct Attempt {
 // Searches and replays one placement and start time.
 Attempt prove(const std::string& templateName, Placement placement, float startTime);
 
+// How long the obstacle holds a character up: over `samples` arrival times spread over `spread`
+// seconds, the mean time of the quickest way through the search finds (margin 0.12), divided by
+// the time the same climb takes with no obstacle. 1 for an obstacle one can fly straight
+// through; more for one that makes the character wait for a gap or weave round.
+float slowdown(const std::string& templateName, Placement placement, int samples, float spread);
+
 // How far the obstacle's hazards reach over `seconds` of play, relative to its root's height.
 struct Extent {
   float top = -1e9f, bottom = 1e9f, left = 1e9f, right = -1e9f;

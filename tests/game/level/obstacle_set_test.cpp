@@ -141,4 +141,31 @@ TEST(ObstacleSet, EveryObstacleCanBePassedUnderEachPlacementFromSeveralArrivalTi
   }
 }
 
+TEST(ObstacleSet, DifficultyRisesAlongTheList) {
+  // Two measures per obstacle, over its placements: how wide a safety margin still finds a way
+  // through (forgiveness), and how much longer than a free climb the quickest way takes (timing).
+  const auto set = courseSet();
+  std::vector<float> difficulty;
+  std::printf("%-32s %8s %8s %10s\n", "obstacle", "margin", "slowdown", "difficulty");
+  for (const std::string& name : set) {
+    float margin = 1, slow = 0;
+    for (const auto& p : course_check::placementsOf(name)) {
+      margin = std::min(margin, course_check::prove(name, p, 0).margin);
+      slow = std::max(slow, course_check::slowdown(name, p, 8, 3.2f));
+    }
+    const float d = 0.5f * std::clamp((0.6f - margin) / 0.6f, 0.0f, 1.0f) + 0.5f * std::clamp(slow - 1, 0.0f, 1.0f);
+    difficulty.push_back(d);
+    std::printf("%-32s %8.2f %8.2f %10.2f\n", name.c_str(), margin, slow, d);
+  }
+  const size_t third = difficulty.size() / 3;
+  const auto mean = [&](size_t from, size_t to) {
+    float sum = 0;
+    for (size_t i = from; i < to; ++i) sum += difficulty[i];
+    return sum / static_cast<float>(to - from);
+  };
+  const float easy = mean(0, third), middle = mean(third, 2 * third), hard = mean(2 * third, difficulty.size());
+  EXPECT_LT(easy, middle) << "the first third should be easier than the middle third";
+  EXPECT_LT(middle, hard) << "the middle third should be easier than the last third";
+}
+
 }  // namespace

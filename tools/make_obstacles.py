@@ -201,35 +201,35 @@ def wall_bars(y, gap_left, gap_right, length=4.0):
     return [bar("LeftBar", gap_left - length / 2, y, length), bar("RightBar", gap_right + length / 2, y, length)]
 
 
-# 00: a wide gap; it moves left or right from one course to the next.
+# a wide gap; it moves left or right from one course to the next.
 obstacle("wide_gap", 0.46, wall_bars(0.23, -1.15, 1.15), coin_line(0, -0.9, 0, 1.1, 3), (0, -1, 1))
 
-# 01: three blocks in steps; coins on the diagonal between them.
+# three blocks in steps; coins on the diagonal between them.
 obstacle("steps", 3.0, [block("BlockA", -1.6, 0.35), block("BlockB", 0.2, 1.5), block("BlockC", 1.9, 2.65)],
          [coin(-0.6, 0.5), coin(0.9, 1.1), coin(1.0, 2.4), coin(-0.6, 2.9)], (0, 0, 1))
 
-# 02: two saws with the way between them.
+# two saws with the way between them.
 obstacle("twin_saws", 1.0, [saw("LeftSaw", -1.35, 0.5), saw("RightSaw", 1.35, 0.5)],
          coin_line(0, -0.6, 0, 1.6, 3), (0, -1, 1))
 
-# 03: one bar sliding slowly from side to side.
+# one bar sliding slowly from side to side.
 obstacle("slow_slider", 0.46, [bar("Slider", -1.3, 0.23, 2.6, extra=[moving(1, 2.0, startpoint=-1.3, endpoint=1.3)])],
          [coin(-2.1, 0.23), coin(2.1, 0.23), coin(0, 1.3)], (0, 0, 0))
 
-# 04: a zigzag of bars from alternate walls.
+# a zigzag of bars from alternate walls.
 # The character climbs far more than it drifts (a tap: about 3 up, 1 across), so bars that make
 # it change sides stand well apart.
-obstacle("zigzag", 4.46, [bar("LowBar", -1.35, 0.23, 3.3, extra=[edge(1.15)]),
-                          bar("HighBar", 1.35, 4.23, 3.3, extra=[edge(1.15)])],
+obstacle("zigzag", 4.46, [bar("LowBar", -1.45, 0.23, 3.1, extra=[edge(1.05)]),
+                          bar("HighBar", 1.45, 4.23, 3.1, extra=[edge(1.05)])],
          [coin(1.5, 0.23), coin(1.1, 1.5), coin(0.2, 2.6), coin(-0.8, 3.4), coin(-1.4, 4.23)], (0, 0, 0))
 
 
 
-# 05: one blade spinning in the middle of the way.
+# one blade spinning in the middle of the way.
 obstacle("spinner", 2.7, [blade("Blade", 0, 1.35, 2.4, extra=[spin(100)])],
          coin_line(-2.1, 0.4, -2.1, 2.3, 3) + coin_line(2.1, 0.4, 2.1, 2.3, 3), (0, -1, 1))
 
-# 06: a gate whose gap slides from side to side; its coins ride with it.
+# a gate whose gap slides from side to side; its coins ride with it.
 obstacle("gate_slide", 0.46, [pivot("Gate", -1.0, 0.23, extra=[moving(1, 1.8, startpoint=-1.0, endpoint=1.0)],
                                     children=[dict(bar("LeftBar", -3.1, 0, 4.0)), dict(bar("RightBar", 3.1, 0, 4.0)),
                                               coin(0, 0), coin(0, 0.9)])],
@@ -241,22 +241,22 @@ def pendulum(name, x, pivot_y, length, start, to, time, weight=0.34):
     return pivot(name, x, pivot_y, extra=[swing(start, to, time)], children=[arm, bolt()], rotation=start)
 
 
-# 07: a pendulum swinging across the middle.
+# a pendulum swinging across the middle.
 obstacle("pendulum", 2.95, [pendulum("Pendulum", 0, 2.95, 2.2, -55, 55, 1.2)],
          [coin(-2.2, 0.6), coin(2.2, 0.6), coin(0, 3.4 - 3.0)], (0, -1, 1))
 
 
-# 08: a long slab from the wall sliding up and down; the way is along the other wall. Pinned to
+# a long slab from the wall sliding up and down; the way is along the other wall. Pinned to
 # a wall: the slab is centred on it (the two builders pick opposite walls for the same id).
-obstacle("wall_piston", 2.9, [bar("Piston", 0, 0.23, 9.0, extra=[moving(3, 1.4, startpoint=0.23, endpoint=2.67)])],
-         mirrored_coins([(5.25, 0.9), (5.25, 2.0), (5.1, 3.4)]), (1, 0, 0))
+obstacle("wall_piston", 2.9, [bar("Piston", 0, 0.23, 8.0, extra=[moving(3, 1.4, startpoint=0.23, endpoint=2.67)])],
+         mirrored_coins([(5.0, 0.9), (5.0, 2.0), (4.9, 3.4)]), (1, 0, 0))
 
 
 def pulsing(name, x, y, radius, time):
     return orb(name, x, y, radius, extra=[effects(3, target=name, time=time)])
 
 
-# 09: three orbs that swell and shrink together; slip between them while they are small.
+# three orbs that swell and shrink together; slip between them while they are small.
 obstacle("pulse_orbs", 1.2, [pulsing("OrbA", -2.0, 0.6, 0.35, 0.7), pulsing("OrbB", 0, 0.6, 0.35, 0.7),
                              pulsing("OrbC", 2.0, 0.6, 0.35, 0.7)],
          [coin(-1.0, 0.6), coin(1.0, 0.6)])
@@ -269,7 +269,7 @@ def flipper(name, left, y, length, tilt, time):
                  rotation=-side * tilt)
 
 
-# 10: two flippers on the walls snap up and settle flat, over and over.
+# two flippers on the walls snap up and settle flat, over and over.
 obstacle("flippers", 1.75, [flipper("LeftFlipper", True, 0.25, 2.2, 35, 1.4),
                             flipper("RightFlipper", False, 0.25, 2.2, 35, 1.4)],
          coin_line(0, -0.5, 0, 1.6, 3))
@@ -281,11 +281,11 @@ def conveyor(name, y, x_from, x_to, time, w=1.2):
     return part
 
 
-# 11: crushers growing on one side, riding across and vanishing, in two lanes.
+# crushers growing on one side, riding across and vanishing, in two lanes.
 obstacle("conveyor", 2.55, [conveyor("LowLane", 0.25, -2.3, 2.3, 1.8), conveyor("HighLane", 2.3, 2.3, -2.3, 1.5)],
          [coin(2.3, 0.25), coin(-2.3, 2.3), coin(0, 1.3)])
 
-# 12: a long blade turning on its axle in the wall (pinned to a wall, centred on it).
+# a long blade turning on its axle in the wall (pinned to a wall, centred on it).
 obstacle("wall_spinner", 4.5, [pivot("Axle", 0, 2.25, children=[blade("Blade", 0, 0, 4.4, extra=[spin(80)]), bolt()])],
          mirrored_coins([(4.4, 0.8), (4.6, 2.25), (4.4, 3.7)]), (1, 0, 0))
 
@@ -295,7 +295,7 @@ def runner(name, x, y, speed, start, rotation=0, radius=0.45):
     return pivot(name, x, y, extra=[diagonal("Saw", speed)], children=[part], rotation=rotation)
 
 
-# 13: a saw running up the diagonal, over and over. (Effect_2 reaches past the view's edge.)
+# a saw running up the diagonal, over and over. (Effect_2 reaches past the view's edge.)
 runner_track = runner("Track", 0, 3.45, 2.2, -3)
 runner_track["components"][0]["m_transformtomove"] = "Track/Saw"
 obstacle("diagonal_runner", 7.9, [runner_track],
@@ -307,13 +307,13 @@ def cross(name, x, y, length, speed, blades=2):
     return pivot(name, x, y, extra=[effects(0, rotate=name, speed=speed)], children=arms + [bolt()])
 
 
-# 14: a cross of blades turning in the middle.
+# a cross of blades turning in the middle.
 obstacle("cross_spinner", 2.9, [cross("Cross", 0, 1.45, 2.6, 70)],
          coin_line(-2.2, 0.3, -2.2, 2.6, 3) + coin_line(2.2, 0.3, 2.2, 2.6, 3), (0, -1, 1))
 
-# 15: a gap in a wall of bars, and a crusher riding up and down through it.
-obstacle("elevator", 3.0, wall_bars(1.5, -1.0, 1.0) +
-         [crusher("Lift", 0, 0.25, 1.0, 0.5, extra=[moving(3, 1.3, startpoint=0.25, endpoint=2.75)])],
+# a gap in a wall of bars, and a crusher riding up and down through it.
+obstacle("elevator", 3.0, wall_bars(1.5, -1.3, 1.3) +
+         [crusher("Lift", 0, 0.25, 0.8, 0.5, extra=[moving(3, 1.6, startpoint=0.25, endpoint=2.75)])],
          [coin(-1.6, 2.5), coin(1.6, 2.5), coin(0, 3.6)])
 
 
@@ -324,15 +324,15 @@ def wrapping_row(name, y, speed, count=3, w=0.9):
                  children=parts)
 
 
-# 16: a row of crushers sliding right and coming back round from the left.
+# a row of crushers sliding right and coming back round from the left.
 obstacle("wrap_row", 0.5, [wrapping_row("Row", 0.25, 1.3)], [coin(0, -0.8), coin(0, 1.3)])
 
-# 17: two saws sliding past each other.
+# two saws sliding past each other.
 obstacle("saw_crossing", 0.9, [saw("SawA", -2.2, 0.45, 0.45, extra=[moving(1, 1.4, startpoint=-2.2, endpoint=2.2)]),
                                saw("SawB", 2.2, 0.45, 0.45, extra=[moving(1, 1.4, startpoint=2.2, endpoint=-2.2)])],
          [coin(0, 0.45), coin(0, 1.5)])
 
-# 18: a great cross turning on its axle in the wall (pinned to a wall, centred on it).
+# a great cross turning on its axle in the wall (pinned to a wall, centred on it).
 obstacle("wall_cross", 7.9, [cross("Cross", 0, 3.95, 7.6, 45)],
          mirrored_coins([(5.0, 1.5), (5.0, 3.95), (5.0, 6.4)]), (1, 0, 0))
 
@@ -343,7 +343,7 @@ def jaw(name, left, y, length, time):
                extra=[moving(1, time, endpoint=side * 1.35, cornerobject=True, left=left)])
 
 
-# 19: jaws from the corners snap together in the middle and open again.
+# jaws from the corners snap together in the middle and open again.
 obstacle("jaws", 0.46, [jaw("LeftJaw", True, 0.23, 2.3, 0.9), jaw("RightJaw", False, 0.23, 2.3, 0.9)],
          [coin(0, -0.8), coin(0, 0.23), coin(0, 1.2)])
 
@@ -353,19 +353,19 @@ def random_blade(name, x, y, length, speed=0):
     return blade(name, x, y, length, extra=extra)
 
 
-# 20: three short blades at random angles, new ones on every course; the middle one turns.
+# three short blades at random angles, new ones on every course; the middle one turns.
 obstacle("random_blades", 1.4, [random_blade("BladeA", -2.15, 0.7, 1.3), random_blade("BladeB", 0, 0.7, 1.3, 45),
                                 random_blade("BladeC", 2.15, 0.7, 1.3)],
          [coin(-1.07, 0.7), coin(1.07, 0.7)])
 
-# 21: two pendulums swinging side by side.
-obstacle("double_pendulum", 2.7, [pendulum("LeftPendulum", -1.4, 2.7, 1.9, -40, 40, 1.1, 0.3),
-                                  pendulum("RightPendulum", 1.4, 2.7, 1.9, -40, 40, 1.1, 0.3)],
+# two pendulums swinging side by side.
+obstacle("double_pendulum", 2.75, [pendulum("LeftPendulum", -1.2, 2.75, 2.0, -50, 50, 0.9, 0.34),
+                                   pendulum("RightPendulum", 1.2, 2.75, 2.0, -50, 50, 0.9, 0.34)],
          [coin(0, 0.6), coin(0, 1.6)])
 
-# 22: two saws crossing on diagonal runs.
-obstacle("crossing_runs", 2.9, [saw("SawA", -2.0, 0.45, 0.45, extra=[moving(2, 1.5, sp=(-2.0, 0.45), ep=(2.0, 2.45))]),
-                                saw("SawB", 2.0, 0.45, 0.45, extra=[moving(2, 1.5, sp=(2.0, 0.45), ep=(-2.0, 2.45))])],
+# two saws crossing on diagonal runs.
+obstacle("crossing_runs", 3.0, [saw("SawA", -2.2, 0.5, 0.5, extra=[moving(2, 1.1, sp=(-2.2, 0.5), ep=(2.2, 2.5))]),
+                                saw("SawB", 2.2, 0.5, 0.5, extra=[moving(2, 1.1, sp=(2.2, 0.5), ep=(-2.2, 2.5))])],
          [coin(0, 0.3), coin(-2.2, 2.6), coin(2.2, 2.6)])
 
 
@@ -380,11 +380,11 @@ def hub_hazard(name, x, y, radius=0.26):
     return hazard(name, x, y, "hub", (radius * 2.4, radius * 2.4), {"type": "CircleCollider", "radius": radius}, order=8)
 
 
-# 23: two balls orbiting a hub, their orbit breathing in and out.
-obstacle("orbiter", 4.1, [orbit("Orbit", 0, 2.05, 1.5, 90, pulse=0.8), hub_hazard("Hub", 0, 2.05)],
+# two balls orbiting a hub, their orbit breathing in and out.
+obstacle("orbiter", 4.95, [orbit("Orbit", 0, 2.5, 1.75, 120, balls=3, pulse=0.6, weight=0.36), hub_hazard("Hub", 0, 2.5)],
          [coin(-2.4, 2.05), coin(2.4, 2.05)])
 
-# 24: two rows of crushers sliding opposite ways.
+# two rows of crushers sliding opposite ways.
 obstacle("wrap_rows", 3.1, [wrapping_row("LowRow", 0.25, 1.3), wrapping_row("HighRow", 2.85, -1.3)],
          [coin(0, 1.55)])
 
@@ -393,23 +393,23 @@ def spinning_blade(name, x, y, length, speed):
     return blade(name, x, y, length, extra=[spin(speed)])
 
 
-# 25: two blades turning against each other.
-obstacle("twin_spinners", 2.5, [spinning_blade("LeftBlade", -1.5, 1.25, 2.2, 110),
-                                spinning_blade("RightBlade", 1.5, 1.25, 2.2, -110)],
+# two blades turning against each other.
+obstacle("twin_spinners", 2.8, [spinning_blade("LeftBlade", -1.45, 1.4, 2.5, 130),
+                                spinning_blade("RightBlade", 1.45, 1.4, 2.5, -130)],
          [coin(0, 0.5), coin(0, 1.25), coin(0, 2.0)])
 
 
-# 26: the zigzag's bars slide in and out of the walls by turns.
-obstacle("zig_sliders", 4.46, [bar("LowBar", -1.35, 0.23, 3.3, extra=[moving(1, 1.2, startpoint=-1.35, endpoint=-2.55)]),
-                               bar("HighBar", 2.55, 4.23, 3.3, extra=[moving(1, 1.2, startpoint=2.55, endpoint=1.35)])],
+# the zigzag's bars slide in and out of the walls by turns.
+obstacle("zig_sliders", 4.46, [bar("LowBar", -1.35, 0.23, 3.3, extra=[moving(1, 0.8, startpoint=-1.35, endpoint=-2.55)]),
+                               bar("HighBar", 2.55, 4.23, 3.3, extra=[moving(1, 0.8, startpoint=2.55, endpoint=1.35)])],
          [coin(0, 1.3), coin(0, 2.3), coin(0, 3.3)])
 
-# 27: a blade turning below a bar sliding from side to side.
-obstacle("spin_and_slide", 3.65, [spinning_blade("Blade", 0, 1.2, 2.2, 90),
-                                  bar("Slider", -1.5, 3.42, 2.2, extra=[moving(1, 1.6, startpoint=-1.5, endpoint=1.5)])],
+# a blade turning below a bar sliding from side to side.
+obstacle("spin_and_slide", 3.85, [spinning_blade("Blade", 0, 1.35, 2.6, 120),
+                                  bar("Slider", -1.4, 3.62, 2.8, extra=[moving(1, 1.2, startpoint=-1.4, endpoint=1.4)])],
          [coin(-2.2, 1.2), coin(2.2, 1.2), coin(0, 2.6)])
 
-# 28: a row of three pendulums swinging together.
+# a row of three pendulums swinging together.
 obstacle("pendulum_row", 2.35, [pendulum("PendulumA", -2.0, 2.35, 1.6, -45, 45, 1.0, 0.3),
                                 pendulum("PendulumB", 0, 2.35, 1.6, -45, 45, 1.0, 0.3),
                                 pendulum("PendulumC", 2.0, 2.35, 1.6, -45, 45, 1.0, 0.3)],
@@ -423,24 +423,24 @@ def ring(name, x, y, radius, speed, positions=8, missing=(2, 6), pulse=0.0, weig
     return pivot(name, x, y, extra=[fx], children=parts)
 
 
-# 29: a turning ring of spiked balls with two gaps: go through when they line up.
-obstacle("ring_gate", 4.6, [ring("Ring", 0, 2.3, 2.0, 45)], [coin(0, 1.6), coin(0, 2.3), coin(0, 3.0)])
+# a turning ring of spiked balls with two gaps: go through when they line up.
+obstacle("ring_gate", 4.5, [ring("Ring", 0, 2.25, 1.9, 65, weight=0.34)], [coin(0, 1.6), coin(0, 2.3), coin(0, 3.0)])
 
-# 30: two rows of swelling orbs.
+# two rows of swelling orbs.
 obstacle("pulse_grid", 3.6, [pulsing("OrbA", -2.0, 0.6, 0.35, 0.7), pulsing("OrbB", 0, 0.6, 0.35, 0.7),
                              pulsing("OrbC", 2.0, 0.6, 0.35, 0.7), pulsing("OrbD", -3.0, 3.0, 0.35, 0.9),
                              pulsing("OrbE", -1.0, 3.0, 0.35, 0.9), pulsing("OrbF", 1.0, 3.0, 0.35, 0.9),
                              pulsing("OrbG", 3.0, 3.0, 0.35, 0.9)],
          [coin(-1.0, 0.6), coin(1.0, 0.6), coin(-2.0, 3.0), coin(0, 3.0), coin(2.0, 3.0)])
 
-# 31: three rows of crushers, each its own way and speed.
+# three rows of crushers, each its own way and speed.
 obstacle("triple_wrap", 5.7, [wrapping_row("RowA", 0.25, 1.2), wrapping_row("RowB", 2.85, -1.5),
                               wrapping_row("RowC", 5.45, 1.8)],
          [coin(0, 1.55), coin(0, 4.15)])
 
-# 32: a small cross turning inside two orbiting balls turning the other way.
-obstacle("cross_orbit", 4.6, [cross("Cross", 0, 2.3, 1.6, 90), orbit("Orbit", 0, 2.3, 2.0, -60)],
-         [coin(-2.5, 2.3), coin(2.5, 2.3)])
+# a small cross turning inside two orbiting balls turning the other way.
+obstacle("cross_orbit", 5.1, [cross("Cross", 0, 2.55, 2.4, 140), orbit("Orbit", 0, 2.55, 2.2, -90, balls=4)],
+         [coin(-2.6, 2.55), coin(2.6, 2.55)])
 
 
 def saw_gate(name, y, x_from, x_to, time, gap=2.4):
@@ -450,25 +450,36 @@ def saw_gate(name, y, x_from, x_to, time, gap=2.4):
                            saw("LeftSaw", -half, 0, 0.4), saw("RightSaw", half, 0, 0.4), coin(0, 0)])
 
 
-# 33: two sliding gates edged with saws, moving opposite ways.
+# two sliding gates edged with saws, moving opposite ways.
 obstacle("double_gate", 3.6, [saw_gate("LowGate", 0.4, -1.2, 1.2, 1.5), saw_gate("HighGate", 3.2, 1.2, -1.2, 1.3)],
          [coin(0, 1.8)])
 
 
-# 34: two saws running the two diagonals, crossing in the middle.
-track_a = runner("TrackA", 0, 3.45, 2.2, -3)
+# two saws running the two diagonals, crossing in the middle.
+track_a = runner("TrackA", 0, 3.5, 2.8, -3, radius=0.5)
 track_a["components"][0]["m_transformtomove"] = "TrackA/Saw"
-track_b = runner("TrackB", 0, 3.45, 2.2, 0.5, rotation=90)
+track_b = runner("TrackB", 0, 3.5, 2.8, 0.5, rotation=90, radius=0.5)
 track_b["components"][0]["m_transformtomove"] = "TrackB/Saw"
-obstacle("diagonal_cross", 7.9, [track_a, track_b], [coin(-2.2, 3.45), coin(2.2, 3.45), coin(0, 0.6)])
+obstacle("diagonal_cross", 8.0, [track_a, track_b], [coin(-2.2, 3.45), coin(2.2, 3.45), coin(0, 0.6)])
 
-# 35: the ring gate again, breathing in and out as it turns.
-obstacle("ring_pulse", 5.3, [ring("Ring", 0, 2.65, 1.85, 50, pulse=1.1)], [coin(0, 2.0), coin(0, 2.65), coin(0, 3.3)])
+# the ring gate again, breathing in and out as it turns.
+obstacle("ring_pulse", 5.1, [ring("Ring", 0, 2.55, 1.8, 60, pulse=0.9)], [coin(0, 1.9), coin(0, 2.55), coin(0, 3.2)])
 
-# 36: the gauntlet: a conveyor, a turning blade above it, swelling orbs on top.
-obstacle("gauntlet", 5.9, [conveyor("Lane", 0.25, -2.3, 2.3, 1.6), spinning_blade("Blade", 0, 2.75, 2.2, 100),
-                           pulsing("OrbA", -1.7, 5.3, 0.35, 0.8), pulsing("OrbB", 1.7, 5.3, 0.35, 0.8)],
-         [coin(-2.2, 2.75), coin(2.2, 2.75), coin(0, 4.2), coin(0, 5.3)])
+# the gauntlet: a conveyor, a turning blade above it, swelling orbs on top.
+obstacle("gauntlet", 6.1, [conveyor("Lane", 0.25, -2.3, 2.3, 1.3), spinning_blade("Blade", 0, 2.95, 3.0, 130),
+                           pulsing("OrbA", -2.2, 5.5, 0.35, 0.6), pulsing("OrbB", 0, 5.5, 0.35, 0.6),
+                           pulsing("OrbC", 2.2, 5.5, 0.35, 0.6)],
+         [coin(-2.3, 2.95), coin(2.3, 2.95), coin(-1.1, 4.4), coin(-1.1, 5.5), coin(1.1, 5.5)])
+
+
+# The order both builders draw in, easiest first (the first 3 serve levels 1-5, the first 5 the
+# start of an endless climb; see the pool tables of the two builders).
+ORDER = ["wide_gap", "twin_saws", "slow_slider", "spinner", "steps", "wall_piston", "pendulum", "flippers",
+         "wall_spinner", "cross_spinner", "diagonal_runner", "wall_cross", "zigzag", "conveyor", "gate_slide",
+         "diagonal_cross", "double_pendulum", "orbiter", "crossing_runs", "saw_crossing", "random_blades", "jaws",
+         "ring_gate", "twin_spinners", "spin_and_slide", "pulse_orbs", "zig_sliders", "wrap_row", "cross_orbit",
+         "ring_pulse", "elevator", "gauntlet", "pendulum_row", "wrap_rows", "double_gate", "triple_wrap",
+         "pulse_grid"]
 
 
 def write_all():
@@ -476,7 +487,9 @@ def write_all():
         if f.startswith("obstacle_") and f[9:11].isdigit():
             os.remove(os.path.join(OUT, f))
     names = []
-    for index, (name, height, (oid, xmin, xmax), parts, coins) in enumerate(SET):
+    by_name = {entry[0]: entry for entry in SET}
+    assert sorted(by_name) == sorted(ORDER), "every design in ORDER once"
+    for index, (name, height, (oid, xmin, xmax), parts, coins) in enumerate(by_name[n] for n in ORDER):
         top = height + ROOT_ABOVE
         room = max(top + CLEAR, MIN_ROOM)
         def shift(o):

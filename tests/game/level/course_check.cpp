@@ -395,7 +395,7 @@ Attempt prove(const std::string& templateName, Placement placement, float startT
   const float goalY = rec.top + kAboveTop;
   // The widest margin first: the path replayed is then the most forgiving one the search finds,
   // and that margin says how forgiving the obstacle is.
-  for (float margin : {0.6f, 0.45f, 0.3f, 0.2f, 0.12f, 0.06f}) {
+  for (float margin : {0.6f, 0.5f, 0.4f, 0.32f, 0.25f, 0.18f, 0.12f, 0.06f}) {
     const auto taps = search(rec, firstFrame, margin, goalY);
     if (taps.empty()) {
       a.why = "no way through found with a margin of " + std::to_string(margin);
@@ -476,6 +476,37 @@ float slowdown(const std::string& templateName, Placement placement, int samples
     free += quickest(open, firstFrame);
   }
   return free > 0 ? sum / free : 0;
+}
+
+float openness(const std::string& templateName, Placement placement) {
+  constexpr int kLanes = 9, kTimes = 12;
+  constexpr float kSpread = 3.6f;
+  const int frames = 4 + static_cast<int>((kSpread + kHorizon) / kFrame) + 2;
+  const Recording rec = record(templateName, placement, frames);
+  if (rec.hazards.size() < 3) return 0;
+  const float goalY = rec.top + kAboveTop;
+  const Model m{rec, 0, goalY};
+  int best = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    int through = 0;
+    for (int k = 0; k < kTimes; ++k) {
+      const int firstFrame = 4 + static_cast<int>(std::lround(kSpread * k / kTimes / kFrame));
+      State s;
+      s.x = -2.4f + 4.8f * static_cast<float>(lane) / (kLanes - 1);
+      s.camY = rec.cameraY[static_cast<size_t>(firstFrame - 1)];
+      s.smoothed = rec.smoothed[static_cast<size_t>(firstFrame - 1)];
+      bool alive = true;
+      int taps = 0;
+      for (int f = firstFrame; alive && f < static_cast<int>(rec.hazards.size()) && s.y <= goalY; ++f) {
+        const int n = f - firstFrame;
+        const int tap = n % 6 == 0 ? (taps++ % 2 == 0 ? 2 : 1) : 0;
+        alive = m.frame(s, f, tap);
+      }
+      if (alive && s.y > goalY) ++through;
+    }
+    best = std::max(best, through);
+  }
+  return static_cast<float>(best) / kTimes;
 }
 
 }  // namespace course_check

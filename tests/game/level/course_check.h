@@ -40,7 +40,7 @@ struct Attempt {
   float seconds = 0;       // from the first tap until clear above the obstacle
   int taps = 0;
   float clearance = 0;     // least room to a hazard along the replayed path (world units)
-  float margin = 0;        // the widest safety margin (of 0.6, 0.45, 0.3, 0.2, 0.12, 0.06) with a path through
+  float margin = 0;        // the widest safety margin (of 0.6, 0.5, 0.4, 0.32, 0.25, 0.18, 0.12, 0.06) with a path through
   std::string why;         // when it failed: what went wrong
 };
 
@@ -52,6 +52,12 @@ Attempt prove(const std::string& templateName, Placement placement, float startT
 // the time the same climb takes with no obstacle. 1 for an obstacle one can fly straight
 // through; more for one that makes the character wait for a gap or weave round.
 float slowdown(const std::string& templateName, Placement placement, int samples, float spread);
+
+// How open the obstacle is to a climber who picks a lane and does not steer: of straight climbs
+// (taps every 0.2 s, left and right by turns) from twelve arrival times over 3.6 s, the share
+// that get through untouched in the best of nine lanes across the course. 1 when some lane is
+// always clear; less when every lane is shut part of the time; 0 when none goes straight through.
+float openness(const std::string& templateName, Placement placement);
 
 // How far the obstacle's hazards reach over `seconds` of play, relative to its root's height.
 struct Extent {

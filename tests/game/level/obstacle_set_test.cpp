@@ -142,20 +142,23 @@ TEST(ObstacleSet, EveryObstacleCanBePassedUnderEachPlacementFromSeveralArrivalTi
 }
 
 TEST(ObstacleSet, DifficultyRisesAlongTheList) {
-  // Two measures per obstacle, over its placements: how wide a safety margin still finds a way
-  // through (forgiveness), and how much longer than a free climb the quickest way takes (timing).
+  // Three measures per obstacle, over its placements: how much of its lanes and moments let a
+  // straight climb through (openness), how wide a safety margin still finds a way through
+  // (forgiveness), and how much longer than a free climb the quickest way takes (hold-up).
   const auto set = courseSet();
   std::vector<float> difficulty;
-  std::printf("%-32s %8s %8s %10s\n", "obstacle", "margin", "slowdown", "difficulty");
+  std::printf("%-32s %8s %8s %8s %10s\n", "obstacle", "open", "margin", "slowdown", "difficulty");
   for (const std::string& name : set) {
-    float margin = 1, slow = 0;
+    float margin = 1, slow = 0, open = 1;
     for (const auto& p : course_check::placementsOf(name)) {
       margin = std::min(margin, course_check::prove(name, p, 0).margin);
       slow = std::max(slow, course_check::slowdown(name, p, 8, 3.2f));
+      open = std::min(open, course_check::openness(name, p));
     }
-    const float d = 0.5f * std::clamp((0.6f - margin) / 0.6f, 0.0f, 1.0f) + 0.5f * std::clamp(slow - 1, 0.0f, 1.0f);
+    const float d = 0.5f * (1 - open) + 0.3f * std::clamp((0.6f - margin) / 0.6f, 0.0f, 1.0f) +
+                    0.2f * std::clamp(slow - 1, 0.0f, 1.0f);
     difficulty.push_back(d);
-    std::printf("%-32s %8.2f %8.2f %10.2f\n", name.c_str(), margin, slow, d);
+    std::printf("%-32s %8.2f %8.2f %8.2f %10.2f\n", name.c_str(), open, margin, slow, d);
   }
   const size_t third = difficulty.size() / 3;
   const auto mean = [&](size_t from, size_t to) {
@@ -164,8 +167,10 @@ TEST(ObstacleSet, DifficultyRisesAlongTheList) {
     return sum / static_cast<float>(to - from);
   };
   const float easy = mean(0, third), middle = mean(third, 2 * third), hard = mean(2 * third, difficulty.size());
-  EXPECT_LT(easy, middle) << "the first third should be easier than the middle third";
-  EXPECT_LT(middle, hard) << "the middle third should be easier than the last third";
+  EXPECT_LT(easy + 0.05f, middle) << "the first third should be clearly easier than the middle third";
+  EXPECT_LT(middle + 0.05f, hard) << "the middle third should be clearly easier than the last third";
+  // The first climb of an endless run and the first levels draw from the first five only.
+  for (size_t i = 0; i < 5 && i < set.size(); ++i) EXPECT_LT(difficulty[i], 0.2f) << set[i] << ": a first obstacle";
 }
 
 }  // namespace

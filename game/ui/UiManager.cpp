@@ -68,8 +68,12 @@ void UiManager::playClick() {
   if (SoundManager::Instance) SoundManager::Instance->_PlayUIButtonMusic();
 }
 
+// A new fade of a panel replaces the one under way, so an earlier fade-in cannot raise the
+// alpha of a panel that was set transparent since.
 void UiManager::fadePanel(Panel* panel, float alpha, float seconds) {
-  if (panel) engine::tween::play(*panel, engine::tween::fade(*panel, alpha, seconds));
+  if (!panel) return;
+  world().tweens().killFor(panel->lifetime());
+  engine::tween::play(*panel, engine::tween::fade(*panel, alpha, seconds));
 }
 
 void UiManager::fadeImage(Image* image, float alpha, float seconds) {
@@ -254,6 +258,7 @@ void UiManager::_GameModeSelectionButton(std::string m_mode) {
 void UiManager::switchPanels(Panel* left, Panel* entered) {
   playClick();
   if (left) {
+    world().tweens().killFor(left->lifetime());
     left->alpha = 0;
     left->object().setActive(false);
   }

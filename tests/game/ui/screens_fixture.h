@@ -120,6 +120,16 @@ class ScreensTest : public ::testing::Test {
     p->object().setPosition({0, bottom.y, 0});
     ASSERT_GE(secondsUntil([p] { return !p->object().isActiveInTree(); }, 1), 0) << "no death on the bottom edge";
   }
+  // The finish line the level builder placed, crossed by the character.
+  void crossFinishLine() {
+    engine::SceneObject* line = nullptr;
+    for (engine::SceneObject* root : world().roots())
+      if (root->name() == "FinishLine") line = root;
+    ASSERT_NE(line, nullptr) << "no finish line placed";
+    game::PlayerController* p = player();
+    p->object().setPosition(line->position());
+    ASSERT_GE(secondsUntil([p] { return !p->object().isActiveInTree(); }, 1), 0) << "the line was not crossed";
+  }
   // Coins taken one after another, each a real coin put where the character is.
   void takeCoins(int n) {
     auto coin = world().templates().load("coin");

@@ -9,7 +9,6 @@
 #include "game/core/EdgeDetactor.h"
 #include "game/core/GameManager.h"
 #include "game/core/Obstacle.h"
-#include "game/core/PlaySceneStarter.h"
 #include "game/core/PlayerController.h"
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
@@ -27,6 +26,7 @@
 #include "game/level/ObstacleEffects.h"
 #include "game/level/RotationSequence.h"
 #include "game/level/Rotator.h"
+#include "game/ui/ScreenButton.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -43,7 +43,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<WinLine>("WinLine");
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
-  r.add<PlaySceneStarter>("PlaySceneStarter");
   // Screens, course, economy and feedback (filled in as they are built).
   r.add<UiManager>("UiManager");
   // Level content: the course builders, the motion of obstacle parts, the tutorial.
@@ -56,6 +55,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<Effect_1>("Effect_1");
   r.add<Effect_2>("Effect_2");
   r.add<Instaruction>("Instaruction");
+  r.add<ScreenButton>("ScreenButton");
   r.add<PowerUpStore>("PowerUpStore");
   r.add<SpriteContainer>("SpriteContainer");
   r.add<SoundManager>("SoundManager");

@@ -14,6 +14,8 @@
 
 namespace game {
 
+engine::Ref<Levelmanager> Levelmanager::Instance;
+
 namespace {
 // Items per level: a count drawn from [from, to). Not monotonic on purpose: levels 46-50 are
 // longer than 51-60, and levels above 100 shorter than 91-100.
@@ -52,6 +54,7 @@ int Levelmanager::poolSizeFor(int level, int templateCount) {
 }
 
 void Levelmanager::onCreate() {
+  if (!Instance) Instance = this;
   course::checkObstacleTemplates(world(), m_Obstacles, kLargestPool, "Levelmanager.m_Obstacles");
   course::checkPowerupTemplates(m_powerups, "Levelmanager.m_powerups");
   engine::Prefs& prefs = world().prefs();

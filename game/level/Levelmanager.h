@@ -23,6 +23,9 @@ namespace game {
 
 class Levelmanager : public engine::Script {
  public:
+  // The scene's level builder: the first live one stays registered.
+  static engine::Ref<Levelmanager> Instance;
+
   // Obstacle templates, easiest first: a level draws only from the first N (N grows with the level).
   std::vector<engine::TemplateRef> m_Obstacles;
   std::vector<engine::TemplateRef> m_powerups;  // 0 boost, 1 coin magnet, 2 shield

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "course_check.h"
 #include "engine/core/assets.h"
 #include "engine/physics/physics.h"
@@ -63,6 +65,33 @@ TEST(ObstacleSet, HoldsAtLeast34TemplatesNumberedInOrderFromZero) {
     char prefix[40];
     std::snprintf(prefix, sizeof prefix, "obstacle_%02zu_", i);
     EXPECT_EQ(set[i].rfind(prefix, 0), 0u) << set[i] << ": expected number " << i;
+  }
+}
+
+// Both builders draw from the whole set, in its order, and place the three power-ups in theirs.
+TEST(ObstacleSet, BothScenesBuildersListTheWholeSetInOrderAndThePowerUps) {
+  struct Builder {
+    const char* scene;
+    const char* type;
+    const char* list;
+  };
+  const auto set = courseSet();
+  for (const Builder& b : {Builder{"Main", "EndlessManager", "m_obstacleprefabs"},
+                           Builder{"Levels", "Levelmanager", "m_Obstacles"}}) {
+    SCOPED_TRACE(std::string("assets/scenes/") + b.scene + ".json");
+    std::string text;
+    ASSERT_TRUE(engine::assets::readFile(engine::assets::path(std::string("scenes/") + b.scene + ".json"), text));
+    const nlohmann::json scene = nlohmann::json::parse(text);
+    int builders = 0;
+    for (const auto& o : scene["objects"])
+      for (const auto& c : o.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == b.type) {
+          ++builders;
+          EXPECT_EQ(c.value(b.list, std::vector<std::string>{}), set) << b.list;
+          EXPECT_EQ(c.value("m_powerups", std::vector<std::string>{}),
+                    (std::vector<std::string>{"powerup_boost", "powerup_magnet", "powerup_shield"}));
+        }
+    EXPECT_EQ(builders, 1) << b.type;
   }
 }
 

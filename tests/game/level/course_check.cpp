@@ -172,7 +172,7 @@ struct Recording {
   std::vector<float> cameraY;
   std::vector<float> smoothed;
   float top = -1e9f;  // the highest point any hazard reaches
-  float playerUp = 0, playerDown = 0, playerSide = 0, playerSmooth = 0;
+  game::PlayerController::MotionSettings player;  // the player template's speeds
   float bottomBelowCamera = 0;  // the bottom edge's distance below the camera's y
 };
 
@@ -184,10 +184,7 @@ Recording record(const std::string& templateName, Placement placement, int frame
   if (rootY) *rootY = w.rootY;
   if (room) *room = w.room;
   const auto& p = *w.player;
-  r.playerUp = p.m_upwardspeed;
-  r.playerDown = p.m_downwardspeed;
-  r.playerSide = p.m_sidespeed;
-  r.playerSmooth = p.m_smootherspeed;
+  r.player = p.motionSettings();
   engine::SceneObject* cam = game::CameraController::Instance ? &game::CameraController::Instance->object() : nullptr;
   engine::SceneObject* bottom = w.tw.world().findObject("Camera/BottomEdge");
   const auto keep = [&] {
@@ -215,12 +212,14 @@ Recording record(const std::string& templateName, Placement placement, int frame
 
 // ---- the character's movement rules, as the search plays them ----
 
+// The character's own motion (as PlayerController steps it), and what the search adds: the
+// camera's follow and the least room to a hazard so far.
 struct State {
-  float x = 0, y = 0, vx = 0, vy = 0;
-  float timer = 0;
-  bool decrease = false, started = false, taped = false;
+  game::PlayerController::Motion motion;
   float camY = 0, smoothed = 0;
   float clearance = 1e9f;
+  float x() const { return motion.position.x; }
+  float y() const { return motion.position.y; }
 };
 
 struct Node {
@@ -238,40 +237,29 @@ struct Model {
   bool frame(State& s, int f, int tap) const {
     const std::vector<Outline>& hazards = rec.hazards[static_cast<size_t>(f - 1)];
     const float bottom = rec.cameraY[static_cast<size_t>(f - 1)] - rec.bottomBelowCamera;
-    for (int sub = 0; sub < 2; ++sub) {  // physics: two steps of 1/60 s
-      s.x += s.vx * kStep;
-      s.y += s.vy * kStep;
+    Vec2& p = s.motion.position;
+    Vec2& v = s.motion.velocity;
+    for (int sub = 0; sub < 2; ++sub) {  // physics: two steps of 1/60 s, each one checked
+      p = p + v * kStep;
       const float wall = kHalfWidth - kRadius;
-      if (s.x > wall || s.x < -wall) {
-        s.x = std::clamp(s.x, -wall, wall);
-        s.vx = 0;  // the wall takes the sideways speed
+      if (p.x > wall || p.x < -wall) {
+        p.x = std::clamp(p.x, -wall, wall);
+        v.x = 0;  // the wall takes the sideways speed
       }
-      if (s.y - kRadius < bottom + margin) return false;
+      if (p.y - kRadius < bottom + margin) return false;
       for (const Outline& o : hazards) {
-        const float room = distanceTo(o, {s.x, s.y}) - kRadius;
+        const float room = distanceTo(o, p) - kRadius;
         s.clearance = std::min(s.clearance, room);
         if (room < margin) return false;
       }
     }
     // The camera's follow (its script runs before the character's).
     s.smoothed = s.smoothed + (kFrame - s.smoothed) * 0.2f;
-    if (s.y > s.camY - 1) s.camY += (s.y + 1 - s.camY) * std::clamp(s.smoothed * 6, 0.0f, 1.0f);
-    // The character's frame: a tap throws; otherwise falling and sideways slowing.
-    if (tap != 0) {
-      s.started = true;
-      s.timer = 0;
-      s.taped = true;
-      s.decrease = false;
-      s.vx = (tap == 1 ? -1.0f : 1.0f) * rec.playerSide * kFrame;
-      s.vy = rec.playerUp * kFrame;
-    } else if (s.started && s.decrease) {
-      if (s.vx != 0) s.vx += s.vx > 0 ? -rec.playerSmooth * kFrame : rec.playerSmooth * kFrame;
-      s.vy -= rec.playerDown * kFrame;
-    }
-    if (s.taped) {
-      s.timer += kFrame;
-      if (s.timer > 0.1f) s.decrease = true;
-    }
+    if (p.y > s.camY - 1) s.camY += (p.y + 1 - s.camY) * std::clamp(s.smoothed * 6, 0.0f, 1.0f);
+    // The character's own frame: a tap throws; otherwise it falls and slows sideways.
+    using Tap = game::PlayerController::Tap;
+    s.motion = game::PlayerController::moveFrame(s.motion, tap == 1 ? Tap::Left : tap == 2 ? Tap::Right : Tap::None,
+                                                 rec.player, kFrame);
     return true;
   }
 };
@@ -288,12 +276,13 @@ Key keyOf(const State& s) {
     const int64_t n = static_cast<int64_t>(std::lround(v / step)) & ((int64_t{1} << bits) - 1);
     return n;
   };
-  int64_t k = q(s.x, 0.06f, 8);
-  k = (k << 12) | q(s.y, 0.06f, 12);
-  k = (k << 8) | q(s.vx, 0.25f, 8);
-  k = (k << 9) | q(s.vy, 0.3f, 9);
-  k = (k << 2) | (s.decrease ? 1 : 0) << 1 | (s.started ? 1 : 0);
-  k = (k << 3) | q(std::min(s.timer, 0.2f), 0.034f, 3);
+  const auto& m = s.motion;
+  int64_t k = q(m.position.x, 0.06f, 8);
+  k = (k << 12) | q(m.position.y, 0.06f, 12);
+  k = (k << 8) | q(m.velocity.x, 0.25f, 8);
+  k = (k << 9) | q(m.velocity.y, 0.3f, 9);
+  k = (k << 2) | (m.decrese ? 1 : 0) << 1 | (m.startfaling ? 1 : 0);
+  k = (k << 3) | q(std::min(m.timer, 0.2f), 0.034f, 3);
   return {k};
 }
 
@@ -335,7 +324,7 @@ std::vector<std::pair<int, int>> search(const Recording& rec, int firstFrame, fl
         if (!alive || !seen.insert(keyOf(n.s)).second) continue;
         nodes.push_back(n);
         const int id = static_cast<int>(nodes.size()) - 1;
-        if (n.s.y > goalY) found = id;
+        if (n.s.y() > goalY) found = id;
         next.push_back(id);
       }
     }
@@ -343,7 +332,7 @@ std::vector<std::pair<int, int>> search(const Recording& rec, int firstFrame, fl
     std::sort(next.begin(), next.end(), [&](int a, int b) {
       const State& sa = nodes[static_cast<size_t>(a)].s;
       const State& sb = nodes[static_cast<size_t>(b)].s;
-      return sa.y + 0.5f * std::min(sa.clearance, 0.6f) > sb.y + 0.5f * std::min(sb.clearance, 0.6f);
+      return sa.y() + 0.5f * std::min(sa.clearance, 0.6f) > sb.y() + 0.5f * std::min(sb.clearance, 0.6f);
     });
     if (next.size() > static_cast<size_t>(kBeam)) next.resize(kBeam);
     beam = std::move(next);
@@ -492,17 +481,17 @@ float openness(const std::string& templateName, Placement placement) {
     for (int k = 0; k < kTimes; ++k) {
       const int firstFrame = 4 + static_cast<int>(std::lround(kSpread * k / kTimes / kFrame));
       State s;
-      s.x = -2.4f + 4.8f * static_cast<float>(lane) / (kLanes - 1);
+      s.motion.position.x = -2.4f + 4.8f * static_cast<float>(lane) / (kLanes - 1);
       s.camY = rec.cameraY[static_cast<size_t>(firstFrame - 1)];
       s.smoothed = rec.smoothed[static_cast<size_t>(firstFrame - 1)];
       bool alive = true;
       int taps = 0;
-      for (int f = firstFrame; alive && f < static_cast<int>(rec.hazards.size()) && s.y <= goalY; ++f) {
+      for (int f = firstFrame; alive && f < static_cast<int>(rec.hazards.size()) && s.y() <= goalY; ++f) {
         const int n = f - firstFrame;
         const int tap = n % 6 == 0 ? (taps++ % 2 == 0 ? 2 : 1) : 0;
         alive = m.frame(s, f, tap);
       }
-      if (alive && s.y > goalY) ++through;
+      if (alive && s.y() > goalY) ++through;
     }
     best = std::max(best, through);
   }

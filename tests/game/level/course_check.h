@@ -8,8 +8,8 @@
 //      the whole horizon, keeping every solid "enemy" collider's outline each frame (the
 //      obstacle's motion does not depend on the character);
 //   2. search: a beam search over tap sequences (wait, tap left, tap right, every 0.1 s) with the
-//      character's own movement rules, the side walls, the camera's follow and the bottom
-//      edge, against the recorded hazards with a safety margin;
+//      character's own movement steps (PlayerController::moveFrame), the side walls, the
+//      camera's follow and the bottom edge, against the recorded hazards with a safety margin;
 //   3. replay the path found in a fresh check world, with real taps and the real physics: only
 //      a replay that climbs clear above the obstacle with the character alive counts.
 // The character's first tap is forced at a chosen start time, so each start time is a

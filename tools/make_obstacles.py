@@ -209,8 +209,8 @@ obstacle("steps", 3.0, [block("BlockA", -1.6, 0.35), block("BlockB", 0.2, 1.5), 
          [coin(-0.6, 0.5), coin(0.9, 1.1), coin(1.0, 2.4), coin(-0.6, 2.9)], (0, 0, 1))
 
 # two saws with the way between them.
-obstacle("twin_saws", 1.0, [saw("LeftSaw", -1.35, 0.5), saw("RightSaw", 1.35, 0.5)],
-         coin_line(0, -0.6, 0, 1.6, 3), (0, -1, 1))
+obstacle("twin_saws", 0.9, [saw("LeftSaw", -1.5, 0.45, 0.45), saw("RightSaw", 1.5, 0.45, 0.45)],
+         coin_line(0, -0.6, 0, 1.5, 3), (0, -1, 1))
 
 # one bar sliding slowly from side to side.
 obstacle("slow_slider", 0.46, [bar("Slider", -1.3, 0.23, 2.6, extra=[moving(1, 2.0, startpoint=-1.3, endpoint=1.3)])],

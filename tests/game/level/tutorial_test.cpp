@@ -159,3 +159,55 @@ TEST_F(TutorialTest, LeavingTheSceneMidwaySavesNothingAndTheNextVisitStartsOver)
 }
 
 }  // namespace
+
+namespace {
+
+// The tutorial in the real scene "Main": the first endless run teaches the taps before the
+// course, and the character hangs in the air below the first obstacle through the countdown.
+class TutorialInMainTest : public ::testing::Test {
+ protected:
+  void press(const char* name) {
+    const auto at = engine::ui::buttonTapPoint(tw.world(), name);
+    ASSERT_TRUE(at.has_value()) << name << " is not on screen";
+    tw.engine().injectTap(*at);
+    tw.step(2);
+  }
+  // The lowest point any hazard of the course reaches now.
+  float lowestHazard() {
+    float lowest = 1e9f;
+    std::vector<engine::SceneObject*> stack(tw.world().roots().begin(), tw.world().roots().end());
+    while (!stack.empty()) {
+      engine::SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->isActiveInTree()) continue;
+      for (auto* c : o->children()) stack.push_back(c);
+      if (o->hasTag("enemy") && o->find<engine::Collider>()) lowest = std::min(lowest, o->position().y - 1.5f);
+    }
+    return lowest;
+  }
+  testing_support::TestWorld tw;
+};
+
+TEST_F(TutorialInMainTest, TheFirstEndlessRunTeachesTheTapsBelowTheCourseAndSavesTheEnd) {
+  tw.prefs().write(game::VariableNames::m_gamemode, 1);
+  ASSERT_TRUE(tw.world().loadSceneNow("Main"));
+  tw.step(3);
+  press("PlayButton");
+  tw.stepSeconds(0.6);  // the course's first obstacles are placed
+  game::PlayerController* p = game::PlayerController::Instance.get();
+  ASSERT_NE(p, nullptr);
+  for (const char* button : {"TapRightButton", "TapLeftButton", "TapRightButton", "TapLeftButton"}) {
+    tw.stepSeconds(1.05);
+    press(button);
+  }
+  tw.stepSeconds(0.6);
+  EXPECT_TRUE(p->object().isActiveInTree()) << "the tutorial's jumps met no obstacle";
+  EXPECT_LT(p->object().position().y + 0.3f, lowestHazard()) << "it hangs below the course";
+  EXPECT_FALSE(tw.prefs().has(game::VariableNames::m_instructiondone));
+  tw.stepSeconds(2.5);
+  EXPECT_TRUE(tw.prefs().has(game::VariableNames::m_instructiondone));
+  EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActive());
+  EXPECT_TRUE(p->m_inputenable);
+}
+
+}  // namespace

@@ -214,7 +214,7 @@ obstacle("twin_saws", 0.9, [saw("LeftSaw", -1.5, 0.45, 0.45), saw("RightSaw", 1.
 
 # one bar sliding slowly from side to side.
 obstacle("slow_slider", 0.46, [bar("Slider", -1.3, 0.23, 2.6, extra=[moving(1, 2.0, startpoint=-1.3, endpoint=1.3)])],
-         [coin(-2.1, 0.23), coin(2.1, 0.23), coin(0, 1.3)], (0, 0, 0))
+         [coin(-2.1, -0.8), coin(2.1, -0.8), coin(0, 1.3)], (0, 0, 0))
 
 # a zigzag of bars from alternate walls.
 # The character climbs far more than it drifts (a tap: about 3 up, 1 across), so bars that make

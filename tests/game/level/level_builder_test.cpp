@@ -3,6 +3,7 @@
 // edge placement, one item per frame, the finish line, and the developer key.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "course_fixture.h"
@@ -308,6 +309,43 @@ TEST_F(LevelBuilderTest, PowerUpAvailabilityIsLoggedAndCached) {
     EXPECT_EQ(lm.m_magnetcount, c.magnet);
     EXPECT_EQ(lm.m_sheldcount, c.shield);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Bad set-ups are reported when the builder is created, naming the field and the file, and the
+// course is still built: draws stay inside a short list, and a template without placement data
+// is placed with the class's own defaults (room 6, x from -1 to 0).
+TEST_F(LevelBuilderTest, AShortListOrATemplateWithoutPlacementDataIsReportedAndACourseStillBuilt) {
+  const auto names = makeObstacles(2, {0, 4, 0, 0});
+  std::string err;
+  ASSERT_TRUE(tw.world().templates().make("t_bare", json{{"name", "T9"}}, &err)) << err;
+  tw.prefs().write(game::VariableNames::m_levelnumber, 80);  // a level that draws from the whole list
+  setStatuses(-1, -1, -1);
+  engine::log::startCapture();
+  adopt(json::array({{{"name", "Builder"},
+                      {"components",
+                       {{{"type", "Levelmanager"}, {"m_Obstacles", {names[0], names[1], "t_bare"}},
+                         {"m_powerups", {"pu_boost"}}}}}}}));
+  EXPECT_TRUE(engine::log::contains("template `t_bare`: no Obstacle component on its root (Levelmanager.m_Obstacles[2]): "
+                                    "placed with the default placement data"));
+  EXPECT_TRUE(engine::log::contains(
+      "Levelmanager.m_Obstacles: 3 templates, fewer than the 34 the largest pool draws from: draws stay inside the list"));
+  EXPECT_TRUE(engine::log::contains("Levelmanager.m_powerups: 1 templates, expected 3 (boost, coin magnet, shield): "
+                                    "power-ups beyond the list are not placed"));
+  engine::log::stopCapture();
+  auto* lm = tw.world().findObject("Builder")->find<game::Levelmanager>();
+  tw.step(lm->m_numberofobstacle + 2);
+  const auto items = placed();
+  EXPECT_EQ(static_cast<int>(items.size()), lm->m_numberofobstacle);
+  std::set<float> bareXs;
+  for (const course_test::Item& i : items) {
+    EXPECT_LE(templateIndex(i), 9);
+    if (i.name == "T9") bareXs.insert(i.position.x);
+  }
+  for (float x : bareXs) EXPECT_TRUE(x == -1 || x == 0) << x;
 }
 
 }  // namespace

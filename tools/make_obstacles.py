@@ -475,8 +475,8 @@ obstacle("gauntlet", 6.1, [conveyor("Lane", 0.25, -2.3, 2.3, 1.3), spinning_blad
 # The order both builders draw in, easiest first (the first 3 serve levels 1-5, the first 5 the
 # start of an endless climb; see the pool tables of the two builders). The first ones are also
 # those the --autoplay bot, which plans against the parts where they stand now, gets through.
-ORDER = ["wide_gap", "twin_saws", "spinner", "slow_slider", "wall_piston", "pendulum", "flippers", "wall_spinner",
-         "cross_spinner", "steps", "diagonal_runner", "wall_cross", "zigzag", "conveyor", "gate_slide",
+ORDER = ["wide_gap", "twin_saws", "spinner", "wall_piston", "flippers", "wall_spinner", "cross_spinner", "pendulum",
+         "slow_slider", "steps", "diagonal_runner", "wall_cross", "zigzag", "conveyor", "gate_slide",
          "diagonal_cross", "double_pendulum", "orbiter", "crossing_runs", "saw_crossing", "random_blades", "jaws",
          "ring_gate", "twin_spinners", "spin_and_slide", "pulse_orbs", "zig_sliders", "wrap_row", "cross_orbit",
          "ring_pulse", "elevator", "gauntlet", "pendulum_row", "wrap_rows", "double_gate", "triple_wrap",

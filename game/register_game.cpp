@@ -9,7 +9,6 @@
 #include "game/core/EdgeDetactor.h"
 #include "game/core/GameManager.h"
 #include "game/core/Obstacle.h"
-#include "game/core/PlaySceneStarter.h"
 #include "game/core/PlayerController.h"
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
@@ -28,6 +27,8 @@
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"
 #include "game/level/EndlessManager.h"
+#include "game/level/Levelmanager.h"
+#include "game/ui/ScreenButton.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -44,10 +45,11 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<WinLine>("WinLine");
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
-  r.add<PlaySceneStarter>("PlaySceneStarter");
   // Screens and course.
   r.add<UiManager>("UiManager");
+  r.add<ScreenButton>("ScreenButton");
   r.add<EndlessManager>("EndlessManager");
+  r.add<Levelmanager>("Levelmanager");
   // Progress economy.
   r.add<PowerUpStore>("PowerUpStore");
   r.add<ChracterSkin>("ChracterSkin");

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -14,7 +14,10 @@
 namespace engine {
 namespace {
 
-bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 
 // Rasterising an enormous sprite would eat memory for nothing: a screen is smaller.
 constexpr int kMaxRasterSide = 4096;
@@ -35,23 +38,29 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   SourceFile src;
   std::string svg = assets::path("sprites/" + name + ".svg");
   std::string png = assets::path("sprites/" + name + ".png");
-  if (assets::readFile(svg, src.svgText)) {
+  const bool svgThere = fileExists(svg);
+  if (svgThere && assets::readFile(svg, src.svgText) && !src.svgText.empty()) {
     src.kind = Source::Svg;
+  } else if (svgThere) {
+    // An empty or unreadable file is somebody's broken install, not a crash.
+    src.svgText.clear();
+    log::warn("sprite " + svg + " is empty or cannot be read; drawing a placeholder");
   } else if (fileExists(png)) {
     src.kind = Source::Png;
   } else {
-    log::info("sprite '" + name + "' not found (looked for " + svg + " and " + png +
+    log::warn("sprite '" + name + "' not found (looked for " + svg + " and " + png +
               "); drawing a placeholder");
   }
   return sources_.emplace(name, std::move(src)).first->second;
 }
 
 SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-  SDL_RWclose(rw);
+  // SDL gives no stream for an empty buffer, and the rasteriser must never get a null one.
+  SDL_RWops* rw = svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!surface) {
-    log::info("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
+    log::warn("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
     return nullptr;
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -68,7 +77,7 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& s
     std::string file = assets::path("sprites/" + name + ".png");
     SDL_Surface* surface = IMG_Load(file.c_str());
     if (!surface) {
-      log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
+      log::warn("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
     } else {
       tex = prepare(SDL_CreateTextureFromSurface(renderer_, surface));
       SDL_FreeSurface(surface);

@@ -289,7 +289,8 @@ void Engine::run(uint64_t maxFrames) {
     owed = std::min(owed + (now - last), kMaxCatchUp);
     last = now;
     double step = 1.0 / std::max(1, clock_.targetFrameRate());
-    while (owed >= step && more()) {
+    // Within a microsecond counts as due: sums of real time never land exactly on a tick.
+    while (owed >= step - 1e-6 && more()) {
       const double wallStart = wallSeconds();
       tick(step);
       recordFrame((wallSeconds() - wallStart) * 1000.0);

@@ -92,11 +92,12 @@ void printStats(engine::Engine& e) {
   std::printf(
       "{\"frames\":%llu,\"runs\":%d,\"scene\":\"%s\",\"distance_best\":%d,\"coins_taken\":%d,"
       "\"obstacles_placed\":%d,\"live_objects\":%zu,\"frame_ms_mean\":%.3f,\"frame_ms_max\":%.3f,"
-      "\"draws\":%llu,\"first_draw_at\":%.6f,\"early_frame_ms_median\":%.3f,\"early_frame_ms_max\":%.3f}\n",
+      "\"draws\":%llu,\"first_draw_at\":%.6f,\"early_frame_ms_median\":%.3f,\"early_frame_ms_max\":%.3f,"
+      "\"scene_prepare_ms\":%.3f}\n",
       static_cast<unsigned long long>(s.frames), game::RunStats::runs, e.world().activeSceneName().c_str(),
       game::RunStats::distanceBest, game::RunStats::coinsTaken, game::RunStats::obstaclesPlaced,
       e.world().objectCount(), s.meanMs(), s.frameMsMax, static_cast<unsigned long long>(s.draws), s.firstDrawAt,
-      early.median, early.worst);
+      early.median, early.worst, s.prepareMs);
   std::fflush(stdout);
 }
 

@@ -179,7 +179,9 @@ void Engine::recordFrame(double workMs) {
   ++stats_.frames;
   stats_.frameMsSum += workMs;
   stats_.frameMsMax = std::max(stats_.frameMsMax, workMs);
-  if (stats_.earlyFrameMs.size() < FrameStats::kEarlyFrames) stats_.earlyFrameMs.push_back(workMs);
+  if (stats_.earlyFrameMs.size() < FrameStats::kEarlyFrames)
+    stats_.earlyFrameMs.push_back(std::max(0.0, workMs - prepareMsThisFrame_));
+  prepareMsThisFrame_ = 0;
 }
 
 void Engine::tick(double dt) {
@@ -238,6 +240,7 @@ void Engine::collectDrawing() {
 // A new scene: every sprite it holds (hidden ones too) and every template it may spawn, at the
 // sizes its camera draws them, and the UI as it stands; so no early frame rasterises.
 void Engine::prepareScene() {
+  const double start = wallSeconds();
   DrawList list;
   const DrawCollector::Capture& c = draws_.last();
   CameraView view;
@@ -252,6 +255,9 @@ void Engine::prepareScene() {
   for (const DrawCommand& cmd : overDrawing_.commands)
     if (std::holds_alternative<ImageDraw>(cmd)) list.commands.push_back(cmd);
   platform_->prepare(list);
+  const double ms = (wallSeconds() - start) * 1000.0;
+  prepareMsThisFrame_ += ms;
+  stats_.prepareMs += ms;
 }
 
 void Engine::drawFrame(float alpha) {

@@ -68,9 +68,11 @@ struct FrameStats {
   // Seconds on the steady clock (std::chrono::steady_clock, shared by every process of the
   // machine) when the first frame had been drawn; 0 before.
   double firstDrawAt = 0;
-  // Work time of each of the first kEarlyFrames frames (a tick and the frame drawn after it).
+  // Work time of each of the first kEarlyFrames frames (a tick and the frame drawn after it),
+  // without the preparation of a freshly loaded scene's pictures: that is the load's.
   static constexpr size_t kEarlyFrames = 60;
   std::vector<double> earlyFrameMs;
+  double prepareMs = 0;  // spent preparing scenes' pictures, in all
 };
 
 // The largest rectangle of `aspect` (width / height) centred in a window of `window` pixels,
@@ -172,6 +174,7 @@ class Engine {
   ui::UiDrawer uiDraws_;
   DrawList drawList_;
   DrawList overDrawing_;  // the UI and the overlays of the last tick
+  double prepareMsThisFrame_ = 0;
   Rect playArea_;
   FrameStats stats_;
   std::vector<InputEvent> injected_;

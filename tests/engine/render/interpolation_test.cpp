@@ -114,21 +114,30 @@ TEST_P(ConstantSpeed, DrawnAtTwiceTheTickRateLandsEvenlySpaced) {
   world().clock().setTimeScale(c.timeScale);
   SceneObject* body = addSprite("ball", {-2, 0, 0});
   body->add<Mover>()->velocity = {c.speed, c.speed / 2, 0};
+  // A shape too (a trail's dots are shapes), on a child a little behind.
+  SceneObject* dot = world().createObject("dot", body);
+  dot->setLocalPosition({-0.5f, 0, 0});
+  dot->add<Shape>()->size = {0.2f, 0.2f};
   engine_->run(20);  // ticks
   ASSERT_GE(platform_->frames.size(), 38u) << "two frames a tick";
   EXPECT_EQ(engine_->stats().frames, 20u);
-  std::vector<Vec2> at;
+  std::vector<Vec2> at, dotAt;
   for (const DrawList& f : platform_->frames) {
     const auto p = centreOf(f, "ball");
     ASSERT_TRUE(p);
     at.push_back(*p);
+    for (const DrawCommand& cmd : f.commands)
+      if (const auto* s = std::get_if<ShapeDraw>(&cmd)) dotAt.push_back({s->dest.x + s->dest.w / 2, s->dest.y + s->dest.h / 2});
   }
+  ASSERT_EQ(dotAt.size(), at.size());
   const float perFrame = c.speed * c.timeScale / 60 * 96;  // pixels
   // The first two frames show the first tick (nothing to come from yet); then every frame
   // moves on by the same step.
   for (size_t i = 2; i + 1 < at.size(); ++i) {
     EXPECT_NEAR(at[i + 1].x - at[i].x, perFrame, 1e-3) << "frame " << i;
     EXPECT_NEAR(at[i].y - at[i + 1].y, perFrame / 2, 1e-3) << "frame " << i;
+    EXPECT_NEAR(dotAt[i + 1].x - dotAt[i].x, perFrame, 1e-3) << "frame " << i;
+    EXPECT_NEAR(dotAt[i].x, at[i].x - 48, 1e-3) << "the dot keeps its place behind the ball";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "adnet/simulated_network.h"
 #include "engine/core/log.h"
 #include "game/ads/AdsScript.h"
+#include "app/auto_menus.h"
 #include "app/auto_player.h"
 
 namespace app {
@@ -35,7 +36,10 @@ void installAdverts(engine::Engine& engine, bool noAds) {
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
   installAdverts(engine, hooks.noAds);
-  if (hooks.autoplay) AutoPlayer::install(engine);
+  if (hooks.autoplay) {
+    AutoPlayer::install(engine);
+    AutoMenus::install(engine);
+  }
 }
 
 }  // namespace app

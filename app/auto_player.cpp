@@ -1,18 +1,14 @@
 #include "app/auto_player.h"
 
-#include "engine/engine.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/camera.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/world.h"
 #include "engine/core/clock.h"
+#include "engine/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/core/CameraController.h"
-#include "game/core/PlayerController.h"
 
 namespace app {
 
@@ -22,47 +18,19 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr float kSafeRoom = 0.6f;       // room beyond which more room does not matter
-constexpr float kThrowSeconds = 0.1f;   // the character's untouched throw, as it plays
+constexpr float kSafeRoom = 0.6f;   // room beyond which more room does not matter
+constexpr float kLaterRoom = 0.4f;  // room granted per second of look-ahead: later dangers count less
+constexpr float kGoodieReach = 0.35f;
+constexpr float kLookAhead = 8;     // parts further than this above or below are ignored
 
-void collect(engine::SceneObject& o, Vec2 around, std::vector<engine::Collider*>& dangers,
-             std::vector<Vec2>& goodies) {
-  if (!o.isActiveInTree()) return;
-  const Vec3 p = o.position();
-  const bool near = std::fabs(p.y - around.y) < 8;
-  if (near && o.hasTag("enemy"))
-    for (auto& b : o.components())
-      if (auto* c = dynamic_cast<engine::Collider*>(b.get()); c && c->isRunning() && !c->isTrigger())
-        dangers.push_back(c);
-  if (near && (o.hasTag("coin") || o.hasTag("boost") || o.hasTag("magnet") || o.hasTag("shield")))
-    goodies.push_back(p.xy());
-  for (auto* ch : o.children()) collect(*ch, around, dangers, goodies);
+Vec2 rotate(Vec2 v, float degrees) {
+  const float r = degrees * engine::kPi / 180.0f;
+  const float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-// Distance from a world point to a collider's outline (negative inside).
-float distanceTo(const engine::Collider& c, Vec2 point) {
-  const engine::SceneObject& o = c.object();
-  const Vec2 scale = o.worldScale();
-  const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
-  const Vec3 local3 = o.worldToLocal({point.x, point.y, o.position().z});
-  const Vec2 local = Vec2{local3.x, local3.y} - c.offset;
-  switch (c.shape()) {
-    case engine::ColliderShape::Circle:
-      return (local.length() - static_cast<const engine::CircleCollider&>(c).radius) * s;
-    case engine::ColliderShape::Box: {
-      const Vec2 half = static_cast<const engine::BoxCollider&>(c).size * 0.5f;
-      const float dx = std::fabs(local.x) - half.x, dy = std::fabs(local.y) - half.y;
-      const float outside = Vec2{std::max(dx, 0.0f), std::max(dy, 0.0f)}.length();
-      return (outside + std::min(std::max(dx, dy), 0.0f)) * s;
-    }
-    case engine::ColliderShape::Polygon: {
-      float r = 0;  // a bounding circle is close enough for steering
-      for (Vec2 q : static_cast<const engine::PolygonCollider&>(c).points) r = std::max(r, q.length());
-      return (local.length() - r) * s;
-    }
-  }
-  return 1e9f;
-}
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
 }  // namespace
 
 void AutoPlayer::install(engine::Engine& engine) {
@@ -73,109 +41,179 @@ void AutoPlayer::install(engine::Engine& engine) {
 }
 
 void AutoPlayer::onFrame() {
-  ++framesSinceTap_;
   PlayerController* p = PlayerController::Instance.get();
-  if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) return;
-  // An injected tap reaches the character a frame later: never tap twice in a row.
-  if (framesSinceTap_ < 2) return;
-  gatherNearby(p->object().position().xy());
-  const Choice best = bestFirstMove(*p);
-  if (best != Choice::Wait) tap(best);
-}
-
-AutoPlayer::Choice AutoPlayer::bestFirstMove(const PlayerController& p) const {
-  // Every sequence of moves (wait, left, right) taken every kDecisionFrames frames, scored over
-  // the look-ahead; the best sequence's first move is played now and the search runs again
-  // next frame.
-  const Choice choices[] = {Choice::Wait, Choice::Left, Choice::Right};
-  float bestScore = -1e9f;
-  Choice best = Choice::Wait;
-  Choice plan[kDecisions];
-  for (int code = 0; code < kPlans; ++code) {
-    int c = code;
-    for (int d = 0; d < kDecisions; ++d, c /= 3) plan[d] = choices[c % 3];
-    const float sc = score(simulate(p, plan));
-    if (sc > bestScore) {
-      bestScore = sc;
-      best = plan[0];
-    }
+  if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) {
+    framesToDecision_ = 0;  // decide at once when the character can be played again
+    return;
   }
-  return best;
+  if (p != lastPlayer_) framesToDecision_ = 0;
+  lastPlayer_ = p;
+  if (framesToDecision_-- > 0) return;  // the chosen plan waits until its next decision
+  framesToDecision_ = kDecisionFrames - 1;
+  const Tap best = plan(*p);
+  if (best != Tap::None) tap(best);
 }
 
-void AutoPlayer::gatherNearby(Vec2 around) {
+// ---- what the bot looks at ----
+
+void AutoPlayer::gatherNearby(const PlayerController& p) {
   dangers_.clear();
   goodies_.clear();
-  for (engine::SceneObject* r : world().roots()) collect(*r, around, dangers_, goodies_);
+  const Vec2 around = p.object().position().xy();
+  radius_ = 0.3f;
+  if (auto* c = p.find<engine::CircleCollider>()) radius_ = c->radius * std::fabs(p.object().worldScale().x);
+  const float margin = kSafeRoom + radius_;
+  std::vector<engine::SceneObject*> stack(world().roots().begin(), world().roots().end());
+  while (!stack.empty()) {
+    engine::SceneObject& o = *stack.back();
+    stack.pop_back();
+    if (!o.isActiveInTree()) continue;
+    for (auto* ch : o.children()) stack.push_back(ch);
+    const Vec3 at = o.position();
+    if (std::fabs(at.y - around.y) >= kLookAhead) continue;
+    if (o.hasTag("coin") || o.hasTag("boost") || o.hasTag("magnet") || o.hasTag("shield")) {
+      goodies_.push_back(at.xy());
+      continue;
+    }
+    if (!o.hasTag("enemy")) continue;
+    const Vec2 scale = o.worldScale();
+    const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const float turn = o.rotation();
+    for (auto& comp : o.components()) {
+      auto* c = dynamic_cast<engine::Collider*>(comp.get());
+      if (!c || !c->isRunning() || c->isTrigger()) continue;
+      Danger d;
+      d.centre = o.localToWorld(Vec3{c->offset.x, c->offset.y, 0}).xy();
+      Vec2 reach;  // half extent of the shape's bounding box
+      switch (c->shape()) {
+        case engine::ColliderShape::Circle:
+          d.radius = static_cast<const engine::CircleCollider*>(c)->radius * s;
+          reach = {d.radius, d.radius};
+          break;
+        case engine::ColliderShape::Box: {
+          d.box = true;
+          const Vec2 size = static_cast<const engine::BoxCollider*>(c)->size;
+          d.half = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+          d.axisX = rotate({1, 0}, turn);
+          d.axisY = rotate({0, 1}, turn);
+          reach = {std::fabs(d.axisX.x) * d.half.x + std::fabs(d.axisY.x) * d.half.y,
+                   std::fabs(d.axisX.y) * d.half.x + std::fabs(d.axisY.y) * d.half.y};
+          break;
+        }
+        case engine::ColliderShape::Polygon: {
+          float r = 0;  // a bounding circle is close enough for steering
+          for (Vec2 q : static_cast<const engine::PolygonCollider*>(c)->points) r = std::max(r, q.length());
+          d.radius = r * s;
+          reach = {d.radius, d.radius};
+          break;
+        }
+      }
+      d.lo = d.centre - reach - Vec2{margin, margin};
+      d.hi = d.centre + reach + Vec2{margin, margin};
+      dangers_.push_back(d);
+    }
+  }
   halfwidth_ = CameraController::Instance && CameraController::Instance->m_screenEdgePoint > 0
-                    ? CameraController::Instance->m_screenEdgePoint
-                    : 3;
+                   ? CameraController::Instance->m_screenEdgePoint
+                   : 3;
   if (engine::Camera* cam = engine::Camera::findPrimary(world()))
     bottom_ = cam->object().position().y - cam->orthographicSize;
-  if (PlayerController* p = PlayerController::Instance.get())
-    if (auto* c = p->find<engine::CircleCollider>())
-      radius_ = c->radius * std::fabs(p->object().worldScale().x);
 }
 
 float AutoPlayer::clearanceAt(Vec2 point) const {
   float room = std::min({point.x + halfwidth_, halfwidth_ - point.x, point.y - bottom_}) - radius_;
   // The side edges are walls, not dangers: they only count lightly. The bottom kills.
   room = std::min(std::max(room, -1.0f) + 0.3f, point.y - bottom_ - radius_ - 0.3f);
-  for (auto* c : dangers_) room = std::min(room, distanceTo(*c, point) - radius_);
+  for (const Danger& d : dangers_) {
+    // Beyond its bounds a part leaves at least kSafeRoom, which is as good as any more.
+    if (point.x < d.lo.x || point.x > d.hi.x || point.y < d.lo.y || point.y > d.hi.y) continue;
+    const Vec2 rel = point - d.centre;
+    float dist;
+    if (d.box) {
+      const float dx = std::fabs(dot(rel, d.axisX)) - d.half.x, dy = std::fabs(dot(rel, d.axisY)) - d.half.y;
+      dist = Vec2{std::max(dx, 0.0f), std::max(dy, 0.0f)}.length() + std::min(std::max(dx, dy), 0.0f);
+    } else {
+      dist = rel.length() - d.radius;
+    }
+    room = std::min(room, dist - radius_);
+  }
   return room;
 }
 
-AutoPlayer::Plan AutoPlayer::simulate(const PlayerController& p, const Choice* plan) const {
-  const float dt = std::max(world().clock().frameTime(), 1.0f / 120);
-  Vec2 pos = p.object().position().xy();
-  const auto* body = p.find<engine::Body>();
-  Vec2 v = body ? body->velocity() : Vec2{};
-  float sinceTap = p.m_timer;
-  bool falling = p.m_decrese && p.m_startfaling;
-  bool started = p.m_startfaling;
-  Plan out;
-  std::vector<bool> taken(goodies_.size(), false);
-  const int frames = kDecisions * kDecisionFrames + kTailFrames;
-  for (int f = 0; f < frames; ++f) {
-    const Choice c = f % kDecisionFrames == 0 && f / kDecisionFrames < kDecisions ? plan[f / kDecisionFrames] : Choice::Wait;
-    if (c != Choice::Wait) {  // as the character's tap: the throw is set, then left alone 0.1 s
-      v = {(c == Choice::Left ? -1.0f : 1.0f) * p.m_sidespeed * dt, p.m_upwardspeed * dt};
-      sinceTap = 0;
-      falling = false;
-      started = true;
-      ++out.taps;
-    }
-    if (falling) {
-      if (v.x != 0) v.x += v.x > 0 ? -p.m_smootherspeed * dt : p.m_smootherspeed * dt;
-      v.y -= p.m_downwardspeed * dt;
-    }
-    pos = pos + v * dt;
-    pos.x = std::clamp(pos.x, -halfwidth_ + radius_, halfwidth_ - radius_);  // the side walls
-    sinceTap += dt;
-    if (started && sinceTap > kThrowSeconds) falling = true;
-    // Later dangers count less: the next searches can still steer round them.
-    const float t = static_cast<float>(f) * dt;
-    out.clearance = std::min(out.clearance, clearanceAt(pos) + 0.4f * t);
-    for (size_t i = 0; i < goodies_.size(); ++i)
-      if (!taken[i] && engine::distance(pos, goodies_[i]) < radius_ + 0.35f) {
-        taken[i] = true;
-        out.reward += 1;
-      }
+// ---- the search ----
+
+void AutoPlayer::advance(Path& path, Tap tap) const {
+  Motion& m = path.motion;
+  m = PlayerController::stepMotion(m, tap, settings_, frameTime_);
+  const float wall = halfwidth_ - radius_;  // the side walls stop it sideways
+  if (m.position.x < -wall || m.position.x > wall) {
+    m.position.x = std::clamp(m.position.x, -wall, wall);
+    m.velocity.x = 0;
   }
-  out.end = pos;
-  return out;
+  if (tap != Tap::None) ++path.taps;
+  ++path.frame;
+  const float t = static_cast<float>(path.frame) * frameTime_;
+  path.clearance = std::min(path.clearance, clearanceAt(m.position) + kLaterRoom * t);
+  const float reach = radius_ + kGoodieReach;
+  const size_t n = std::min<size_t>(goodies_.size(), 64);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (path.taken & bit) continue;
+    const Vec2 d = m.position - goodies_[i];
+    if (dot(d, d) < reach * reach) {
+      path.taken |= bit;
+      path.reward += 1;
+    }
+  }
 }
 
-float AutoPlayer::score(const Plan& plan) const {
-  return std::min(plan.clearance, kSafeRoom) * 10 + plan.reward * 0.8f + plan.end.y * 0.15f -
-         std::fabs(plan.end.x) * 0.2f - static_cast<float>(plan.taps) * 0.15f;
+float AutoPlayer::score(const Path& path) const {
+  const Vec2 end = path.motion.position;
+  return std::min(path.clearance, kSafeRoom) * 10 + path.reward * 0.8f + end.y * 0.15f - std::fabs(end.x) * 0.2f -
+         static_cast<float>(path.taps) * 0.15f;
 }
 
-void AutoPlayer::tap(Choice c) {
+float AutoPlayer::search(const Path& path, int depth) const {
+  if (depth == kDecisions) {
+    Path tail = path;
+    for (int f = 0; f < kTailFrames; ++f) advance(tail, Tap::None);
+    return score(tail);
+  }
+  float best = -1e9f;
+  for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
+    Path next = path;
+    for (int f = 0; f < kSegmentFrames; ++f) advance(next, f == 0 ? choice : Tap::None);
+    best = std::max(best, search(next, depth + 1));
+  }
+  return best;
+}
+
+AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p) {
+  gatherNearby(p);
+  settings_ = p.motionSettings();
+  frameTime_ = std::max(world().clock().frameTime(), 1.0f / 120);
+  // The physics has moved the character this frame and its own step comes after this one,
+  // without the tap injected now: that reaches it next frame.
+  Path start;
+  start.motion = PlayerController::moveFrame(p.motion(), Tap::None, settings_, frameTime_);
+  float bestScore = -1e9f;
+  Tap best = Tap::None;
+  for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
+    Path first = start;
+    for (int f = 0; f < kSegmentFrames; ++f) advance(first, f == 0 ? choice : Tap::None);
+    const float sc = search(first, 1);
+    if (sc > bestScore) {
+      bestScore = sc;
+      best = choice;
+    }
+  }
+  return best;
+}
+
+void AutoPlayer::tap(Tap t) {
   const Vec2 screen = world().screenSize();
-  const float x = c == Choice::Left ? screen.x * 0.25f : screen.x * 0.75f;
+  const float x = t == Tap::Left ? screen.x * 0.25f : screen.x * 0.75f;
   engine_->injectTap({x, screen.y * 0.7f});
-  framesSinceTap_ = 0;
 }
 
 }  // namespace app

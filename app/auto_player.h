@@ -1,25 +1,23 @@
 #pragma once
 // The --autoplay bot for the character: whenever a character with input enabled exists, it
-// taps for the player. Each frame it tries every short sequence of moves (wait, tap left, tap
-// right, one every fifth of a second) against the character's own movement rules and plays the
-// first move of the sequence that keeps the most room from "enemy" parts and the bottom of the
-// view, with a pull towards coins, power-ups and height. Taps are injected as a player's would
-// be, on the lower half of the left or right side of the screen.
+// taps for the player. At each decision (every kDecisionFrames frames) it plans: it tries every
+// short sequence of moves (wait, tap left, tap right, kSegmentFrames frames apart) against the
+// character's own movement (PlayerController::stepMotion), as a tree whose shared beginnings
+// are stepped once, and plays the first move of the sequence that keeps the most room from
+// "enemy" parts and the bottom of the view, with a pull towards coins, power-ups and height.
+// Between decisions it waits. Taps are injected as a player's would be, on the lower half of
+// the left or right side of the screen.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
+#include "game/core/PlayerController.h"
 
 namespace engine {
 class Engine;
-class World;
-class Collider;
 }  // namespace engine
-
-namespace game {
-class PlayerController;
-}
 
 namespace app {
 
@@ -33,33 +31,55 @@ class AutoPlayer : public engine::Script {
 
   void onFrame() override;
 
+  // A plan is kDecisions moves kSegmentFrames frames apart, then kTailFrames frames more: 1.2 s
+  // of look-ahead at 30 frames per second. A new plan is made every kDecisionFrames frames,
+  // so a tap can follow the last one sooner than the plan assumed.
+  static constexpr int kDecisions = 4;
+  static constexpr int kSegmentFrames = 6;
+  static constexpr int kTailFrames = 12;
+  static constexpr int kDecisionFrames = 2;
+
  private:
-  enum class Choice { Wait, Left, Right };
-  struct Plan {
-    float clearance = 1e9f;  // least room to any danger along the path, world units
+  using Tap = PlayerController::Tap;
+  using Motion = PlayerController::Motion;
+
+  // An obstacle part's solid shape as it stands now, in world units: a circle, or a box by its
+  // centre, unit axes and half sizes (a polygon is taken as its bounding circle). `lo`/`hi`
+  // bound the room within which it can matter to a plan.
+  struct Danger {
+    bool box = false;
+    engine::Vec2 centre, axisX{1, 0}, axisY{0, 1}, half;
+    float radius = 0;
+    engine::Vec2 lo, hi;
+  };
+  // A path's running totals while the search steps down the tree.
+  struct Path {
+    Motion motion;
+    float clearance = 1e9f;  // least room to any danger along the path (later frames count less)
     float reward = 0;        // coins and power-ups passed near
     int taps = 0;
-    engine::Vec2 end;
+    uint64_t taken = 0;      // goodies already counted (the first 64)
+    int frame = 0;           // frames stepped since the decision
   };
-  // Moves are chosen every kDecisionFrames frames, kDecisions times, then the path runs on.
-  static constexpr int kDecisions = 4;
-  static constexpr int kDecisionFrames = 6;
-  static constexpr int kTailFrames = 12;
-  static constexpr int kPlans = 81;  // 3 ^ kDecisions
 
-  Choice bestFirstMove(const PlayerController& p) const;
-  Plan simulate(const PlayerController& p, const Choice* plan) const;
+  Tap plan(const PlayerController& p);
+  // Best score reachable from `path` with decisions left from `depth` on.
+  float search(const Path& path, int depth) const;
+  void advance(Path& path, Tap tap) const;  // one frame of the character, walls and scoring
   float clearanceAt(engine::Vec2 point) const;
-  float score(const Plan& plan) const;
-  void gatherNearby(engine::Vec2 around);
-  void tap(Choice c);
+  float score(const Path& path) const;
+  void gatherNearby(const PlayerController& p);
+  void tap(Tap t);
 
-  std::vector<engine::Collider*> dangers_;
+  std::vector<Danger> dangers_;
   std::vector<engine::Vec2> goodies_;
+  PlayerController::MotionSettings settings_;
+  float frameTime_ = 1.0f / 30;
   float radius_ = 0.3f;
   float halfwidth_ = 3;
   float bottom_ = -1e9f;
-  int framesSinceTap_ = 100;
+  int framesToDecision_ = 0;
+  const PlayerController* lastPlayer_ = nullptr;
   engine::Engine* engine_ = nullptr;
 };
 

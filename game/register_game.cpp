@@ -9,7 +9,6 @@
 #include "game/core/EdgeDetactor.h"
 #include "game/core/GameManager.h"
 #include "game/core/Obstacle.h"
-#include "game/core/PlaySceneStarter.h"
 #include "game/core/PlayerController.h"
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
@@ -19,6 +18,8 @@
 #include "game/feedback/AnimationManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/level/EndlessManager.h"
+#include "game/level/Levelmanager.h"
+#include "game/ui/ScreenButton.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -35,10 +36,11 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<WinLine>("WinLine");
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
-  r.add<PlaySceneStarter>("PlaySceneStarter");
   // Screens, course, economy and feedback (filled in as they are built).
   r.add<UiManager>("UiManager");
   r.add<EndlessManager>("EndlessManager");
+  r.add<Levelmanager>("Levelmanager");
+  r.add<ScreenButton>("ScreenButton");
   r.add<PowerUpStore>("PowerUpStore");
   r.add<SpriteContainer>("SpriteContainer");
   r.add<SoundManager>("SoundManager");

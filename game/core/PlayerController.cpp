@@ -96,10 +96,7 @@ void PlayerController::onFrame() {
   }
   _Movement();
   _DistanceCalculator();
-  if (m_taped) {
-    m_timer += world().clock().frameTime();
-    if (m_timer > 0.1f) m_decrese = true;
-  }
+  applyMotion(tapTimerStep(motion(), world().clock().frameTime()));
 }
 
 void PlayerController::toggleBoostForTesting() {
@@ -115,21 +112,89 @@ void PlayerController::toggleBoostForTesting() {
 
 // ---- movement ----
 
+Vec2 PlayerController::throwVelocity(float side, const MotionSettings& s, float frameTime) {
+  return {side * s.sidespeed * frameTime, s.upwardspeed * frameTime};
+}
+
+Vec2 PlayerController::fallVelocity(Vec2 v, const MotionSettings& s, float frameTime) {
+  // No stop at zero: a small sideways speed may change sign and be pushed back next frame.
+  if (v.x != 0) v.x += v.x > 0 ? -s.smootherspeed * frameTime : s.smootherspeed * frameTime;
+  v.y -= s.downwardspeed * frameTime;  // no limit on the falling speed
+  return v;
+}
+
+PlayerController::Motion PlayerController::moveStep(Motion m, Tap tap, const MotionSettings& s, float frameTime) {
+  if (tap != Tap::None) {
+    m.startfaling = true;
+    m.timer = 0;
+    m.taped = true;
+    if (tap != Tap::Centre) {  // a touch exactly on the centre line throws nothing
+      m.decrese = false;
+      m.velocity = throwVelocity(tap == Tap::Right ? 1.0f : -1.0f, s, frameTime);
+    }
+  }
+  if (m.decrese && m.startfaling) m.velocity = fallVelocity(m.velocity, s, frameTime);
+  return m;
+}
+
+PlayerController::Motion PlayerController::tapTimerStep(Motion m, float frameTime) {
+  if (m.taped) {
+    m.timer += frameTime;
+    if (m.timer > 0.1f) m.decrese = true;
+  }
+  return m;
+}
+
+PlayerController::Motion PlayerController::moveFrame(Motion m, Tap tap, const MotionSettings& s, float frameTime) {
+  return tapTimerStep(moveStep(m, tap, s, frameTime), frameTime);
+}
+
+PlayerController::Motion PlayerController::stepMotion(Motion m, Tap tap, const MotionSettings& s, float frameTime) {
+  m.position = m.position + m.velocity * frameTime;
+  return moveFrame(m, tap, s, frameTime);
+}
+
+PlayerController::MotionSettings PlayerController::motionSettings() const {
+  return {m_upwardspeed, m_downwardspeed, m_sidespeed, m_smootherspeed};
+}
+
+PlayerController::Motion PlayerController::motion() const {
+  Motion m;
+  m.position = object().position().xy();
+  m.velocity = velocity();
+  m.timer = m_timer;
+  m.startfaling = m_startfaling;
+  m.decrese = m_decrese;
+  m.taped = m_taped;
+  return m;
+}
+
+void PlayerController::applyMotion(const Motion& m) {
+  m_timer = m.timer;
+  m_startfaling = m.startfaling;
+  m_decrese = m.decrese;
+  m_taped = m.taped;
+  if (!(m.velocity == velocity())) setVelocity(m.velocity);
+}
+
 void PlayerController::_Movement() {
   engine::Input& in = world().input();
+  Tap tap = Tap::None;
   if (m_touchcontrol && in.touchCount() > 0) {
     const engine::Touch& touch = in.touch(0);  // the oldest touch only
     if (touch.phase == engine::TouchPhase::Down) {
-      m_startfaling = true;
-      m_timer = 0;
+      tap = touch.position.x > m_screencenter   ? Tap::Right
+            : touch.position.x < m_screencenter ? Tap::Left
+                                                : Tap::Centre;
       if (!m_taped) _GenrateOutlineOnTap();
       if (m_tapsource) m_tapsource->play();
-      m_taped = true;
-      if (touch.position.x > m_screencenter) _Right();
-      else if (touch.position.x < m_screencenter) _Left();
+      if (tap == Tap::Right) engine::log::info("Right");
+      if (tap == Tap::Left) engine::log::info("Left");
     }
   }
-  if (m_decrese) _DecreaseSpeed();
+  const Motion m = moveStep(motion(), tap, motionSettings(), world().clock().frameTime());
+  if (m.decrese && m.startfaling) m_tempvelocity = Vec3{m.velocity.x, m.velocity.y, 0};
+  applyMotion(m);
 }
 
 void PlayerController::_Right() {
@@ -145,19 +210,14 @@ void PlayerController::_Left() {
 void PlayerController::throwSideways(float side) {
   m_decrese = false;
   // Set, not added: the throw discards earlier motion and scales with the frame time.
-  setVelocity({0, 0});
-  setVelocity({side * m_sidespeed * world().clock().frameTime(), m_upwardspeed * world().clock().frameTime()});
+  setVelocity(throwVelocity(side, motionSettings(), world().clock().frameTime()));
 }
 
 void PlayerController::_DecreaseSpeed() {
   if (!m_startfaling || !m_decrese) return;
-  const Vec2 v = velocity();
+  const Vec2 v = fallVelocity(velocity(), motionSettings(), world().clock().frameTime());
   m_tempvelocity = Vec3{v.x, v.y, 0};
-  const float dt = world().clock().frameTime();
-  // No stop at zero: a small sideways speed may change sign and be pushed back next frame.
-  if (m_tempvelocity.x != 0) m_tempvelocity.x += m_tempvelocity.x > 0 ? -m_smootherspeed * dt : m_smootherspeed * dt;
-  m_tempvelocity.y -= m_downwardspeed * dt;  // no limit on the falling speed
-  setVelocity(m_tempvelocity.xy());
+  setVelocity(v);
 }
 
 void PlayerController::_DistanceCalculator() {

@@ -23,6 +23,41 @@ namespace game {
 
 class PlayerController : public engine::Script {
  public:
+  // ---- One frame of the character's own movement, without a world ----
+  // What the character's rules do to its motion in one frame, as pure functions: the character
+  // runs its taps, falling and tap timer through them, and whatever predicts it (the --autoplay
+  // bot, checks that a course can be climbed) calls the same ones, so a tuning change reaches
+  // every prediction. Left out: the boost (which takes the movement over), the side walls and
+  // contacts (the physics' part) and anything the frame does besides moving.
+  struct MotionSettings {  // the player template's four speeds
+    float upwardspeed = 0, downwardspeed = 0, sidespeed = 0, smootherspeed = 0;
+  };
+  // A touch that began this frame, by where it fell: the right or left half of the screen, or
+  // exactly on the centre line (a tap that throws nothing).
+  enum class Tap { None, Left, Right, Centre };
+  struct Motion {
+    engine::Vec2 position;  // world units
+    engine::Vec2 velocity;  // units per second
+    float timer = 0;        // m_timer: frame time since the last tap
+    bool startfaling = false, decrese = false, taped = false;  // as the members of these names
+  };
+  // A tap's throw: set, not added, scaled by the frame time (side +1 right, -1 left).
+  static engine::Vec2 throwVelocity(float side, const MotionSettings& s, float frameTime);
+  // One frame of falling: slowing sideways (no stop at zero) and ever faster downward.
+  static engine::Vec2 fallVelocity(engine::Vec2 v, const MotionSettings& s, float frameTime);
+  // One frame of the character's movement (_Movement, then the tap timer) with the tap this
+  // frame brings; the position is untouched (the physics moves the body next frame).
+  static Motion moveFrame(Motion m, Tap tap, const MotionSettings& s, float frameTime);
+  // A whole frame, as the frame loop runs it: first the physics moves the body by the velocity
+  // the last frame left (the character has no gravity and no drag of its own), then moveFrame.
+  // From the character's motion() at the end of one frame it gives its motion at the end of
+  // the next, side walls and contacts aside. A touch is read the frame after it lands. (The
+  // physics steps 1/60 s at a time, so at a frame time that is no whole number of its steps
+  // the body's place matches this only on average.)
+  static Motion stepMotion(Motion m, Tap tap, const MotionSettings& s, float frameTime);
+  MotionSettings motionSettings() const;
+  Motion motion() const;  // the character's motion now (its position as the physics left it)
+
   // Settings (from the player template).
   float m_upwardspeed = 0;    // a tap's upward velocity is this times the frame time
   float m_downwardspeed = 0;  // downward acceleration while falling, units/s²
@@ -118,6 +153,11 @@ class PlayerController : public engine::Script {
   void setColliderTrigger(bool trigger);
   void stopCharacter();
   void throwSideways(float side);  // _Right (+1) and _Left (-1)
+  // The two halves of moveFrame, in the order the frame runs them: the movement of _Movement
+  // (a tap's flags and throw, then the falling), and the tap timer of the frame's last step.
+  static Motion moveStep(Motion m, Tap tap, const MotionSettings& s, float frameTime);
+  static Motion tapTimerStep(Motion m, float frameTime);
+  void applyMotion(const Motion& m);  // flags and timer; the velocity when it changed
   void toggleBoostForTesting();
   // One blink step of the power-up endings: fade to 0.5 on even, 1 on odd steps.
   void fadeSprite(float alpha, float seconds);

@@ -17,6 +17,9 @@ class EndlessManager : public engine::Script {
   void _GenrateObstacle(float m_distance);
   // Which power-up kinds the coming run may place (those with charges); true if any.
   bool _CheckIfPowerupAvailable();
+
+  // Always takes the place: the screens tell an endless run by a registered builder.
+  void onCreate() override { Instance = this; }
 };
 
 }  // namespace game

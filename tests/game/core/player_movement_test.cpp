@@ -204,6 +204,63 @@ TEST_F(PlayerMovementTest, SavedSkinOutsideTheTemplatesSpawnsSkinZeroWithOneLogL
   }
 }
 
+// The character's own one-frame step, run beside the real character frame by frame: a course
+// check or the bot that predicts with it sees exactly what the character will do, at any frame
+// rate and time scale (0 too: a paused frame moves nothing and throws nothing).
+TEST_F(PlayerMovementTest, StepMotionPredictsTheCharacterFrameByFrame) {
+  using Tap = game::PlayerController::Tap;
+  struct Case {
+    const char* taps;  // one letter a frame: R right, L left, C the centre line, . none
+    int frameRate;
+    float timeScale;
+  };
+  const Case cases[] = {
+      {"R......L..........R.R.R...C.......L...............", 30, 1},
+      {"L...R.........C.............R..........", 60, 1},
+      {"R.......L......R...", 30, 0.5f},
+      {"R...L...", 30, 0},
+      {".....C.....R", 20, 1},  // the centre line before any throw: a tap that throws nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taps);
+    auto& p = spawnPlayer({0.5f, -1, 0});
+    tw.clock().setTargetFrameRate(c.frameRate);
+    tw.clock().setTimeScale(c.timeScale);
+    tw.step();  // the new frame time is in force from here on
+    const game::PlayerController::MotionSettings settings = p.motionSettings();
+    EXPECT_EQ(settings.upwardspeed, kUp);
+    EXPECT_EQ(settings.smootherspeed, kSmooth);
+    game::PlayerController::Motion predicted = p.motion();
+    for (const char* t = c.taps; *t; ++t) {
+      const Tap tap = *t == 'R' ? Tap::Right : *t == 'L' ? Tap::Left : *t == 'C' ? Tap::Centre : Tap::None;
+      if (tap != Tap::None) {
+        while (tw.input().touchCount() > 0) {  // let the last finger go, as both sides see it
+          tw.step();
+          predicted = game::PlayerController::stepMotion(predicted, Tap::None, settings, tw.clock().frameTime());
+        }
+        tw.tap(tap == Tap::Right ? rightHalf() : tap == Tap::Left ? leftHalf() : Vec2{270, 500});
+      }
+      tw.step();
+      predicted = game::PlayerController::stepMotion(predicted, tap, settings, tw.clock().frameTime());
+      const game::PlayerController::Motion real = p.motion();
+      const std::string at = std::string("frame ") + std::to_string(t - c.taps);
+      EXPECT_NEAR(real.position.x, predicted.position.x, 1e-4f) << at;
+      EXPECT_NEAR(real.position.y, predicted.position.y, 1e-4f) << at;
+      EXPECT_NEAR(real.velocity.x, predicted.velocity.x, 1e-5f) << at;
+      EXPECT_NEAR(real.velocity.y, predicted.velocity.y, 1e-5f) << at;
+      EXPECT_EQ(real.decrese, predicted.decrese) << at;
+      EXPECT_EQ(real.startfaling, predicted.startfaling) << at;
+      EXPECT_EQ(real.taped, predicted.taped) << at;
+      EXPECT_FLOAT_EQ(real.timer, predicted.timer) << at;
+    }
+    if (c.timeScale == 0) EXPECT_EQ(predicted.position, (Vec2{0.5f, -1})) << "a paused frame moves nothing";
+    else EXPECT_NE(predicted.velocity, (Vec2{0, 0})) << "the case moved the character";
+    tw.world().destroy(&p.object());
+    game::PlayerController::Instance = nullptr;
+    tw.step();
+  }
+}
+
 TEST_F(PlayerMovementTest, TutorialJumpFreezesTheCharacterHalfASecondLater) {
   auto& p = spawnPlayer();
   p.m_inputenable = false;  // the tutorial runs before the run's input is on

@@ -1,5 +1,5 @@
-// Smoothness in a real window (run it under a display, e.g. xvfb-run): the game's Play scene
-// with the bot tapping, paced as a player gets it (ticks at the game's 30 a second, frames at
+// Smoothness in a real window (run it under a display, e.g. xvfb-run): the game from its main
+// menu, the bot pressing play and tapping, paced as a player gets it (ticks at the game's 30 a second, frames at
 // the display's rate). Every drawn frame's time and the character's drawn position are kept;
 // the figures say how evenly the character moves from frame to frame: the spread of its steps
 // against the steps real time between the frames asks for. Without a display it is skipped.
@@ -88,8 +88,8 @@ void BM_WindowMotion(benchmark::State& state) {
     hooks.noAds = true;
     hooks.autoplay = true;
     app::installAppHooks(eng, hooks);
-    if (!eng.world().loadSceneNow("Play")) {
-      state.SkipWithError("no Play scene");
+    if (!eng.world().loadSceneNow("Main")) {
+      state.SkipWithError("no Main scene");
       return;
     }
     eng.run(static_cast<uint64_t>(state.range(2)));
@@ -113,16 +113,20 @@ void BM_WindowMotion(benchmark::State& state) {
     state.counters["frozen_frames"] = still;
     state.counters["frames"] = static_cast<double>(f.size());
     if (const char* n = std::getenv("UPDRAFT_MOTION_FRAMES")) {
+      // From half a second after the character first moves (the bot's first tap).
+      size_t from = 1;
+      while (from < f.size() && !(f[from].seen && f[from - 1].seen && f[from].player != f[from - 1].player)) ++from;
+      from += 30;
       const size_t count = static_cast<size_t>(std::atoi(n));
-      std::printf("%8s %9s %9s %8s\n", "ms", "x", "y", "dy");
-      for (size_t i = 60; i < f.size() && i < 60 + count; ++i)
-        std::printf("%8.2f %9.2f %9.2f %8.2f\n", (f[i].at - f[60].at) * 1000, f[i].player.x, f[i].player.y,
-                    i > 60 ? f[i].player.y - f[i - 1].player.y : 0.0);
+      std::printf("%8s %9s %9s %8s %8s\n", "ms", "x", "y", "dx", "dy");
+      for (size_t i = from; i < f.size() && i < from + count; ++i)
+        std::printf("%8.2f %9.2f %9.2f %8.2f %8.2f\n", (f[i].at - f[from].at) * 1000, f[i].player.x, f[i].player.y,
+                    i > from ? f[i].player.x - f[i - 1].player.x : 0.0, i > from ? f[i].player.y - f[i - 1].player.y : 0.0);
     }
   }
   engine::log::setQuiet(false);
 }
 // Window width, height, ticks.
-BENCHMARK(BM_WindowMotion)->Args({540, 960, 150})->Args({1280, 720, 150})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowMotion)->Args({540, 960, 240})->Args({1280, 720, 240})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The game as a player starts it: process start -> first drawn frame, and the first 60 frames,
-// with the software renderer (headless with a screenshot draws off-screen on it), in the Play
-// scene with the bot tapping. Each iteration starts the real executable; its --stats line
+// with the software renderer (headless with a screenshot draws off-screen on it), from the
+// main menu, the bot pressing play and tapping. Each iteration starts the real executable; its --stats line
 // carries the steady-clock time of its first drawn frame (the steady clock is the machine's,
 // the same in both processes) and its early frames' median and worst. A freshly loaded scene's
 // preparation of its pictures is the load's cost: it counts in the first frame's time, and is
@@ -58,7 +58,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     const double start = steadyNow();
-    const std::string out = runGame({UPDRAFT_GAME_EXE, "--headless", "--frames", "60", "--scene", "Play", "--autoplay",
+    const std::string out = runGame({UPDRAFT_GAME_EXE, "--headless", "--frames", "60", "--autoplay",
                                      "--no-ads", "--seed", "3", "--prefs", dir + "/prefs.json", "--screenshot",
                                      dir + "/shot.png", "--stats"});
     const auto line = out.rfind('{');

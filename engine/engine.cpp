@@ -238,7 +238,8 @@ void Engine::collectDrawing() {
 }
 
 // A new scene: every sprite it holds (hidden ones too) and every template it may spawn, at the
-// sizes its camera draws them, and the UI as it stands; so no early frame rasterises.
+// sizes its camera draws them, and the UI's pictures and labels as they stand; so no early
+// frame rasterises.
 void Engine::prepareScene() {
   const double start = wallSeconds();
   DrawList list;
@@ -253,7 +254,7 @@ void Engine::prepareScene() {
       for (const SceneObject* r : staged->roots) appendSpritesBelow(*r, view, list);
   });
   for (const DrawCommand& cmd : overDrawing_.commands)
-    if (std::holds_alternative<ImageDraw>(cmd)) list.commands.push_back(cmd);
+    if (!std::holds_alternative<ShapeDraw>(cmd)) list.commands.push_back(cmd);
   platform_->prepare(list);
   const double ms = (wallSeconds() - start) * 1000.0;
   prepareMsThisFrame_ += ms;

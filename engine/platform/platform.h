@@ -48,8 +48,8 @@ class Platform {
   virtual bool pollEvent(InputEvent& out) = 0;
   // Draws a frame and shows it.
   virtual void render(const DrawList& list) = 0;
-  // Makes ready, now, what drawing these commands will need (sprite pictures at their sizes),
-  // so the frames that draw them cost no more than any other. Draws nothing.
+  // Makes ready, now, what drawing these commands will need (sprite pictures at their sizes,
+  // labels), so the frames that draw them cost no more than any other. Shows nothing.
   virtual void prepare(const DrawList& /*list*/) {}
   // Frames per second the display shows (0: unknown or none), and whether render() waits for
   // the display's next refresh (vsync). The frame loop paces its drawing with them.

@@ -19,7 +19,7 @@ def fail(message):
 
 
 def run_game(exe, cwd, prefs, *extra, env=None):
-    cmd = [exe, "--headless", "--frames", "60", "--scene", "Play", "--autoplay", "--no-ads",
+    cmd = [exe, "--headless", "--frames", "200", "--autoplay", "--no-ads",
            "--prefs", prefs, "--stats", *extra]
     return subprocess.run(cmd, cwd=cwd, env=env, capture_output=True, text=True, timeout=120)
 
@@ -32,7 +32,7 @@ def main():
         done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
         if done.returncode != 0:
             fail("cmake --install failed:\n" + done.stdout + done.stderr)
-        for part in ["bin/updraft", "share/updraft/assets/scenes/Play.json", "share/updraft/assets/sprites/coin.svg",
+        for part in ["bin/updraft", "share/updraft/assets/scenes/Main.json", "share/updraft/assets/sprites/coin.svg",
                      "share/updraft/assets/sounds/music.ogg", "share/updraft/fonts/DejaVuSans.ttf",
                      "share/updraft/fonts/DejaVuSans-Bold.ttf", "share/applications/updraft.desktop",
                      "share/icons/hicolor/scalable/apps/updraft.svg"]:
@@ -60,7 +60,7 @@ def main():
             if done.stderr.strip():
                 fail("the terminal was not quiet:\n" + done.stderr)
             stats = json.loads(done.stdout.strip().splitlines()[-1])
-            if stats["frames"] != 60 or stats["scene"] != "Play":
+            if stats["frames"] != 200 or stats["runs"] < 1:
                 fail("unexpected stats: " + done.stdout)
             if not os.path.getsize(shot):
                 fail("no screenshot")

@@ -315,10 +315,15 @@ void SdlPlatform::render(const DrawList& list) {
 }
 
 void SdlPlatform::prepare(const DrawList& list) {
+  std::vector<SpriteCache::Want> wants;
   for (const DrawCommand& cmd : list.commands)
     if (const auto* image = std::get_if<ImageDraw>(&cmd); image && !image->sprite.empty())
-      sprites_->texture(image->sprite, static_cast<int>(std::lround(image->dest.w)),
-                        static_cast<int>(std::lround(image->dest.h)));
+      wants.push_back({image->sprite, static_cast<int>(std::lround(image->dest.w)),
+                       static_cast<int>(std::lround(image->dest.h))});
+  sprites_->prepare(wants);
+  // Labels are rendered by drawing them; the next frame clears what they left, unshown.
+  for (const DrawCommand& cmd : list.commands)
+    if (const auto* text = std::get_if<TextDraw>(&cmd)) text_->draw(*text);
 }
 
 double SdlPlatform::displayRate() const {

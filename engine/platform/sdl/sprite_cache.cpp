@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 
@@ -54,11 +56,20 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   return sources_.emplace(name, std::move(src)).first->second;
 }
 
-SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
+namespace {
+// SVG text to pixels; null when it cannot be read. Safe on any thread (SDL keeps its error
+// text per thread, the rasteriser keeps no state between calls).
+SDL_Surface* svgToSurface(const std::string& svg, int width, int height) {
   // SDL gives no stream for an empty buffer, and the rasteriser must never get a null one.
   SDL_RWops* rw = svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
+  return surface;
+}
+}  // namespace
+
+SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
+  SDL_Surface* surface = svgToSurface(svg, width, height);
   if (!surface) {
     log::warn("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
     return nullptr;
@@ -110,16 +121,61 @@ SDL_Texture* SpriteCache::insert(const std::string& key, SDL_Texture* tex) {
   return tex;
 }
 
+std::string SpriteCache::keyOf(const std::string& name, const SourceFile& src, int width, int height) const {
+  return src.kind == Source::Png ? name : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
+}
+
 SDL_Texture* SpriteCache::texture(const std::string& name, int width, int height) {
   const SourceFile& src = source(name);
   if (src.kind == Source::Missing) return nullptr;
   width = std::clamp(width, 1, kMaxRasterSide);
   height = std::clamp(height, 1, kMaxRasterSide);
-  std::string key = src.kind == Source::Png
-                        ? name
-                        : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
+  const std::string key = keyOf(name, src, width, height);
   if (SDL_Texture* tex = find(key)) return tex;
   return insert(key, rasterise(name, src, width, height));
+}
+
+void SpriteCache::prepare(const std::vector<Want>& wants) {
+  struct Job {
+    std::string name, key, svg;
+    int width, height;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<std::string> queued;
+  for (const Want& w : wants) {
+    const SourceFile& src = source(w.name);  // files are read here, on this thread
+    if (src.kind == Source::Missing) continue;
+    const int width = std::clamp(w.width, 1, kMaxRasterSide), height = std::clamp(w.height, 1, kMaxRasterSide);
+    const std::string key = keyOf(w.name, src, width, height);
+    if (textures_.count(key) || !queued.insert(key).second) continue;
+    if (src.kind == Source::Png) {
+      insert(key, rasterise(w.name, src, width, height));  // a file load: nothing to share out
+      continue;
+    }
+    jobs.push_back({w.name, key, stretchSvgTo(src.svgText, width, height), width, height});
+  }
+  // Largest first, so the two threads end together; the textures are made on this thread.
+  std::sort(jobs.begin(), jobs.end(),
+            [](const Job& a, const Job& b) { return a.width * a.height > b.width * b.height; });
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = svgToSurface(jobs[i].svg, jobs[i].width, jobs[i].height);
+  };
+  std::thread helper;
+  if (jobs.size() > 1 && std::thread::hardware_concurrency() > 1) helper = std::thread(work);
+  work();
+  if (helper.joinable()) helper.join();
+  for (Job& j : jobs) {
+    if (!j.surface) {
+      log::warn("sprite " + assets::path("sprites/" + j.name + ".svg") + " cannot be rasterised; drawing a placeholder");
+      sources_[j.name].kind = Source::Missing;
+      continue;
+    }
+    SDL_Texture* tex = prepare(SDL_CreateTextureFromSurface(renderer_, j.surface));
+    SDL_FreeSurface(j.surface);
+    insert(j.key, tex);
+  }
 }
 
 SDL_Texture* SpriteCache::turnedTexture(const std::string& name, int width, int height, float angleDegrees,

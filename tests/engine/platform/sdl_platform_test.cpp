@@ -14,6 +14,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sprite_cache.h"
 #include "engine/platform/sdl/svg_fit.h"
 #include "engine/platform/sdl/text_renderer.h"
 
@@ -424,6 +425,43 @@ TEST_F(SdlPlatformTest, RichTextRunsKeepTheirColours) {
   EXPECT_EQ(count({20, 100, 90, 80}, false), 0);
   EXPECT_GT(count({130, 100, 200, 80}, false), 100);
   EXPECT_EQ(count({130, 100, 390, 80}, true), 0);
+}
+
+// A scene's pictures made at its load: each asked-for size once (a missing sprite logged once),
+// after which drawing finds them; they look exactly like the ones made when first drawn.
+TEST_F(SdlPlatformTest, PreparedPicturesAreFoundWhenDrawnAndLookTheSame) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer);
+  {
+    SpriteCache cache(renderer, false);
+    cache.prepare({{"coin", 40, 40}, {"dot", 30, 20}, {"coin", 40, 40}, {"flat_green", 8, 8}, {"nothing_here", 10, 10},
+                   {"nothing_here", 12, 12}});
+    EXPECT_EQ(cache.size(), 3u);
+    SDL_Texture* coin = cache.texture("coin", 40, 40);
+    SDL_Texture* dot = cache.texture("dot", 30, 20);
+    EXPECT_TRUE(coin && dot);
+    EXPECT_EQ(cache.size(), 3u) << "found, not made again";
+    int lines = 0;
+    for (const auto& line : log::captured()) lines += line.find("nothing_here") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+
+  const DrawList list = listOf({image("coin", {10, 10, 40, 40}), image("character", {60, 10, 70, 90}),
+                                image("dot", {140, 10, 30, 20})});
+  std::vector<std::unique_ptr<Image>> shots;
+  for (bool prepared : {false, true}) {
+    auto p = create(true);
+    ASSERT_TRUE(p);
+    if (prepared) p->prepare(list);
+    shots.push_back(drawAndShoot(*p, list));
+  }
+  int differing = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) differing += shots[0]->at(x, y) != shots[1]->at(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SdlPlatformTest, LabelIsRenderedOnceWhileItStaysTheSame) {

@@ -41,12 +41,14 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   std::string svg = assets::path("sprites/" + name + ".svg");
   std::string png = assets::path("sprites/" + name + ".png");
   const bool svgThere = fileExists(svg);
-  if (svgThere && assets::readFile(svg, src.svgText) && !src.svgText.empty()) {
+  // Text without an <svg element is not handed to the rasteriser at all: SDL_image leaks a
+  // little on every file it fails to parse.
+  if (svgThere && assets::readFile(svg, src.svgText) && src.svgText.find("<svg") != std::string::npos) {
     src.kind = Source::Svg;
   } else if (svgThere) {
-    // An empty or unreadable file is somebody's broken install, not a crash.
+    // An empty, unreadable or garbled file is somebody's broken install, not a crash.
     src.svgText.clear();
-    log::warn("sprite " + svg + " is empty or cannot be read; drawing a placeholder");
+    log::warn("sprite " + svg + " is empty, unreadable or not an SVG; drawing a placeholder");
   } else if (fileExists(png)) {
     src.kind = Source::Png;
   } else {

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_collect.h"
@@ -100,6 +101,7 @@ struct SpeedCase {
   const char* name;
   float timeScale;
   float speed;  // units per second of scaled time
+  bool physics;  // moved by a physics body's velocity, else by a script each tick
 };
 
 class ConstantSpeed : public InterpolationTest, public testing::WithParamInterface<SpeedCase> {
@@ -113,7 +115,13 @@ TEST_P(ConstantSpeed, DrawnAtTwiceTheTickRateLandsEvenlySpaced) {
   const SpeedCase& c = GetParam();
   world().clock().setTimeScale(c.timeScale);
   SceneObject* body = addSprite("ball", {-2, 0, 0});
-  body->add<Mover>()->velocity = {c.speed, c.speed / 2, 0};
+  if (c.physics) {
+    auto* rb = body->add<Body>();
+    rb->gravityScale = 0;
+    rb->setVelocity({c.speed, c.speed / 2});
+  } else {
+    body->add<Mover>()->velocity = {c.speed, c.speed / 2, 0};
+  }
   // A shape too (a trail's dots are shapes), on a child a little behind.
   SceneObject* dot = world().createObject("dot", body);
   dot->setLocalPosition({-0.5f, 0, 0});
@@ -142,8 +150,9 @@ TEST_P(ConstantSpeed, DrawnAtTwiceTheTickRateLandsEvenlySpaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ConstantSpeed,
-                         testing::Values(SpeedCase{"Play", 1, 3}, SpeedCase{"HalfTime", 0.5f, 5},
-                                         SpeedCase{"Paused", 0, 4}),
+                         testing::Values(SpeedCase{"Play", 1, 3, false}, SpeedCase{"HalfTime", 0.5f, 5, false},
+                                         SpeedCase{"Paused", 0, 4, false}, SpeedCase{"PhysicsBody", 1, 6, true},
+                                         SpeedCase{"PhysicsBodyPaused", 0, 8, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The camera climbs smoothly too: a following camera's view is interpolated like the bodies.

@@ -113,8 +113,9 @@ void BM_WindowMotion(benchmark::State& state) {
     state.counters["frozen_frames"] = still;
     state.counters["frames"] = static_cast<double>(f.size());
     if (const char* n = std::getenv("UPDRAFT_MOTION_FRAMES")) {
-      // From half a second after the character first moves (the bot's first tap).
-      size_t from = 1;
+      // From half a second after the character first moves (the bot's first tap), the menu's
+      // first second left out (its picture of the character is drawn too).
+      size_t from = 61;
       while (from < f.size() && !(f[from].seen && f[from - 1].seen && f[from].player != f[from - 1].player)) ++from;
       from += 30;
       const size_t count = static_cast<size_t>(std::atoi(n));

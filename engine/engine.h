@@ -68,8 +68,9 @@ struct FrameStats {
   // Seconds on the steady clock (std::chrono::steady_clock, shared by every process of the
   // machine) when the first frame had been drawn; 0 before.
   double firstDrawAt = 0;
-  // Work time of each of the first kEarlyFrames frames (a tick and the frame drawn after it),
-  // without the preparation of a freshly loaded scene's pictures: that is the load's.
+  // Work time of each of the first kEarlyFrames ticks (with runFrame, the tick and its drawing;
+  // paced, the tick alone: the drawn frames are counted in draws), without the preparation of
+  // a freshly loaded scene's pictures, which is the load's.
   static constexpr size_t kEarlyFrames = 60;
   std::vector<double> earlyFrameMs;
   double prepareMs = 0;  // spent preparing scenes' pictures, in all

@@ -24,7 +24,7 @@ void installAdverts(engine::Engine& engine, bool noAds) {
     if (loaded.ok()) {
       adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config)));
     } else {
-      engine::log::info(loaded.error);
+      engine::log::warn(loaded.error);
       off = true;
     }
   }

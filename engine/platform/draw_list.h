@@ -5,6 +5,7 @@
 // window (the bands beside a portrait play area) is filled with the clear colour too.
 // The engine never draws itself; a backend (SDL, a browser, the headless one) replays this list.
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -60,9 +61,25 @@ using DrawCommand = std::variant<ImageDraw, TextDraw, ShapeDraw>;
 
 struct DrawList {
   Color clearColor{0.1f, 0.1f, 0.15f, 1};
+  // Colours the bands beside the viewport fade through, top to bottom, evenly spaced, so a
+  // sky can run on past the play area; fewer than two: the bands are the clear colour.
+  std::vector<Color> bandColors;
   Rect viewport;  // window pixels; empty (zero width or height): the whole window
   std::vector<DrawCommand> commands;
   void clear() { commands.clear(); }
 };
+
+// The band colour at `t` (0 the top, 1 the bottom) of `stops`, evenly spaced and blended
+// in between; the clear colour's place is taken only when there are two stops or more.
+inline Color bandColorAt(const std::vector<Color>& stops, float t) {
+  if (stops.empty()) return {};
+  if (stops.size() == 1) return stops.front();
+  const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(stops.size() - 1);
+  const size_t i = std::min(static_cast<size_t>(at), stops.size() - 2);
+  const float f = at - static_cast<float>(i);
+  const Color& a = stops[i];
+  const Color& b = stops[i + 1];
+  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
 
 }  // namespace engine

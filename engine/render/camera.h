@@ -32,6 +32,10 @@ class Camera : public Script {
   float orthographicSize = 5;
   bool primary = false;  // the camera the world is drawn through (else the first enabled one)
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
+  // The bands a window wider than the play area shows beside it fade through these, top to
+  // bottom (the colours the scene's sky has at the view's top, middle and bottom, say);
+  // fewer than two: the bands are the background colour.
+  std::vector<Color> bandColors;
 
   // The view at `screen` pixels, and at the world's current screen size.
   CameraView view(Vec2 screen) const;
@@ -55,6 +59,7 @@ class Camera : public Script {
     f("orthographicSize", orthographicSize);
     f("primary", primary);
     f("backgroundColor", backgroundColor);
+    f("bandColors", bandColors);
   }
 };
 

@@ -129,6 +129,7 @@ void DrawCollector::capture(World& world) {
   c.cameraLife.reset();
   c.cameraFollows = false;
   c.background = DrawList{}.clearColor;
+  c.bands.clear();
 
   Camera* cam = Camera::findPrimary(world);
   cameraIsNew_ = cam && !(previous_.hasCamera && previous_.camera == cam && !previous_.cameraLife.expired());
@@ -139,6 +140,7 @@ void DrawCollector::capture(World& world) {
   c.centre = cam->object().position().xy();
   c.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
   c.background = cam->backgroundColor;
+  c.bands = cam->bandColors;
   for (SceneObject* r : world.roots()) gather(r, c.items);
   std::sort(c.items.begin(), c.items.end(), [](const Item& a, const Item& b) {
     return a.drawOrder != b.drawOrder ? a.drawOrder < b.drawOrder : a.seq < b.seq;
@@ -173,6 +175,7 @@ void DrawCollector::compose(Vec2 screen, float alpha, DrawList& out) const {
   out.clear();
   const Capture& c = current_;
   out.clearColor = c.background;
+  out.bandColors = c.bands;
   if (!c.hasCamera) return;
   const float t = std::clamp(alpha, 0.0f, 1.0f);
   CameraView view;

@@ -84,6 +84,7 @@ class DrawCollector {
     Vec2 centre;
     float orthographicSize = 5;
     Color background = DrawList{}.clearColor;
+    std::vector<Color> bands;
     std::vector<Item> items;  // in drawing order
   };
   const Capture& last() const { return current_; }

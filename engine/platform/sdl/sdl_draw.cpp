@@ -302,4 +302,34 @@ void drawShape(const SdlCanvas& canvas, const ShapeDraw& s) {
   }
 }
 
+void drawBands(SDL_Renderer* r, const DrawList& list, int windowWidth, int windowHeight) {
+  const Rect& v = list.viewport;
+  if (list.bandColors.size() < 2 || v.w <= 0 || v.h <= 0) return;
+  const int left = static_cast<int>(std::lround(v.x)), right = static_cast<int>(std::lround(v.x + v.w));
+  const int top = static_cast<int>(std::lround(v.y)), bottom = static_cast<int>(std::lround(v.y + v.h));
+  if (left <= 0 && right >= windowWidth) return;  // no band beside the area
+  auto byte = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
+  auto toSdl = [&](const Color& c) { return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; };
+  auto fill = [&](int y0, int y1, SDL_Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    const SDL_Rect bands[2] = {{0, y0, std::max(left, 0), y1 - y0}, {right, y0, windowWidth - right, y1 - y0}};
+    SDL_RenderFillRects(r, bands, 2);
+  };
+  // Above and below the area (a window taller than the area too) the ends' colours go on.
+  if (top > 0) fill(0, top, toSdl(list.bandColors.front()));
+  if (bottom < windowHeight) fill(bottom, windowHeight, toSdl(list.bandColors.back()));
+  const float rows = static_cast<float>(std::max(bottom - top, 1));
+  auto rowColour = [&](int y) { return toSdl(bandColorAt(list.bandColors, (static_cast<float>(y - top) + 0.5f) / rows)); };
+  auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  int runStart = top;
+  SDL_Color run = rowColour(top);
+  for (int y = top + 1; y <= bottom; ++y) {
+    const SDL_Color c = y < bottom ? rowColour(y) : run;
+    if (y < bottom && same(c, run)) continue;
+    fill(runStart, y, run);
+    runStart = y;
+    run = c;
+  }
+}
+
 }  // namespace engine

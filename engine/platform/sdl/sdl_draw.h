@@ -22,6 +22,9 @@ struct SdlCanvas {
 };
 
 void drawImage(const SdlCanvas& canvas, const ImageDraw& image);
+// The bands of a `window`-sized target beside `list.viewport` in its band colours (rows of
+// one colour drawn as one rectangle); nothing when it has fewer than two.
+void drawBands(SDL_Renderer* r, const DrawList& list, int windowWidth, int windowHeight);
 void drawShape(const SdlCanvas& canvas, const ShapeDraw& shape);
 
 }  // namespace engine

@@ -287,6 +287,9 @@ void SdlPlatform::draw(const DrawList& list) {
   // The whole window, the bands beside the play area included, in the scene's background.
   SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
   SDL_RenderClear(renderer_);
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
+  drawBands(renderer_, list, windowWidth, windowHeight);
   const Rect& v = list.viewport;
   if (v.w > 0 && v.h > 0) {
     const SDL_Rect area{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),

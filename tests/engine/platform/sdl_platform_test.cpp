@@ -535,6 +535,53 @@ TEST_F(SdlPlatformTest, AListIsDrawnIntoItsViewportAndTheBandsShowTheBackground)
   }
 }
 
+// With band colours the bands fade through them from the area's top to its bottom, and the
+// ends' colours go on above and below an area shorter than the window.
+TEST_F(SdlPlatformTest, BandsFadeThroughTheirColoursBesideTheArea) {
+  SdlOptions o;
+  o.offscreen = true;
+  o.audio = false;
+  o.width = 1280;
+  o.height = 800;
+  auto p = createSdlPlatform(o);
+  ASSERT_TRUE(p);
+  DrawList list = listOf({});
+  list.bandColors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  list.viewport = {437, 40, 405, 720};
+  auto shot = drawAndShoot(*p, list);
+  auto near = [](Rgba got, Rgba want) {
+    return std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 && std::abs(got.b - want.b) <= 3;
+  };
+  for (int x : {20, 1260}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(near(shot->at(x, 40), {255, 0, 0, 255})) << "top of the area: the first colour";
+    EXPECT_TRUE(near(shot->at(x, 400), {0, 255, 0, 255})) << "its middle: the middle colour";
+    EXPECT_TRUE(near(shot->at(x, 759), {0, 0, 255, 255})) << "its bottom: the last colour";
+    EXPECT_TRUE(near(shot->at(x, 220), {128, 128, 0, 255})) << "blended half way between";
+    EXPECT_EQ(shot->at(x, 10), (Rgba{255, 0, 0, 255})) << "above the area";
+    EXPECT_EQ(shot->at(x, 790), (Rgba{0, 0, 255, 255})) << "below it";
+  }
+  EXPECT_EQ(shot->at(600, 400), rgba(kBackground)) << "the area itself is not banded";
+}
+
+TEST(BandColourTest, StopsAreEvenlySpacedAndBlended) {
+  const std::vector<Color> three{{0, 0, 0, 1}, {1, 0.5f, 0, 1}, {1, 1, 1, 0}};
+  struct Case {
+    float t;
+    Color want;
+  };
+  for (const Case& c : {Case{-1, three[0]}, Case{0, three[0]}, Case{0.25f, {0.5f, 0.25f, 0, 1}}, Case{0.5f, three[1]},
+                        Case{0.75f, {1, 0.75f, 0.5f, 0.5f}}, Case{1, three[2]}, Case{2, three[2]}}) {
+    SCOPED_TRACE(c.t);
+    const Color got = bandColorAt(three, c.t);
+    EXPECT_NEAR(got.r, c.want.r, 1e-5f);
+    EXPECT_NEAR(got.g, c.want.g, 1e-5f);
+    EXPECT_NEAR(got.b, c.want.b, 1e-5f);
+    EXPECT_NEAR(got.a, c.want.a, 1e-5f);
+  }
+  EXPECT_EQ(bandColorAt({{0.3f, 0.3f, 0.3f, 1}}, 0.9f), (Color{0.3f, 0.3f, 0.3f, 1})) << "one stop";
+}
+
 // Events pushed into SDL's queue, read back as the engine's input events.
 class SdlEventTest : public SdlPlatformTest {
  protected:

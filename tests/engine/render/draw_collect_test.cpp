@@ -85,6 +85,7 @@ TEST_F(RenderTest, WorldSpritesGoThroughTheCameraInSortingOrder) {
 
   const DrawList list = draw();
   EXPECT_EQ((Color{0.2f, 0.4f, 0.6f, 1}), list.clearColor);
+  EXPECT_TRUE(list.bandColors.empty()) << "no band colours: the bands show the background";
   ASSERT_EQ(3u, list.commands.size());
   EXPECT_EQ("sky", imageAt(list, 0).sprite);
   expectRect({222, 432, 96, 96}, imageAt(list, 0).dest);  // the camera's centre is the screen's
@@ -121,6 +122,14 @@ TEST_F(RenderTest, ShapesAreCentredOnTheirObjects) {
   EXPECT_EQ(ShapeKind::Line, l.kind);  // turned upright: from 96 px below the centre to 96 above
   expectRect({270, 480 + 96, 0, -192}, l.dest);
   EXPECT_NEAR(9.6f, l.thickness, 1e-4f);
+}
+
+TEST_F(RenderTest, TheCamerasBandColoursReachTheList) {
+  Camera* cam = addCamera({0, 0, -10});
+  cam->bandColors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+  EXPECT_EQ(draw().bandColors, cam->bandColors);
+  cam->bandColors.clear();
+  EXPECT_TRUE(draw().bandColors.empty()) << "a list drawn again does not keep the last ones";
 }
 
 TEST_F(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {

@@ -85,10 +85,11 @@ void WebInput::key(bool down, std::string_view browserKey, bool repeat) {
 
 void WebInput::resized(Vec2 size) { push(InputEvent::Kind::Resized, 0, size); }
 
-void WebInput::visibility(bool visible) {
-  if (visible == visible_) return;  // the page says it twice at times (visibilitychange, pagehide)
+bool WebInput::visibility(bool visible) {
+  if (visible == visible_) return false;  // the page says it twice at times (visibilitychange, pagehide)
   visible_ = visible;
   push(visible ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, {});
+  return true;
 }
 
 bool WebInput::poll(InputEvent& out) {

@@ -37,7 +37,8 @@ class WebInput {
   void mouseUp(int button, Vec2 at, double timeMs);
   void key(bool down, std::string_view browserKey, bool repeat);
   void resized(Vec2 size);
-  void visibility(bool visible);
+  // True when the page's visibility changed (an event was queued).
+  bool visibility(bool visible);
 
   bool poll(InputEvent& out);
   bool empty() const { return pending_.empty(); }

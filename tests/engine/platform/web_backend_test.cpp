@@ -191,10 +191,10 @@ TEST(WebInputTest, KeysByTheirEngineNamesWithoutRepeats) {
 
 TEST(WebInputTest, APageHiddenAndShownIsAFocusLossAndGainOnceEach) {
   WebInput in;
-  in.visibility(true);   // visible from the start: nothing
-  in.visibility(false);
-  in.visibility(false);  // visibilitychange, then pagehide
-  in.visibility(true);
+  EXPECT_FALSE(in.visibility(true));  // visible from the start: nothing
+  EXPECT_TRUE(in.visibility(false));
+  EXPECT_FALSE(in.visibility(false));  // visibilitychange, then pagehide
+  EXPECT_TRUE(in.visibility(true));
   in.resized({720, 1280});
   const std::vector<InputEvent> events = drain(in);
   ASSERT_EQ(events.size(), 3u);

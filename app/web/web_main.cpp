@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adnet/ad_network.h"
+#include "adnet/ad_overlay.h"
 #include "app/app_hooks.h"
 #include "app/death_watch.h"
 #include "app/options.h"
@@ -112,6 +114,8 @@ extern "C" {
 
 // {"scene", "frames", "screen": [w, h], "targetFrameRate", "timeScale", "runs", "coinsTaken",
 //  "distanceBest", "player": {"x", "y", "shown", "input"} or null,
+//  "advert": {"showing", "rewarded", "earned", "close": [x, y]} (a full-screen card; close is
+//  the middle of its close control in canvas pixels),
 //  "work": {"frames", "meanMs", "maxMs"} since the last updraft_web_reset_times}
 EMSCRIPTEN_KEEPALIVE const char* updraft_web_probe() {
   if (!g_game) return "null";
@@ -131,6 +135,15 @@ EMSCRIPTEN_KEEPALIVE const char* updraft_web_probe() {
   } else {
     j["player"] = nullptr;
   }
+  const std::shared_ptr<adnet::AdNetwork> network = adnet::network();
+  const adnet::AdOverlay* overlay = network ? network->overlay() : nullptr;
+  const bool showing = overlay && overlay->isShowing();
+  j["advert"] = {{"showing", showing}, {"rewarded", showing && overlay->isRewardedShowing()},
+                 {"earned", showing && overlay->rewardEarned()}};
+  if (showing) {
+    const engine::Rect close = overlay->closeButtonRect(w.screenSize());
+    j["advert"]["close"] = {close.x + close.w / 2, close.y + close.h / 2};
+  }
   const FrameTimes& t = g_game->times;
   j["work"] = {{"frames", t.frames}, {"meanMs", t.frames ? t.sum / static_cast<double>(t.frames) : 0}, {"maxMs", t.max}};
   g_game->reply = j.dump();
@@ -139,6 +152,11 @@ EMSCRIPTEN_KEEPALIVE const char* updraft_web_probe() {
 
 EMSCRIPTEN_KEEPALIVE void updraft_web_reset_times() {
   if (g_game) g_game->times = FrameTimes{};
+}
+
+// The saved value under `key` as the game reads it (0 when absent).
+EMSCRIPTEN_KEEPALIVE int updraft_web_pref(const char* key) {
+  return g_game && key ? g_game->engine->world().prefs().read(key) : 0;
 }
 
 // Where a finger presses the named button, "x,y" in canvas pixels; "" when it is not on

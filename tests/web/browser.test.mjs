@@ -9,32 +9,15 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {existsSync, mkdirSync, rmSync} from 'node:fs';
-import {delimiter, join, resolve} from 'node:path';
+import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
+import {CHROMIUM_ARGS, PHONE, findChromium} from '../../tools/web/chromium.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
 const root = resolve(fileURLToPath(import.meta.url), '../../..');
 const dist = join(root, 'build-web/dist');
 const shots = join(root, 'build-web/screenshots');
-const PHONE = {viewport: {width: 540, height: 960}, isMobile: true, hasTouch: true, deviceScaleFactor: 1};
-
-// Chromium from $UPDRAFT_CHROMIUM, else the first chromium on PATH.
-export function findChromium() {
-  if (process.env.UPDRAFT_CHROMIUM) return process.env.UPDRAFT_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (tools/web/deps.sh installs Debian\'s)');
-}
-
-// This machine has no network beyond its package registries: Chromium's own connections
-// (updates, sync, field trials) are switched off.
-export const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                              '--disable-component-update', '--disable-sync'];
 
 let server, browser, page;
 const problems = [];  // console errors and uncaught exceptions, with where they came from

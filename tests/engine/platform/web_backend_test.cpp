@@ -27,14 +27,14 @@ namespace {
 
 // ---- frame pacing ----
 
-// Frames run in `seconds` of display refreshes every `refresh` seconds (each late by up to
-// `jitter`, in a fixed pattern), for a game asking `target` frames a second.
+// Frames run in `seconds` of display refreshes every `refresh` seconds (each up to `jitter`
+// early or late, in a fixed pattern), for a game asking `target` frames a second.
 int framesRun(double refresh, int target, double seconds, double jitter = 0) {
   FramePacer pacer;
   int frames = 0;
   const int refreshes = static_cast<int>(std::lround(seconds / refresh));
   for (int i = 0; i < refreshes; ++i) {
-    const double late = jitter * ((i * 7) % 5) / 4.0;
+    const double late = jitter * (((i * 7) % 5) / 2.0 - 1);
     if (pacer.due(10 + i * refresh + late, target)) ++frames;
   }
   return frames;
@@ -55,12 +55,20 @@ TEST(FramePacerTest, HoldsTheGamesRateOnEveryDisplay) {
       {"144 Hz, menus at 60", 1.0 / 144, 60, 0, 600},
       {"90 Hz, play at 30", 1.0 / 90, 30, 0, 300},
       {"60 Hz with 3 ms of jitter, play at 30", 1.0 / 60, 30, 0.003, 300},
+      {"60 Hz with 1.5 ms of jitter, menus at 60", 1.0 / 60, 60, 0.0015, 600},
       {"a slow phone at 24 Hz, play at 30: every refresh", 1.0 / 24, 30, 0, 240},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(framesRun(c.refresh, c.target, 10, c.jitter), c.expected, 2);
   }
+}
+
+TEST(FramePacerTest, ARefreshAHairEarlyStillRunsTheFrameDueThen) {
+  // Refresh times jitter by a millisecond or two either way: at the display's own rate every
+  // refresh must run a frame, or the menus would stutter down to 30.
+  EXPECT_EQ(framesRun(1.0 / 60, 60, 10, 0.0015), 600);
+  EXPECT_EQ(framesRun(1.0 / 30, 30, 10, 0.002), 300);
 }
 
 TEST(FramePacerTest, At30On60HzEveryOtherRefreshRuns) {

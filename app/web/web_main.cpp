@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   app::installAppHooks(eng, hooks);
   app::DeathWatch::install(eng, [game] { game->web->vibrate(kDeathVibrationMs); });
 
-  if (!world.loadSceneNow(o.scene)) {
+  // A scene named in the address that cannot be loaded (logged) leaves the player at the menu.
+  if (!world.loadSceneNow(o.scene) && (o.scene == "Main" || !world.loadSceneNow("Main"))) {
     std::fprintf(stderr, "updraft: the scene \"%s\" could not be loaded (see the line above)\n", o.scene.c_str());
     return 2;
   }

@@ -78,6 +78,8 @@ before(async () => {
   browser = await chromium.launch({executablePath: findChromium(), args: CHROMIUM_ARGS});
   const context = await browser.newContext(PHONE);
   page = await context.newPage();
+  // The game's page names no icon; the server's "not found" page makes the browser ask for one.
+  await page.route('**/favicon.ico', (route) => route.fulfill({status: 204}));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()} (${m.location().url})`); });
   page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
@@ -130,6 +132,7 @@ test('taps on the right and left halves throw the character that way', async () 
   const left = (await probe()).player;
   assert.ok(left.x < right.x - 0.2, `thrown left: x ${right.x} -> ${left.x}`);
   assert.ok(left.y > right.y, `and up again: y ${right.y} -> ${left.y}`);
+  assert.ok(await page.evaluate(() => window.updraftPage.soundsStarted) > 0, 'the taps were heard');
 });
 
 test('a hidden page pauses the run and saves the progress', async () => {
@@ -187,6 +190,37 @@ test('the saved keys are in the browser\'s storage after a reload', async () => 
   assert.deepEqual(await stored(), saved, 'the same keys and values after the reload');
   for (const [key, value] of Object.entries(saved)) assert.equal(await pref(key), value, `the game reads ${key}`);
   assert.equal((await probe()).scene, 'Main');
+});
+
+test('leaving the page saves the progress', async () => {
+  await page.evaluate(() => localStorage.removeItem('updraft/prefs.json'));
+  await press('LevelModeButton');
+  await until('level mode chosen', async () => (await pref('m_gamemode')) === 0);
+  await page.goto(`${server.url}elsewhere`);  // another page of the same site
+  const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('updraft/prefs.json') || 'null'));
+  assert.ok(saved && saved.m_gamemode === 0, `saved on the way out: ${JSON.stringify(saved)}`);
+  problems.splice(0, problems.length, ...problems.filter((p) => !p.includes('/elsewhere')));  // its "not found"
+  await load(server.url);
+  assert.equal(await pref('m_gamemode'), 0);
+  await press('EndlessModeButton');
+});
+
+test('a phone with two pixels to the point draws at full size and its taps land', async () => {
+  const context = await browser.newContext({...PHONE, deviceScaleFactor: 2});
+  const sharp = await context.newPage();
+  sharp.on('pageerror', (e) => problems.push(`uncaught (2x): ${e.message}`));
+  // A scene the address names but the game lacks: logged (a caught exception in the module),
+  // and the menu instead.
+  await sharp.goto(`${server.url}?scene=Nowhere`);
+  await sharp.waitForFunction(() => window.updraftPage && window.updraftPage.framesDrawn > 3, null, {timeout: 30000});
+  const first = await sharp.evaluate(() => window.updraft.probe());
+  assert.equal(first.scene, 'Main');
+  assert.deepEqual(first.screen, [1080, 1920]);
+  const at = await sharp.evaluate(() => window.updraft.button('EndlessModeButton'));
+  await sharp.touchscreen.tap(at.x, at.y);
+  await sharp.waitForFunction(() => window.updraft.pref('m_gamemode') === 1, null, {timeout: 5000});
+  await sharp.screenshot({path: join(shots, 'menu-2x.png')});
+  await context.close();
 });
 
 test('a turned phone shows the game in a portrait column and turning back fills the screen', async () => {

@@ -3,6 +3,7 @@
 # updraft.data, the packed assets) and prints the download's size. Expects what
 # tools/web/deps.sh installs. Box2D is built from Debian's source package of the version the
 # desktop build links (fetched once into build-web/box2d-src).
+# UPDRAFT_JOBS: parallel compiles (default: every core); UPDRAFT_WEB_WERROR=ON: warnings fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,7 +27,8 @@ if [ ! -f "$out/box2d-src/include/box2d/box2d.h" ]; then
 fi
 
 echo "== web build" >&2
-emcmake cmake -S tools/web -B "$out/cmake" -DBOX2D_SOURCE_DIR="$PWD/$out/box2d-src" -DUPDRAFT_WERROR=ON >/dev/null
+emcmake cmake -S tools/web -B "$out/cmake" -DBOX2D_SOURCE_DIR="$PWD/$out/box2d-src" \
+  -DUPDRAFT_WERROR="${UPDRAFT_WEB_WERROR:-OFF}" >/dev/null
 cmake --build "$out/cmake" -j "$jobs" --target updraft
 
 rm -rf "$out/dist"

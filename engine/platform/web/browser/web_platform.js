@@ -6,7 +6,7 @@
 //
 // What the page shows of itself, for its tests and figures, is on window.updraftPage:
 // framesDrawn, firstFrameAt (performance.now() of the first drawn frame), drawTimes (the
-// performance.now() of each drawn frame, the last 20000), vibrations, audioState.
+// performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted.
 
 mergeInto(LibraryManager.library, {
   // The page's state is made by start() (the library's objects are written out as text at
@@ -39,7 +39,8 @@ mergeInto(LibraryManager.library, {
 
     page: function () {
       if (!window.updraftPage) {
-        window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked'};
+        window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked',
+                              soundsStarted: 0};
       }
       return window.updraftPage;
     },
@@ -482,6 +483,7 @@ mergeInto(LibraryManager.library, {
       v.source = source;
       v.node = gain;
       source.start();
+      ++UP.page().soundsStarted;
       return true;
     },
   },

@@ -28,7 +28,7 @@ void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop) {
                                        : adnet::SimulatedNetwork::Delivery::WorkerThread;
       adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config), delivery));
     } else {
-      engine::log::info(loaded.error);
+      engine::log::warn(loaded.error);
       off = true;
     }
   }

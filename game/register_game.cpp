@@ -13,10 +13,19 @@
 #include "game/core/Powerup.h"
 #include "game/core/Shield.h"
 #include "game/core/WinLine.h"
+#include "game/economy/ChracterSkin.h"
+#include "game/economy/PlayerSpriteSetup.h"
 #include "game/economy/PowerUpStore.h"
+#include "game/economy/ShopButton.h"
+#include "game/economy/SkinButton.h"
+#include "game/economy/SkinBuyButton.h"
 #include "game/economy/SpriteContainer.h"
 #include "game/feedback/AnimationManager.h"
+#include "game/feedback/BurstEffect.h"
+#include "game/feedback/PopUpButton.h"
+#include "game/feedback/ShowSound.h"
 #include "game/feedback/SoundManager.h"
+#include "game/feedback/VolumeButton.h"
 #include "game/level/EndlessManager.h"
 #include "game/level/Levelmanager.h"
 #include "game/ui/ScreenButton.h"
@@ -36,15 +45,26 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<WinLine>("WinLine");
   r.add<Obstacle>("Obstacle");
   r.add<Powerup>("Powerup");
-  // Screens, course, economy and feedback (filled in as they are built).
+  // Screens and course.
   r.add<UiManager>("UiManager");
+  r.add<ScreenButton>("ScreenButton");
   r.add<EndlessManager>("EndlessManager");
   r.add<Levelmanager>("Levelmanager");
-  r.add<ScreenButton>("ScreenButton");
+  // Progress economy.
   r.add<PowerUpStore>("PowerUpStore");
+  r.add<ChracterSkin>("ChracterSkin");
+  r.add<SkinBuyButton>("SkinBuyButton");
+  r.add<SkinButton>("SkinButton");
   r.add<SpriteContainer>("SpriteContainer");
+  r.add<PlayerSpriteSetup>("PlayerSpriteSetup");
+  r.add<ShopButton>("ShopButton");
+  // Sound and feedback.
   r.add<SoundManager>("SoundManager");
+  r.add<VolumeButton>("VolumeButton");
+  r.add<ShowSound>("ShowSound");
   r.add<AnimationManager>("AnimationManager");
+  r.add<BurstEffect>("BurstEffect");
+  r.add<PopUpButton>("PopUpButton");
   // Advertising.
   r.add<AdsScript>("AdsScript");
 }

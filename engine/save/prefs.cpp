@@ -143,7 +143,7 @@ Prefs::Values loadOrStartEmpty(const std::string& path) {
     const std::string aside = moveAside(path, error);
     fate = aside.empty() ? "could not move it aside (" + error + ")" : "moved aside to " + aside;
   }
-  log::info("prefs: " + path + ": " + loaded.problem + "; " + fate + "; starting from defaults");
+  log::warn("prefs: " + path + ": " + loaded.problem + "; " + fate + "; starting from defaults");
   return {};
 }
 
@@ -264,7 +264,7 @@ FilePrefs::FilePrefs(std::string path) : Prefs(loadOrStartEmpty(path)), path_(st
 bool FilePrefs::store(const Values& values) {
   const std::string error = writeAtomically(path_, toJsonText(values));
   if (error.empty()) return true;
-  log::info("prefs: cannot save " + path_ + ": " + error);
+  log::warn("prefs: cannot save " + path_ + ": " + error);
   return false;
 }
 

@@ -83,6 +83,11 @@ class TemplateCache {
                                        std::string* error = nullptr);
   // Forgets every template; templates the game still holds stay usable.
   void clear() { cache_.clear(); }
+  // Every template kept, in name order (the renderer prepares their pictures at a scene load).
+  template <class F>
+  void forEach(F&& f) const {
+    for (const auto& [key, t] : cache_) f(*t);
+  }
 
  private:
   std::shared_ptr<const Template> checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,

@@ -3,11 +3,13 @@
 // --no-ads, --seed S, --scene NAME); progress is kept in the browser's local storage, under
 // kPrefsName, as the desktop's prefs.json text.
 //
-// The browser drives the frames: at each display refresh the pacer says whether a game frame
-// is due; a hidden page runs one frame at once (the game pauses and saves); a page that goes
-// away shuts the game down (onQuit, progress saved).
+// The browser drives the frames: at each display refresh the pacer says whether a tick of the
+// game is due (ticks are exactly 1 / target frame rate long, as on the desktop), and a frame
+// is drawn part-way from the last tick towards the next; a hidden page runs a tick at once (the
+// game pauses and saves); a page that goes away shuts the game down (onQuit, progress saved).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -36,7 +38,8 @@ namespace {
 constexpr const char* kPrefsName = "updraft/prefs.json";
 constexpr int kDeathVibrationMs = 60;  // a short buzz: felt, not a jolt
 
-// Work time of the frames since the last reset (the figures' window), in milliseconds.
+// Work time of each refresh (its tick, if one was due, and its drawn frame) since the last
+// reset (the figures' window), in milliseconds.
 struct FrameTimes {
   uint64_t frames = 0;
   double sum = 0, max = 0;
@@ -54,10 +57,13 @@ struct WebGame {
   FrameTimes times;
   std::string reply;  // the last text handed to the page
 
-  void frame() {
-    const double start = engine->platform().realTime();
-    engine->runFrame();
-    times.add((engine->platform().realTime() - start) * 1000);
+  double tickLength() const { return 1.0 / std::max(1, engine->world().clock().targetFrameRate()); }
+
+  void refresh(double now) {
+    const int rate = engine->world().clock().targetFrameRate();
+    if (pacer.due(now, rate)) engine->runTick(tickLength());
+    engine->drawFrame(static_cast<float>(pacer.phase(now, rate)));
+    times.add((engine->platform().realTime() - now) * 1000);
   }
 };
 
@@ -100,10 +106,8 @@ int main(int argc, char** argv) {
   }
 
   engine::WebPlatform::Callbacks callbacks;
-  callbacks.refresh = [game](double now) {
-    if (game->pacer.due(now, game->engine->world().clock().targetFrameRate())) game->frame();
-  };
-  callbacks.hidden = [game] { game->frame(); };
+  callbacks.refresh = [game](double now) { game->refresh(now); };
+  callbacks.hidden = [game] { game->engine->runTick(game->tickLength()); };
   callbacks.leaving = [game] { game->engine->shutdown(); };
   game->web->start(std::move(callbacks));
   return 0;  // the page keeps the module running

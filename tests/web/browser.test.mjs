@@ -187,7 +187,8 @@ test('the saved keys are in the browser\'s storage after a reload', async () => 
   assert.equal(saved.m_gamemode, 1);
   assert.ok(saved.m_distancetraveled > 0, `the run's distance banked: ${JSON.stringify(saved)}`);
   await load(server.url);
-  assert.deepEqual(await stored(), saved, 'the same keys and values after the reload');
+  // Leaving the page quits the game, and quitting goes back to the menu next time.
+  assert.deepEqual(await stored(), {...saved, m_mainmenustatus: 0}, 'the same keys and values after the reload');
   for (const [key, value] of Object.entries(saved)) assert.equal(await pref(key), value, `the game reads ${key}`);
   assert.equal((await probe()).scene, 'Main');
 });

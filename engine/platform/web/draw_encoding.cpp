@@ -67,7 +67,8 @@ void DrawEncoder::dropOldLabels(DrawSink& sink) {
 const std::vector<float>& DrawEncoder::encode(const DrawList& list, DrawSink& sink) {
   out_.clear();
   const Color& c = list.clearColor;
-  put(out_, {op(DrawOp::Clear), c.r, c.g, c.b, c.a});
+  const Rect& v = list.viewport;
+  put(out_, {op(DrawOp::Clear), c.r, c.g, c.b, c.a, v.x, v.y, v.w, v.h});
   for (const DrawCommand& cmd : list.commands) {
     if (const auto* img = std::get_if<ImageDraw>(&cmd)) {
       const float sprite = img->sprite.empty() ? -1.f : static_cast<float>(spriteId(img->sprite, sink));

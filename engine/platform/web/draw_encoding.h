@@ -6,12 +6,14 @@
 // renderer nor a rasteriser.
 //
 // The array, command after command (the page's reader in browser/web_platform.js follows it):
-//   kClear  r g b a
+//   kClear  r g b a vx vy vw vh   (first: the whole canvas in the clear colour; the commands
+//                                   after it are drawn in the play area at vx, vy, vw x vh
+//                                   canvas pixels, clipped to it; vw or vh 0: the whole canvas)
 //   kImage  sprite x y w h angle r g b a flipX fill fillAmount fillStart clockwise
 //           (sprite -1: a solid rectangle; angle in degrees counter-clockwise; fill is FillMode)
 //   kLabel  label x y alpha        (the box's top-left corner; alpha scales the runs' own)
 //   kShape  kind x y w h r g b a radius thickness
-// Positions are canvas pixels, y downward; colours 0..1.
+// Positions are pixels of the play area, y downward; colours 0..1.
 
 #include <cstdint>
 #include <map>

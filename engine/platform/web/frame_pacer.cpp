@@ -12,13 +12,19 @@ bool FramePacer::due(double now, int targetFrameRate) {
   }
   lastRefresh_ = now;
   const double period = 1.0 / std::max(1, targetFrameRate);
-  if (next_ < 0 || now >= next_ + period) {  // the first frame, or one that fell behind
+  if (next_ < 0 || now >= next_ + period) {  // the first tick, or one that fell behind
+    last_ = now;
     next_ = now + period;
     return true;
   }
   if (now < next_ - refresh_ / 2) return false;
+  last_ = next_;
   next_ += period;
   return true;
+}
+
+double FramePacer::phase(double now, int targetFrameRate) const {
+  return std::clamp((now - last_) * std::max(1, targetFrameRate), 0.0, 1.0);
 }
 
 }  // namespace engine

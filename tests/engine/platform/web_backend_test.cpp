@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/input/keys.h"
 #include "engine/platform/web/draw_encoding.h"
 #include "engine/platform/web/frame_pacer.h"
@@ -78,6 +80,32 @@ TEST(FramePacerTest, At30On60HzEveryOtherRefreshRuns) {
   EXPECT_EQ(ran, (std::vector<bool>{true, false, true, false, true, false, true, false}));
 }
 
+TEST(FramePacerTest, FramesBetweenTicksAreDrawnPartWayToTheNext) {
+  struct Case {
+    const char* name;
+    double refresh;
+    int target;
+    std::vector<double> phases;  // at the first refreshes
+  };
+  const Case cases[] = {
+      {"30 on 60 Hz", 1.0 / 60, 30, {0, 0.5, 0, 0.5, 0, 0.5}},
+      {"30 on 120 Hz", 1.0 / 120, 30, {0, 0.25, 0.5, 0.75, 0, 0.25}},
+      {"60 on 60 Hz", 1.0 / 60, 60, {0, 0, 0, 0, 0, 0}},
+      // Refreshes off the ticks' schedule: the phase counts from when the tick was due, not
+      // from the refresh that ran it (one a little early draws at 0).
+      {"30 on 50 Hz", 1.0 / 50, 30, {0, 0.6, 0.2, 0, 0.4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramePacer pacer;
+    for (size_t i = 0; i < c.phases.size(); ++i) {
+      const double now = 3 + static_cast<double>(i) * c.refresh;
+      pacer.due(now, c.target);
+      EXPECT_NEAR(pacer.phase(now, c.target), c.phases[i], 1e-6) << "refresh " << i;
+    }
+  }
+}
+
 TEST(FramePacerTest, AfterAHiddenPageTheScheduleStartsAgainInsteadOfCatchingUp) {
   FramePacer pacer;
   for (int i = 0; i < 60; ++i) pacer.due(i / 60.0, 30);
@@ -88,6 +116,28 @@ TEST(FramePacerTest, AfterAHiddenPageTheScheduleStartsAgainInsteadOfCatchingUp) 
     if (pacer.due(6 + i / 60.0, 30)) ++frames;
   EXPECT_EQ(frames, 30);
   EXPECT_NEAR(pacer.refreshInterval(), 1.0 / 60, 1e-3) << "the gap is no refresh interval";
+}
+
+// A browser ticks and draws on its own schedule: a tick of exactly the given time, drawn
+// only when asked, as often as asked.
+TEST(EngineRunTickTest, TicksWithoutDrawingAndDrawsOnlyWhenAsked) {
+  auto p = std::make_unique<HeadlessPlatform>(Vec2{540, 960});
+  HeadlessPlatform& platform = *p;
+  platform.setDrawsFrames(true);
+  Engine eng(std::move(p), EngineOptions{false, false});
+  for (double dt : {1.0 / 30, 1.0 / 60}) {
+    SCOPED_TRACE(dt);
+    const double before = eng.world().clock().realTime();
+    const int renders = platform.renderCount();
+    eng.runTick(dt);
+    EXPECT_NEAR(eng.world().clock().realTime() - before, dt, 1e-9);
+    EXPECT_EQ(platform.renderCount(), renders);
+    eng.drawFrame(0.5f);
+    eng.drawFrame(1);
+    EXPECT_EQ(platform.renderCount(), renders + 2);
+  }
+  EXPECT_EQ(eng.stats().frames, 2u);
+  EXPECT_EQ(eng.stats().draws, 4u);
 }
 
 // ---- input ----
@@ -303,6 +353,7 @@ class RecordingSink : public DrawSink {
 TEST(DrawEncoderTest, CommandsFollowTheLayoutThePageReads) {
   DrawList list;
   list.clearColor = {0.1f, 0.2f, 0.3f, 1};
+  list.viewport = {100, 0, 540, 960};  // a portrait play area in a wider window
   ImageDraw coin;
   coin.sprite = "coin";
   coin.dest = {10, 20, 30, 40};
@@ -334,7 +385,7 @@ TEST(DrawEncoderTest, CommandsFollowTheLayoutThePageReads) {
   DrawEncoder encoder;
   const std::vector<float> out = encoder.encode(list, sink);
   const std::vector<float> want = {
-      0, 0.1f, 0.2f, 0.3f, 1,                                                  // clear
+      0, 0.1f, 0.2f, 0.3f, 1, 100, 0, 540, 960,                                // clear, play area
       1, 0, 10, 20, 30, 40, 45, 1, 0.5f, 0.25f, 0.75f, 1, 3, 0.6f, 2, 0,      // coin
       1, -1, 0, 0, 5, 5, 0, 1, 1, 1, 1, 0, 0, 1, 0, 1,                         // solid
       2, 1, 100, 200, 0.5f,                                                    // label 1

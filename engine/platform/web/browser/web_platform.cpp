@@ -19,6 +19,7 @@ void updraft_js_define_sprite(int id, const char* name);
 void updraft_js_define_label(int id, const char* json);
 void updraft_js_drop_label(int id);
 void updraft_js_render(const float* commands, int count);
+void updraft_js_prepare(const float* commands, int count);
 int updraft_js_audio_available();
 int updraft_js_audio_start(int voice, const char* clip, float gain, int loop);
 void updraft_js_audio_stop(int voice);
@@ -93,6 +94,11 @@ void WebPlatform::vibrate(int milliseconds) { updraft_js_vibrate(milliseconds); 
 void WebPlatform::render(const DrawList& list) {
   const std::vector<float>& commands = encoder_.encode(list, *this);
   updraft_js_render(commands.data(), static_cast<int>(commands.size()));
+}
+
+void WebPlatform::prepare(const DrawList& list) {
+  const std::vector<float>& commands = encoder_.encode(list, *this);
+  updraft_js_prepare(commands.data(), static_cast<int>(commands.size()));
 }
 
 bool WebPlatform::saveScreenshot(const std::string& path) {

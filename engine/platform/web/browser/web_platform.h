@@ -42,6 +42,8 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   Vec2 screenSize() const override { return size_; }
   bool pollEvent(InputEvent& out) override { return input_.poll(out); }
   void render(const DrawList& list) override;
+  // The sprites of a freshly loaded scene rasterised by the page at their sizes.
+  void prepare(const DrawList& list) override;
   // The page's canvas is what the browser shows and screenshots; nothing is written here.
   bool saveScreenshot(const std::string& path) override;
   AudioBackend& audio() override { return *audio_; }

@@ -572,13 +572,23 @@ mergeInto(LibraryManager.library, {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
+    let clipped = false;
     let i = 0;
     while (i < count) {
       const op = f[i];
-      if (op === 0) {         // Clear
+      if (op === 0) {         // Clear, and the play area the rest is drawn in
         ctx.fillStyle = UP.rgb(f[i + 1], f[i + 2], f[i + 3]);
         ctx.fillRect(0, 0, UP.canvas.width, UP.canvas.height);
-        i += 5;
+        const vx = f[i + 5], vy = f[i + 6], vw = f[i + 7], vh = f[i + 8];
+        if (vw > 0 && vh > 0 && !clipped) {
+          clipped = true;
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(vx, vy, vw, vh);
+          ctx.clip();
+          ctx.translate(vx, vy);
+        }
+        i += 9;
       } else if (op === 1) {  // Image
         UP.drawImage(f, i + 1);
         i += 16;
@@ -593,6 +603,7 @@ mergeInto(LibraryManager.library, {
         break;
       }
     }
+    if (clipped) ctx.restore();
     ++UP.frame;
     UP.dropOldRasters();
     const page = UP.page();
@@ -601,6 +612,33 @@ mergeInto(LibraryManager.library, {
     ++page.framesDrawn;
     page.drawTimes.push(now);
     if (page.drawTimes.length > 20000) page.drawTimes.splice(0, 10000);
+  },
+
+  // The sprites of these commands rasterised at their sizes now (a scene's load), so the
+  // frames that draw them need no more than a copy. Draws nothing.
+  updraft_js_prepare__deps: ['$UP'],
+  updraft_js_prepare: function (ptr, count) {
+    const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+    UP.rasterBudget = Infinity;
+    let i = 0;
+    while (i < count) {
+      const op = f[i];
+      if (op === 0) {
+        i += 9;
+      } else if (op === 1) {
+        if (f[i + 1] >= 0 && f[i + 4] > 0 && f[i + 5] > 0 && f[i + 6] === 0) {  // upright sprites
+          UP.raster(f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]);
+        }
+        i += 16;
+      } else if (op === 2) {
+        i += 5;
+      } else if (op === 3) {
+        i += 12;
+      } else {
+        break;
+      }
+    }
+    UP.rasterBudget = 0;
   },
 
   updraft_js_audio_available__deps: ['$UP'],

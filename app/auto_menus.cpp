@@ -88,7 +88,8 @@ void step(engine::Engine& engine, State& s) {
 
 const std::vector<std::string>& AutoMenus::buttonNames() {
   static const std::vector<std::string> names = {kWatch, kSkip, "ReplayButton", "NextLevelButton", "RetryButton",
-                                                 "ResumeButton", "TapToStartOnReplay", "PlayButton"};
+                                                 "ResumeButton", "TapToStartOnReplay", "PlayButton",
+                                                 "TapRightButton", "TapLeftButton"};
   return names;
 }
 

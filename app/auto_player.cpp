@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/core/CameraController.h"
+#include "game/level/Instaruction.h"
 
 namespace app {
 
@@ -31,6 +32,14 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
+// The first-run tutorial is on screen: its buttons are pressed by the bot's menu presses, one
+// at a time as a player would, and a tap of the bot's own would only fight its frozen jumps.
+bool tutorialRunning(const engine::World& world) {
+  for (engine::SceneObject* root : world.roots())
+    if (auto* t = root->findBelow<game::Instaruction>(); t && t->object().isActiveInTree()) return true;
+  return false;
+}
+
 }  // namespace
 
 void AutoPlayer::install(engine::Engine& engine) {
@@ -50,7 +59,12 @@ void AutoPlayer::onFrame() {
   lastPlayer_ = p;
   if (framesToDecision_-- > 0) return;  // the chosen plan waits until its next decision
   framesToDecision_ = kDecisionFrames - 1;
-  const Tap best = plan(*p);
+  if (tutorialRunning(world())) return;
+  // A character that has not fallen since its start hovers for as long as nobody taps, so
+  // waiting always looks safe; a player would not wait for ever.
+  const bool hovering = !p->motion().startfaling && p->motion().velocity.length() < 1e-3f;
+  hoverDecisions_ = hovering ? hoverDecisions_ + 1 : 0;
+  const Tap best = plan(*p, hoverDecisions_ * kDecisionFrames >= kHoverPatienceFrames);
   if (best != Tap::None) tap(best);
 }
 
@@ -188,7 +202,7 @@ float AutoPlayer::search(const Path& path, int depth) const {
   return best;
 }
 
-AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p) {
+AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p, bool mustTap) {
   gatherNearby(p);
   settings_ = p.motionSettings();
   frameTime_ = std::max(world().clock().frameTime(), 1.0f / 120);
@@ -199,6 +213,7 @@ AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p) {
   float bestScore = -1e9f;
   Tap best = Tap::None;
   for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
+    if (mustTap && choice == Tap::None) continue;
     Path first = start;
     for (int f = 0; f < kSegmentFrames; ++f) advance(first, f == 0 ? choice : Tap::None);
     const float sc = search(first, 1);

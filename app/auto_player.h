@@ -38,6 +38,9 @@ class AutoPlayer : public engine::Script {
   static constexpr int kSegmentFrames = 6;
   static constexpr int kTailFrames = 12;
   static constexpr int kDecisionFrames = 2;
+  // Frames of hovering (the start, or after the tutorial) before the bot taps whatever the
+  // plan says: waiting in a hover is safe for ever, so the search alone might never leave it.
+  static constexpr int kHoverPatienceFrames = 30;
 
  private:
   using Tap = PlayerController::Tap;
@@ -62,7 +65,7 @@ class AutoPlayer : public engine::Script {
     int frame = 0;           // frames stepped since the decision
   };
 
-  Tap plan(const PlayerController& p);
+  Tap plan(const PlayerController& p, bool mustTap);
   // Best score reachable from `path` with decisions left from `depth` on.
   float search(const Path& path, int depth) const;
   void advance(Path& path, Tap tap) const;  // one frame of the character, walls and scoring
@@ -79,6 +82,7 @@ class AutoPlayer : public engine::Script {
   float halfwidth_ = 3;
   float bottom_ = -1e9f;
   int framesToDecision_ = 0;
+  int hoverDecisions_ = 0;  // decisions in a row the character was hovering
   const PlayerController* lastPlayer_ = nullptr;
   engine::Engine* engine_ = nullptr;
 };

@@ -26,8 +26,15 @@
 #include "game/feedback/ShowSound.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"
+#include "game/level/Effect_1.h"
+#include "game/level/Effect_2.h"
 #include "game/level/EndlessManager.h"
+#include "game/level/Instaruction.h"
 #include "game/level/Levelmanager.h"
+#include "game/level/MovingEffect.h"
+#include "game/level/ObstacleEffects.h"
+#include "game/level/RotationSequence.h"
+#include "game/level/Rotator.h"
 #include "game/ui/ScreenButton.h"
 #include "game/ui/UiManager.h"
 
@@ -48,8 +55,16 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   // Screens and course.
   r.add<UiManager>("UiManager");
   r.add<ScreenButton>("ScreenButton");
-  r.add<EndlessManager>("EndlessManager");
+  // Level content: the course builders, the motion of obstacle parts, the tutorial.
   r.add<Levelmanager>("Levelmanager");
+  r.add<EndlessManager>("EndlessManager");
+  r.add<MovingEffect>("MovingEffect");
+  r.add<ObstacleEffects>("ObstacleEffects");
+  r.add<RotationSequence>("RotationSequence");
+  r.add<Rotator>("Rotator");
+  r.add<Effect_1>("Effect_1");
+  r.add<Effect_2>("Effect_2");
+  r.add<Instaruction>("Instaruction");
   // Progress economy.
   r.add<PowerUpStore>("PowerUpStore");
   r.add<ChracterSkin>("ChracterSkin");

@@ -24,6 +24,19 @@ TEST_F(ScreensTest, AutoplayWinsLevelAfterLevelFromTheMenu) {
   EXPECT_EQ(prefs().read(VariableNames::m_levelnumber), game::RunStats::runs) << "each run won its level";
 }
 
+// A first endless run starts with the tutorial: the bot presses its four buttons as they show,
+// leaves the frozen jumps alone, then plays on from the hover the tutorial ends in.
+TEST_F(ScreensTest, AutoplayGoesThroughTheFirstRunTutorialAndClimbsOn) {
+  app::AutoPlayer::install(tw.engine());
+  app::AutoMenus::install(tw.engine());
+  prefs().write(VariableNames::m_gamemode, 1);
+  load("Main");
+  tw.stepSeconds(12);
+  EXPECT_TRUE(prefs().has(VariableNames::m_instructiondone)) << "the tutorial was finished";
+  tw.stepSeconds(20);
+  EXPECT_GE(game::RunStats::distanceBest, 25) << "the bot climbed on after the tutorial";
+}
+
 // The character is left to die; the bot watches the offered video, skips when the video
 // fails to show, and replays from game over.
 TEST_F(ScreensTest, AutoplayTakesTheOfferSkipsAnUnshownVideoAndReplays) {

@@ -176,7 +176,14 @@ namespace {
 // coin for the character and passes no marker for it; the character's own collider does both.
 TEST_F(PlaySceneTest, ShieldBubbleContactsReachTheBubbleAlone) {
   auto& p = loadPlay();
-  game::EndlessManager::Instance = tw.world().createObject("Endless")->add<game::EndlessManager>();
+  // A builder asked by hand only (kept inactive, it lays no start-up course), with something
+  // to place far off: the count is of obstacles placed.
+  engine::SceneObject* builder = tw.world().createObject("Endless");
+  builder->setActive(false);
+  game::EndlessManager::Instance = builder->add<game::EndlessManager>();
+  game::EndlessManager::Instance->m_obstacleprefabs = {
+      engine::TemplateRef{"obstacle_gate", tw.world().templates().load("obstacle_gate")}};
+  game::EndlessManager::Instance->m_safedistance = 200;
   tapAndStep(rightHalf());
   tw.world().spawn(*tw.world().templates().load("powerup_shield"), p.object().position());
   tw.step(2);

@@ -3,7 +3,7 @@
 // 127.0.0.1 and plays: the menu drawn with no console error, a tap on play starts a run, taps
 // on the right and left halves throw the character, a hidden page pauses and saves, a death
 // vibrates and offers a video that plays on the house network, the saved keys survive a
-// reload, a turned phone keeps the portrait layout.
+// reload, a turned phone keeps the shape the game started with.
 // Screenshots of this run go to build-web/screenshots/ (the path is printed at the end).
 //   node --test tests/web/
 import {after, before, test} from 'node:test';
@@ -182,6 +182,8 @@ test('the saved keys are in the browser\'s storage after a reload', async () => 
   await tapHalf(0.75);  // the character hovers after a continue until the next tap
   await until('the second death', async () => !(await probe()).player.shown, 15000);
   await until('game over', () => page.evaluate(() => window.updraft.button('ReplayButton')), 10000);
+  await page.waitForTimeout(500);  // the panel's entrance
+  await page.screenshot({path: join(shots, 'gameover.png')});
   const saved = await stored();
   assert.ok(saved, 'progress saved');
   assert.equal(saved.m_gamemode, 1);
@@ -224,11 +226,11 @@ test('a phone with two pixels to the point draws at full size and its taps land'
   await context.close();
 });
 
-test('a turned phone shows the game in a portrait column and turning back fills the screen', async () => {
+test('a turned phone shows the game in a column of its own shape and turning back fills the screen', async () => {
   await page.setViewportSize({width: 960, height: 540});
   await until('the landscape layout', async () => (await probe()).screen[1] === 540);
   const wide = await probe();
-  assert.equal(wide.screen[0], 405, 'a 3:4 column, the widest the game lays out for');
+  assert.equal(wide.screen[0], 303, 'the 9:16 column the game started with (its camera is set for it)');
   const box = await page.locator('canvas').boundingBox();
   assert.ok(Math.abs(box.x + box.width / 2 - 480) <= 1, 'centred');
   await page.waitForTimeout(300);
@@ -237,6 +239,14 @@ test('a turned phone shows the game in a portrait column and turning back fills 
   await page.setViewportSize({width: 540, height: 960});
   await until('portrait again', async () => (await probe()).screen[1] === 960);
   assert.deepEqual((await probe()).screen, [540, 960]);
+  // A window a little shorter (the browser's bars) is still filled; a square one is not.
+  for (const [size, want] of [[[540, 900], [540, 900]], [[600, 600], [337, 600]]]) {
+    await page.setViewportSize({width: size[0], height: size[1]});
+    await until(`the layout in ${size}`, async () => (await probe()).screen[1] === want[1]);
+    assert.deepEqual((await probe()).screen, want, `a ${size} window`);
+  }
+  await page.setViewportSize({width: 540, height: 960});
+  await until('portrait once more', async () => (await probe()).screen[1] === 960);
   await press('PlayButton');
   await until('a run after turning back', async () => (await probe()).player !== null);
   assert.deepEqual(problems, [], 'no console error over the whole session');

@@ -33,6 +33,9 @@ mergeInto(LibraryManager.library, {
     FAMILY: '"DejaVu Sans", Verdana, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif',
     // The widest portrait the game lays out for (3:4); a wider window shows a centred column.
     MAX_ASPECT: 0.75,
+    // How far the window's shape may drift from the game's and still be filled (a browser's
+    // bars coming and going).
+    ASPECT_SLACK: 0.1,
     MAX_PIXEL_RATIO: 2,
     RASTERS_PER_FRAME: 12,
     RASTERS_KEPT: 400,
@@ -55,7 +58,16 @@ mergeInto(LibraryManager.library, {
     fit: function () {
       const c = UP.canvas;
       const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
-      const cssW = Math.min(vw, Math.floor(vh * UP.MAX_ASPECT)), cssH = vh;
+      // The game sets its camera to the screen's shape when a scene starts, so a phone that
+      // turns keeps the shape it started with: the largest column of it that fits, centred.
+      const windowAspect = Math.min(vw / vh, UP.MAX_ASPECT);
+      if (!UP.aspect) UP.aspect = windowAspect;
+      const aspect = Math.abs(windowAspect / UP.aspect - 1) <= UP.ASPECT_SLACK ? windowAspect : UP.aspect;
+      let cssW = Math.floor(vh * aspect), cssH = vh;
+      if (cssW > vw) {
+        cssW = vw;
+        cssH = Math.min(vh, Math.floor(vw / aspect));
+      }
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
       const ratio = Math.min(window.devicePixelRatio || 1, UP.MAX_PIXEL_RATIO);

@@ -45,6 +45,14 @@ if ! apt-cache showsrc box2d 2>/dev/null | grep -q '^Package: box2d'; then
   apt_update
 fi
 
+# The browser test's driver (playwright-core) runs on Node.js 20 or later; Debian 12's own
+# nodejs is 18: say so plainly rather than let the test fail on it.
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if [ "$node_major" -lt 20 ]; then
+  echo "web: the browser test needs Node.js 20 or later (this is $(node --version))" >&2
+  exit 1
+fi
+
 # The browser test's node packages, exactly as locked.
 if ! node -e '
   const lock = require("./package-lock.json").packages["node_modules/playwright-core"];

@@ -36,6 +36,11 @@ class AdNetwork {
   // The app's frame loop drives it; see ad_overlay.h for where each call belongs.
   virtual AdOverlay* overlay() { return nullptr; }
 
+  // For a network that delivers its events on the main loop rather than from a thread of its
+  // own: runs the handlers that are due. The engine bridge calls it at the start of every
+  // frame; networks with a thread (or driven by hand) do nothing.
+  virtual void deliverDue() {}
+
   // Stops delivering events and joins any thread of the network. Adverts still held keep
   // working as inert objects (their loads never complete). Also done by the destructor.
   virtual void shutdown() {}

@@ -37,6 +37,7 @@ class OverlayBridge {
   // the game still holds (they are cancelled at this frame's input step).
   void beforeFrame() {
     const Current c = current();
+    if (c.network) c.network->deliverDue();
     const bool showing = c.overlay && c.overlay->isShowing();
     if (showing && !wasShowing_) engine_.world().input().cancelAllTouches();
     wasShowing_ = showing;

@@ -2,6 +2,8 @@
 // Hooks the advertising network's on-screen adverts (AdOverlay) into the engine's frame loop.
 //
 // Once installed, every frame, on the main thread:
+//   - first thing: a network that delivers its events on the main loop runs the due ones
+//     (AdNetwork::deliverDue), so the game's advert flags are set before its scripts run;
 //   - input: while a full-screen card shows, every touch and key press goes to the card and
 //     never to the game or its UI (a button under the card is not pressed); a touch press on
 //     a banner goes to the banner. The moves and release of a swallowed touch, and the release

@@ -69,6 +69,20 @@ class SimulatedCore final : public AdDriver {
     }
   }
 
+  // Runs, on the calling thread, every job due by `now` (main-loop delivery).
+  void runDue(Clock::time_point now) {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && !jobs_.empty() && jobs_.front().due <= now) {
+      std::pop_heap(jobs_.begin(), jobs_.end(), Job::later);
+      auto job = std::move(jobs_.back().run);
+      jobs_.pop_back();
+      lock.unlock();
+      job();
+      job = nullptr;  // what it captured goes before the lock is taken again
+      lock.lock();
+    }
+  }
+
   void stop() {
     std::vector<Job> dropped;
     {
@@ -238,9 +252,18 @@ class SimulatedCore final : public AdDriver {
 
 namespace adnet {
 
-SimulatedNetwork::SimulatedNetwork(AdConfig config)
-    : core_(std::make_shared<detail::SimulatedCore>(std::move(config))) {
-  worker_ = std::thread([core = core_] { core->run(); });
+SimulatedNetwork::SimulatedNetwork(AdConfig config, Delivery delivery)
+    : core_(std::make_shared<detail::SimulatedCore>(std::move(config))), delivery_(delivery) {
+  if (delivery_ == Delivery::WorkerThread) worker_ = std::thread([core = core_] { core->run(); });
+}
+
+void SimulatedNetwork::deliverDue() { deliverDueAt(std::chrono::steady_clock::now()); }
+
+void SimulatedNetwork::deliverDueAt(std::chrono::steady_clock::time_point now) {
+  if (delivery_ != Delivery::MainLoop) return;
+  // Held for the call: a handler may release the last other hold on this network.
+  const std::shared_ptr<detail::SimulatedCore> core = core_;
+  core->runDue(now);
 }
 
 SimulatedNetwork::~SimulatedNetwork() { shutdown(); }

@@ -16,11 +16,17 @@
 // order they happened. The overlay is main-thread only (see ad_overlay.h), and so are all
 // calls on the network and its adverts.
 //
+// Or, with Delivery::MainLoop (the browser, where a thread needs a cross-origin isolated
+// page), no thread at all: the handlers that are due run inside deliverDue(), which the
+// engine bridge calls at the start of every frame; the same events in the same order, only
+// at the first frame after they are due.
+//
 // Typical set-up in the app:
 //   auto loaded = adnet::loadAdConfig();   // assets/ads.json
 //   if (!loaded.ok()) engine::log::info(loaded.error);   // and run without adverts
 //   else adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(loaded.config));
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -36,8 +42,13 @@ class SimulatedCore;
 
 class SimulatedNetwork final : public AdNetwork {
  public:
-  // Starts the worker thread.
-  explicit SimulatedNetwork(AdConfig config);
+  enum class Delivery {
+    WorkerThread,  // handlers run on the network's own thread
+    MainLoop,      // handlers run inside deliverDue(), on the main thread
+  };
+
+  // Starts the worker thread (WorkerThread delivery).
+  explicit SimulatedNetwork(AdConfig config, Delivery delivery = Delivery::WorkerThread);
   // Shuts down (joins the worker).
   ~SimulatedNetwork() override;
 
@@ -49,6 +60,11 @@ class SimulatedNetwork final : public AdNetwork {
   AdOverlay* overlay() override;
   // Drops every event not yet delivered and joins the worker. Idempotent.
   void shutdown() override;
+  // MainLoop delivery: runs every handler due by now, in order. Nothing with WorkerThread.
+  void deliverDue() override;
+  // The same as of a given moment (a test steps time with it).
+  void deliverDueAt(std::chrono::steady_clock::time_point now);
+  Delivery delivery() const { return delivery_; }
 
   // Restarts the fill-rate and latency draws (the configuration gives the first seed).
   void setSeed(std::uint32_t seed);
@@ -56,6 +72,7 @@ class SimulatedNetwork final : public AdNetwork {
 
  private:
   std::shared_ptr<detail::SimulatedCore> core_;
+  Delivery delivery_;
   std::thread worker_;
 };
 

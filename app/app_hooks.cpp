@@ -7,6 +7,8 @@
 #include "adnet/engine_bridge.h"
 #include "adnet/simulated_network.h"
 #include "engine/core/log.h"
+#include "engine/input/key_taps.h"
+#include "engine/input/keys.h"
 #include "game/ads/AdsScript.h"
 #include "app/auto_menus.h"
 #include "app/auto_player.h"
@@ -17,12 +19,14 @@ namespace {
 // The process's advertising network: our house-advert network configured by assets/ads.json.
 // With --no-ads, or when that file is bad (logged, naming the field), the game runs without
 // adverts: no network, and every AdsScript has m_disableads on.
-void installAdverts(engine::Engine& engine, bool noAds) {
+void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop) {
   bool off = noAds;
   if (!off) {
     adnet::AdConfigResult loaded = adnet::loadAdConfig();
     if (loaded.ok()) {
-      adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config)));
+      const auto delivery = onMainLoop ? adnet::SimulatedNetwork::Delivery::MainLoop
+                                       : adnet::SimulatedNetwork::Delivery::WorkerThread;
+      adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config), delivery));
     } else {
       engine::log::warn(loaded.error);
       off = true;
@@ -35,11 +39,21 @@ void installAdverts(engine::Engine& engine, bool noAds) {
 }  // namespace
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
-  installAdverts(engine, hooks.noAds);
+  installAdverts(engine, hooks.noAds, hooks.advertsOnMainLoop);
   if (hooks.autoplay) {
     AutoPlayer::install(engine);
     AutoMenus::install(engine);
   }
+}
+
+void bindArrowKeys(engine::Engine& eng) {
+  auto taps = std::make_shared<engine::KeyTaps>();
+  taps->bind(std::string(engine::keys::kLeft), 0.25f);
+  taps->bind(std::string(engine::keys::kRight), 0.75f);
+  eng.addInputFilter([taps](engine::Engine& e, const engine::InputEvent& event) {
+    taps->apply(event, e.world().screenSize(), e.world().input());
+    return false;
+  });
 }
 
 }  // namespace app

@@ -8,8 +8,14 @@ namespace app {
 struct AppHooks {
   bool noAds = false;     // --no-ads: every advert off
   bool autoplay = false;  // --autoplay: the bot plays and presses the screens' buttons
+  // The advert network's events arrive on the main loop, at the start of a frame, instead
+  // of from a thread of its own (the browser, which has no threads for us).
+  bool advertsOnMainLoop = false;
 };
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks);
+
+// The arrow keys play the game from a keyboard: a tap in that half of the screen.
+void bindArrowKeys(engine::Engine& engine);
 
 }  // namespace app

@@ -11,8 +11,6 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/input/key_taps.h"
-#include "engine/input/keys.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/ui/ui_system.h"
@@ -61,17 +59,6 @@ std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& p
   };
   hooks.quit = [e] { e->requestQuit(); };
   return ScriptPlayer(std::move(*actions), path, std::move(hooks));
-}
-
-// The arrow keys play the game from a keyboard: a tap in that half of the screen.
-void bindArrowKeys(engine::Engine& eng) {
-  auto taps = std::make_shared<engine::KeyTaps>();
-  taps->bind(std::string(engine::keys::kLeft), 0.25f);
-  taps->bind(std::string(engine::keys::kRight), 0.75f);
-  eng.addInputFilter([taps](engine::Engine& e, const engine::InputEvent& event) {
-    taps->apply(event, e.world().screenSize(), e.world().input());
-    return false;
-  });
 }
 
 struct EarlyFrames {

@@ -175,6 +175,12 @@ void Engine::runFrame() {
   recordFrame((wallSeconds() - wallStart) * 1000.0);
 }
 
+void Engine::runTick(double dt) {
+  const double wallStart = wallSeconds();
+  tick(dt);
+  recordFrame((wallSeconds() - wallStart) * 1000.0);
+}
+
 void Engine::recordFrame(double workMs) {
   ++stats_.frames;
   stats_.frameMsSum += workMs;

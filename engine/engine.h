@@ -111,6 +111,10 @@ class Engine {
   void run(uint64_t maxFrames = 0);
   // Draws a frame `alpha` (0..1) of the way from the tick before the last to the last one.
   void drawFrame(float alpha);
+  // Runs one tick of `dt` seconds without drawing it, for a backend whose display calls for
+  // the frames (the browser's animation frames): it ticks when a tick is due and draws with
+  // drawFrame at every refresh.
+  void runTick(double dt);
 
   // Where the game's screen sits in the window (window pixels); its size is the world's
   // screen size. Follows the window's size from tick to tick.

@@ -199,6 +199,16 @@ std::string writeAtomically(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+// ---- the JSON text ----
+
+std::string prefsToJson(const Prefs::Values& values) { return toJsonText(values); }
+
+Prefs::Values prefsFromJson(const std::string& text, std::string& problem) {
+  Loaded loaded = parsePrefs(text);
+  problem = loaded.problem;
+  return std::move(loaded.values);
+}
+
 // ---- Prefs ----
 
 Prefs::Prefs(Values initial) : values_(std::move(initial)) {}

@@ -57,6 +57,13 @@ class MemoryPrefs final : public Prefs {
   bool store(const Values&) override { return true; }
 };
 
+// The text FilePrefs keeps: a JSON object of key -> integer. Stores that keep it elsewhere
+// (a browser's storage) write and read the same text.
+std::string prefsToJson(const Prefs::Values& values);
+// The values of such a text. Any flaw (not JSON, not an object, a value that is not a 32-bit
+// integer) gives no values at all and says what is wrong in `problem`; "" when it is good.
+Prefs::Values prefsFromJson(const std::string& text, std::string& problem);
+
 // Keeps values in a JSON file, read once on construction.
 class FilePrefs final : public Prefs {
  public:

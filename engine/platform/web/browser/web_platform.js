@@ -1,0 +1,728 @@
+// The page's side of the browser backend (web_platform.cpp), linked into the module as an
+// emscripten JS library: the canvas and its fitting to the window, the page's events handed
+// to the engine, the DrawList drawn with the canvas's 2D context (sprites are the game's SVG,
+// drawn by the browser; labels are laid out and drawn with the browser's fonts), WebAudio,
+// local storage and vibration.
+//
+// What the page shows of itself, for its tests and figures, is on window.updraftPage:
+// framesDrawn, firstFrameAt (performance.now() of the first drawn frame), drawTimes (the
+// performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted.
+
+mergeInto(LibraryManager.library, {
+  // The page's state is made by start() (the library's objects are written out as text at
+  // build time, so nothing here may hold a Map).
+  $UP: {
+    start: function () {
+      UP.canvas = Module['canvas'] || document.getElementById('canvas');
+      UP.ctx = UP.canvas.getContext('2d', {alpha: false});
+      // Sprites by name: {img, ready}; the ids the DrawList uses, in order of first use.
+      UP.sprites = new Map();
+      UP.spriteNames = [];
+      UP.loading = [];
+      // Rasterised sprites by id, size and tint: {canvas, used}; a frame makes only a few.
+      UP.rasters = new Map();
+      UP.rasterBudget = 0;
+      UP.frame = 0;
+      UP.labels = new Map();
+      UP.fontMetrics = new Map();
+      UP.audio = {ctx: null, unlocked: false, buffers: new Map(), voices: new Map()};
+      UP.storageWarned = false;
+    },
+
+    // Labels use the browser's own fonts; the first is the desktop's.
+    FAMILY: '"DejaVu Sans", Verdana, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif',
+    // The widest portrait the game lays out for (3:4); a wider window shows a centred column.
+    MAX_ASPECT: 0.75,
+    // How far the window's shape may drift from the game's and still be filled (a browser's
+    // bars coming and going).
+    ASPECT_SLACK: 0.1,
+    MAX_PIXEL_RATIO: 2,
+    RASTERS_PER_FRAME: 12,
+    RASTERS_KEPT: 400,
+
+    page: function () {
+      if (!window.updraftPage) {
+        window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked',
+                              soundsStarted: 0};
+      }
+      return window.updraftPage;
+    },
+
+    log: function (line) {
+      if (Module['printErr']) Module['printErr'](line);
+      else console.log(line);
+    },
+
+    // ---- the canvas and its place in the window ----
+
+    fit: function () {
+      const c = UP.canvas;
+      const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
+      // The game sets its camera to the screen's shape when a scene starts, so a phone that
+      // turns keeps the shape it started with: the largest column of it that fits, centred.
+      const windowAspect = Math.min(vw / vh, UP.MAX_ASPECT);
+      if (!UP.aspect) UP.aspect = windowAspect;
+      const aspect = Math.abs(windowAspect / UP.aspect - 1) <= UP.ASPECT_SLACK ? windowAspect : UP.aspect;
+      let cssW = Math.floor(vh * aspect), cssH = vh;
+      if (cssW > vw) {
+        cssW = vw;
+        cssH = Math.min(vh, Math.floor(vw / aspect));
+      }
+      c.style.width = cssW + 'px';
+      c.style.height = cssH + 'px';
+      const ratio = Math.min(window.devicePixelRatio || 1, UP.MAX_PIXEL_RATIO);
+      const w = Math.max(1, Math.round(cssW * ratio)), h = Math.max(1, Math.round(cssH * ratio));
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+      _updraft_web_resize(w, h);
+    },
+
+    // A point of the page (clientX/Y) in canvas pixels.
+    toCanvas: function (clientX, clientY) {
+      const r = UP.canvas.getBoundingClientRect();
+      return [(clientX - r.left) * UP.canvas.width / Math.max(1, r.width),
+              (clientY - r.top) * UP.canvas.height / Math.max(1, r.height)];
+    },
+
+    listen: function () {
+      const c = UP.canvas;
+      let fitQueued = false;
+      const refit = function () {
+        if (fitQueued) return;
+        fitQueued = true;
+        requestAnimationFrame(function () { fitQueued = false; UP.fit(); });
+      };
+      window.addEventListener('resize', refit);
+      window.addEventListener('orientationchange', refit);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', refit);
+
+      const touches = function (phase) {
+        return function (e) {
+          e.preventDefault();  // no scrolling, no zoom, no mouse made of the touch
+          if (phase === 2) UP.unlockAudio();  // a touch's end is what lets a page start sound
+          const now = performance.now();
+          for (let i = 0; i < e.changedTouches.length; ++i) {
+            const t = e.changedTouches[i];
+            const p = UP.toCanvas(t.clientX, t.clientY);
+            _updraft_web_touch(phase, t.identifier, p[0], p[1], now);
+          }
+        };
+      };
+      c.addEventListener('touchstart', touches(0), {passive: false});
+      c.addEventListener('touchmove', touches(1), {passive: false});
+      c.addEventListener('touchend', touches(2), {passive: false});
+      c.addEventListener('touchcancel', touches(3), {passive: false});
+
+      const mouse = function (phase) {
+        return function (e) {
+          if (phase === 0) UP.unlockAudio();
+          const p = UP.toCanvas(e.clientX, e.clientY);
+          _updraft_web_mouse(phase, e.button, p[0], p[1], performance.now());
+        };
+      };
+      c.addEventListener('mousedown', mouse(0));
+      window.addEventListener('mousemove', mouse(1));
+      window.addEventListener('mouseup', mouse(2));
+      c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+      const key = function (down) {
+        return function (e) {
+          if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
+          if (down) UP.unlockAudio();
+          // Keys the game uses that would scroll the page or move the focus.
+          if (e.key.indexOf('Arrow') === 0 || e.key === ' ' || e.key === 'Tab' || e.key === 'Backspace') e.preventDefault();
+          ccall('updraft_web_key', null, ['number', 'string', 'number'], [down ? 1 : 0, e.key, e.repeat ? 1 : 0]);
+        };
+      };
+      window.addEventListener('keydown', key(true));
+      window.addEventListener('keyup', key(false));
+
+      document.addEventListener('visibilitychange', function () {
+        const visible = document.visibilityState === 'visible';
+        UP.suspendAudio(!visible);
+        _updraft_web_visibility(visible ? 1 : 0);
+      });
+      window.addEventListener('pagehide', function (e) {
+        UP.suspendAudio(true);
+        _updraft_web_pagehide(e.persisted ? 1 : 0);
+      });
+      window.addEventListener('pageshow', function (e) {
+        if (!e.persisted) return;
+        UP.suspendAudio(false);
+        _updraft_web_visibility(1);
+      });
+    },
+
+    // ---- sprites ----
+
+    // The SVG stretched to whatever box it is drawn into (as the desktop does), with an
+    // intrinsic size so every browser can draw it on a canvas.
+    fitSvg: function (text) {
+      const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+      const root = doc.documentElement;
+      if (!root || root.nodeName !== 'svg') return text;
+      let box = root.getAttribute('viewBox');
+      const w = parseFloat(root.getAttribute('width')), h = parseFloat(root.getAttribute('height'));
+      if (!box && w > 0 && h > 0) {
+        box = '0 0 ' + w + ' ' + h;
+        root.setAttribute('viewBox', box);
+      }
+      if (box) {
+        const n = box.split(/[\s,]+/).map(parseFloat);
+        if (n.length === 4 && n[2] > 0 && n[3] > 0) {
+          root.setAttribute('width', String(n[2]));
+          root.setAttribute('height', String(n[3]));
+        }
+      }
+      root.setAttribute('preserveAspectRatio', 'none');
+      return new XMLSerializer().serializeToString(doc);
+    },
+
+    raster: function (id, w, h, r, g, b) {
+      const sprite = UP.sprites.get(UP.spriteNames[id]);
+      if (!sprite || !sprite.ready) return null;
+      const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
+      const pw = Math.max(1, Math.round(w)), ph = Math.max(1, Math.round(h));
+      const key = id + '|' + pw + 'x' + ph + (white ? '' : '|' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255));
+      const hit = UP.rasters.get(key);
+      if (hit) {
+        hit.used = UP.frame;
+        return hit.canvas;
+      }
+      if (pw > 4096 || ph > 4096 || UP.rasterBudget <= 0) return white ? sprite.img : null;
+      --UP.rasterBudget;
+      const canvas = document.createElement('canvas');
+      canvas.width = pw;
+      canvas.height = ph;
+      const cx = canvas.getContext('2d');
+      cx.drawImage(sprite.img, 0, 0, pw, ph);
+      if (!white) {  // the tint multiplies the sprite's colours, within its own shape
+        cx.globalCompositeOperation = 'multiply';
+        cx.fillStyle = UP.rgb(r, g, b);
+        cx.fillRect(0, 0, pw, ph);
+        cx.globalCompositeOperation = 'destination-in';
+        cx.drawImage(sprite.img, 0, 0, pw, ph);
+      }
+      UP.rasters.set(key, {canvas: canvas, used: UP.frame});
+      return canvas;
+    },
+
+    dropOldRasters: function () {
+      if (UP.rasters.size <= UP.RASTERS_KEPT) return;
+      UP.rasters.forEach(function (v, k) {
+        if (UP.frame - v.used > 90) UP.rasters.delete(k);
+      });
+    },
+
+    rgb: function (r, g, b) {
+      const c = function (v) { return Math.round(Math.min(1, Math.max(0, v)) * 255); };
+      return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
+    },
+    rgba: function (r, g, b, a) {
+      const c = function (v) { return Math.round(Math.min(1, Math.max(0, v)) * 255); };
+      return 'rgba(' + c(r) + ',' + c(g) + ',' + c(b) + ',' + Math.min(1, Math.max(0, a)) + ')';
+    },
+
+    // ---- labels: the desktop's layout, with the browser's fonts ----
+
+    font: function (bold, size) {
+      return (bold ? 'bold ' : '') + Math.max(1, Math.min(512, Math.round(size))) + 'px ' + UP.FAMILY;
+    },
+
+    metrics: function (font, size) {
+      let m = UP.fontMetrics.get(font);
+      if (m) return m;
+      UP.ctx.font = font;
+      const t = UP.ctx.measureText('Hg');
+      const ascent = t.fontBoundingBoxAscent, descent = t.fontBoundingBoxDescent;
+      m = ascent > 0 ? {ascent: ascent, descent: descent} : {ascent: 0.93 * size, descent: 0.24 * size};
+      UP.fontMetrics.set(font, m);
+      return m;
+    },
+
+    layoutLabel: function (spec) {
+      const ctx = UP.ctx;
+      const runs = spec.runs.map(function (r) {
+        const font = UP.font(r.b, r.s);
+        return {font: font, size: r.s, color: r.c, metrics: UP.metrics(font, r.s)};
+      });
+      const width = function (text, run) {
+        ctx.font = runs[run].font;
+        return ctx.measureText(text).width;
+      };
+      // Words, runs of spaces and line breaks, in order.
+      const tokens = [];
+      spec.runs.forEach(function (r, i) {
+        const s = r.t.replace(/\r/g, '').replace(/\t/g, ' ');
+        const re = /\n| +|[^ \n]+/g;
+        let m;
+        while ((m = re.exec(s)) !== null) {
+          const kind = m[0] === '\n' ? 'break' : (m[0][0] === ' ' ? 'space' : 'word');
+          tokens.push({kind: kind, text: m[0], run: i});
+        }
+      });
+      // Greedy wrap: a word that would pass the right edge starts a new line (unless alone on
+      // its line); the spaces before it are dropped. "\n" always breaks.
+      const boxW = Math.round(spec.w), boxH = Math.round(spec.h);
+      const lines = [{pieces: [], width: 0}];
+      const add = function (tok, w) {
+        const line = lines[lines.length - 1];
+        const last = line.pieces[line.pieces.length - 1];
+        if (last && last.run === tok.run) {
+          last.text += tok.text;
+        } else {
+          line.pieces.push({text: tok.text, run: tok.run, x: line.width});
+        }
+        line.width += w;
+      };
+      let spaces = [];
+      tokens.forEach(function (tok) {
+        if (tok.kind === 'break') {
+          spaces = [];
+          lines.push({pieces: [], width: 0});
+          return;
+        }
+        if (tok.kind === 'space') {
+          spaces.push(tok);
+          return;
+        }
+        let spaceW = 0;
+        spaces.forEach(function (sp) { spaceW += width(sp.text, sp.run); });
+        const w = width(tok.text, tok.run);
+        const line = lines[lines.length - 1];
+        if (spec.wrap && line.pieces.length && line.width + spaceW + w > boxW) {
+          lines.push({pieces: [], width: 0});
+        } else {
+          spaces.forEach(function (sp) { add(sp, width(sp.text, sp.run)); });
+        }
+        spaces = [];
+        add(tok, w);
+      });
+      // Each line as tall as its largest font; the runs of a line share one baseline.
+      const empty = runs.length ? runs[0].metrics : {ascent: 0, descent: 0};
+      let total = 0;
+      lines.forEach(function (line) {
+        let ascent = 0, descent = 0;
+        line.pieces.forEach(function (p) {
+          ascent = Math.max(ascent, runs[p.run].metrics.ascent);
+          descent = Math.max(descent, runs[p.run].metrics.descent);
+        });
+        if (!line.pieces.length) {
+          ascent = empty.ascent;
+          descent = empty.descent;
+        }
+        line.ascent = ascent;
+        line.height = ascent + descent;
+        total += line.height;
+      });
+      // TextAlign: TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight.
+      const column = spec.align % 3, row = Math.floor(spec.align / 3);
+      let y = row === 0 ? 0 : (row === 2 ? boxH - total : Math.trunc((boxH - total) / 2));
+      lines.forEach(function (line) {
+        const x = column === 0 ? 0 : (column === 2 ? boxW - line.width : Math.trunc((boxW - line.width) / 2));
+        line.y = y;
+        line.pieces.forEach(function (p) { p.x += x; });
+        y += line.height;
+      });
+      return {runs: runs, lines: lines};
+    },
+
+    drawLabel: function (id, x, y, alpha) {
+      const label = UP.labels.get(id);
+      if (!label) return;
+      const ctx = UP.ctx;
+      const bx = Math.round(x), by = Math.round(y);
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+      label.lines.forEach(function (line) {
+        line.pieces.forEach(function (p) {
+          if (!/[^ ]/.test(p.text)) return;
+          const run = label.runs[p.run];
+          ctx.font = run.font;
+          ctx.fillStyle = UP.rgba(run.color[0], run.color[1], run.color[2], run.color[3] * alpha);
+          ctx.fillText(p.text, bx + p.x, by + line.y + line.ascent);
+        });
+      });
+    },
+
+    // ---- the DrawList (draw_encoding.h gives the layout of each command) ----
+
+    drawImage: function (f, i) {
+      const sprite = f[i], x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4], angle = f[i + 5];
+      const r = f[i + 6], g = f[i + 7], b = f[i + 8], a = f[i + 9];
+      const flip = f[i + 10] !== 0, fill = f[i + 11], amount = Math.min(1, Math.max(0, f[i + 12]));
+      const start = f[i + 13], clockwise = f[i + 14] !== 0;
+      if (w <= 0 || h <= 0 || a <= 0) return;
+      if (fill !== 0 && amount <= 0) return;
+      const ctx = UP.ctx;
+      ctx.save();
+      ctx.globalAlpha = Math.min(1, a);
+      // Upright images on whole pixels, the size they were rasterised at: no resampling.
+      const upright = angle === 0;
+      const cx = upright ? Math.round(x) + Math.round(w) / 2 : x + w / 2;
+      const cy = upright ? Math.round(y) + Math.round(h) / 2 : y + h / 2;
+      const dw = upright ? Math.round(w) : w, dh = upright ? Math.round(h) : h;
+      ctx.translate(cx, cy);
+      if (!upright) ctx.rotate(-angle * Math.PI / 180);  // counter-clockwise on screen
+      if (fill === 1 || fill === 2 || (fill === 3 && amount < 1)) {
+        ctx.beginPath();
+        if (fill === 1) {         // Horizontal: from the left (0) or the right (1)
+          const cw = amount * dw;
+          ctx.rect(start === 0 ? -dw / 2 : dw / 2 - cw, -dh / 2, cw, dh);
+        } else if (fill === 2) {  // Vertical: from the bottom (0) or the top (1)
+          const ch = amount * dh;
+          ctx.rect(-dw / 2, start === 0 ? dh / 2 - ch : -dh / 2, dw, ch);
+        } else {                  // Radial: from the top (0), right, bottom, left; a wedge
+          const from = -Math.PI / 2 + start * Math.PI / 2;
+          const sweep = amount * 2 * Math.PI * (clockwise ? 1 : -1);
+          ctx.moveTo(0, 0);
+          ctx.arc(0, 0, Math.hypot(dw, dh), from, from + sweep, !clockwise);
+          ctx.closePath();
+        }
+        ctx.clip();
+      }
+      if (flip) ctx.scale(-1, 1);
+      if (sprite < 0) {
+        ctx.fillStyle = UP.rgb(r, g, b);
+        ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
+      } else {
+        const picture = UP.raster(sprite, dw, dh, r, g, b);
+        if (picture) {
+          ctx.drawImage(picture, -dw / 2, -dh / 2, dw, dh);
+        } else if (!UP.sprites.has(UP.spriteNames[sprite])) {
+          ctx.fillStyle = '#f0f';  // a sprite the game names but the assets lack
+          ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
+        }
+      }
+      ctx.restore();
+    },
+
+    drawShape: function (f, i) {
+      const kind = f[i], x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4];
+      const r = f[i + 5], g = f[i + 6], b = f[i + 7];
+      let a = f[i + 8];
+      const radius = f[i + 9];
+      let thickness = f[i + 10];
+      if (a <= 0) return;
+      const ctx = UP.ctx;
+      ctx.save();
+      if (kind === 0) {         // Circle: centre of dest, radius w / 2
+        if (w > 0) {
+          ctx.globalAlpha = Math.min(1, a);
+          ctx.fillStyle = UP.rgb(r, g, b);
+          ctx.beginPath();
+          ctx.arc(x + w / 2, y + h / 2, w / 2, 0, 2 * Math.PI);
+          ctx.fill();
+        }
+      } else if (kind === 1) {  // RoundedRect
+        if (w > 0 && h > 0) {
+          const k = Math.max(0, Math.min(radius, Math.min(w, h) / 2));
+          ctx.globalAlpha = Math.min(1, a);
+          ctx.fillStyle = UP.rgb(r, g, b);
+          ctx.beginPath();
+          ctx.moveTo(x + k, y);
+          ctx.arcTo(x + w, y, x + w, y + h, k);
+          ctx.arcTo(x + w, y + h, x, y + h, k);
+          ctx.arcTo(x, y + h, x, y, k);
+          ctx.arcTo(x, y, x + w, y, k);
+          ctx.closePath();
+          ctx.fill();
+        }
+      } else {                  // Line from (x, y) to (x + w, y + h)
+        if (thickness > 0) {
+          if (thickness < 1) {  // hairlines: one pixel, fainter
+            a *= thickness;
+            thickness = 1;
+          }
+          ctx.globalAlpha = Math.min(1, a);
+          ctx.strokeStyle = UP.rgb(r, g, b);
+          ctx.lineWidth = thickness;
+          ctx.beginPath();
+          ctx.moveTo(x, y);
+          ctx.lineTo(x + w, y + h);
+          ctx.stroke();
+        }
+      }
+      ctx.restore();
+    },
+
+    // ---- sound: WebAudio, started inside the first touch (phones allow no earlier) ----
+
+    unlockAudio: function () {
+      const au = UP.audio;
+      if (au.unlocked) return;
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (!au.ctx) au.ctx = new Context();
+      const started = au.ctx.resume ? au.ctx.resume() : null;
+      const begin = function () {
+        if (au.unlocked || au.ctx.state !== 'running') return;
+        au.unlocked = true;
+        UP.page().audioState = 'running';
+        au.voices.forEach(function (v, voice) { if (!v.source) UP.startVoice(voice, v); });
+      };
+      if (started && started.then) started.then(begin, function () {});
+      else begin();
+    },
+
+    suspendAudio: function (hidden) {
+      const au = UP.audio;
+      if (!au.ctx || !au.unlocked) return;
+      if (hidden && au.ctx.suspend) au.ctx.suspend();
+      else if (!hidden && au.ctx.resume) au.ctx.resume();
+    },
+
+    // Plays a voice whose clip is decoded on the running context; false when it cannot yet.
+    startVoice: function (voice, v) {
+      const au = UP.audio;
+      const buffer = au.buffers.get(v.clip);
+      if (!au.unlocked || !buffer) return false;
+      const source = au.ctx.createBufferSource();
+      source.buffer = buffer;
+      source.loop = v.loop;
+      const gain = au.ctx.createGain();
+      gain.gain.value = v.gain;
+      source.connect(gain);
+      gain.connect(au.ctx.destination);
+      source.onended = function () {
+        const now = au.voices.get(voice);
+        if (!now || now.source !== source) return;
+        au.voices.delete(voice);
+        _updraft_web_voice_ended(voice);
+      };
+      v.source = source;
+      v.node = gain;
+      source.start();
+      ++UP.page().soundsStarted;
+      return true;
+    },
+  },
+
+  updraft_js_init__deps: ['$UP'],
+  updraft_js_init: function () {
+    UP.start();
+    UP.page();
+    UP.listen();
+    UP.fit();
+  },
+
+  updraft_js_load_sprite__deps: ['$UP'],
+  updraft_js_load_sprite: function (namePtr, pathPtr) {
+    const name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
+    const entry = {img: new Image(), ready: false};
+    UP.sprites.set(name, entry);
+    let text;
+    try {
+      text = UP.fitSvg(FS.readFile(path, {encoding: 'utf8'}));
+    } catch (e) {
+      UP.log('sprite ' + path + ' cannot be read (' + e + '); it is not drawn');
+      return;
+    }
+    entry.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+    UP.loading.push(entry.img.decode().then(function () { entry.ready = true; }, function () {
+      UP.log('sprite ' + path + ' cannot be drawn by this browser; it is not drawn');
+    }));
+  },
+
+  updraft_js_load_sound__deps: ['$UP'],
+  updraft_js_load_sound: function (namePtr, pathPtr) {
+    const name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!Offline) return;
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      UP.log('audio: sound ' + path + ' cannot be read (' + e + '); it stays silent');
+      return;
+    }
+    // Decoded with an offline context: no audio context before the first touch, and an
+    // AudioBuffer plays on any context.
+    const copy = bytes.slice().buffer;
+    new Offline(1, 1, 44100).decodeAudioData(copy, function (buffer) {
+      UP.audio.buffers.set(name, buffer);
+      UP.audio.voices.forEach(function (v, voice) { if (!v.source && v.clip === name) UP.startVoice(voice, v); });
+    }, function () {
+      UP.log('audio: sound ' + path + ' cannot be decoded by this browser; it stays silent');
+    });
+  },
+
+  updraft_js_start__deps: ['$UP'],
+  updraft_js_start: function () {
+    const run = function () {
+      const tick = function () {
+        requestAnimationFrame(tick);
+        _updraft_web_refresh(performance.now());
+      };
+      requestAnimationFrame(tick);
+    };
+    Promise.all(UP.loading).then(run, run);
+  },
+
+  updraft_js_define_sprite__deps: ['$UP'],
+  updraft_js_define_sprite: function (id, namePtr) {
+    UP.spriteNames[id] = UTF8ToString(namePtr);
+  },
+
+  updraft_js_define_label__deps: ['$UP'],
+  updraft_js_define_label: function (id, jsonPtr) {
+    UP.labels.set(id, UP.layoutLabel(JSON.parse(UTF8ToString(jsonPtr))));
+  },
+
+  updraft_js_drop_label__deps: ['$UP'],
+  updraft_js_drop_label: function (id) {
+    UP.labels.delete(id);
+  },
+
+  updraft_js_render__deps: ['$UP'],
+  updraft_js_render: function (ptr, count) {
+    const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+    const ctx = UP.ctx;
+    UP.rasterBudget = UP.RASTERS_PER_FRAME;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.imageSmoothingEnabled = true;
+    let clipped = false;
+    let i = 0;
+    while (i < count) {
+      const op = f[i];
+      if (op === 0) {         // Clear, and the play area the rest is drawn in
+        ctx.fillStyle = UP.rgb(f[i + 1], f[i + 2], f[i + 3]);
+        ctx.fillRect(0, 0, UP.canvas.width, UP.canvas.height);
+        const vx = f[i + 5], vy = f[i + 6], vw = f[i + 7], vh = f[i + 8];
+        if (vw > 0 && vh > 0 && !clipped) {
+          clipped = true;
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(vx, vy, vw, vh);
+          ctx.clip();
+          ctx.translate(vx, vy);
+        }
+        i += 9;
+      } else if (op === 1) {  // Image
+        UP.drawImage(f, i + 1);
+        i += 16;
+      } else if (op === 2) {  // Label
+        UP.drawLabel(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        i += 5;
+      } else if (op === 3) {  // Shape
+        UP.drawShape(f, i + 1);
+        i += 12;
+      } else {
+        UP.log('draw: unknown command ' + op + ' at ' + i + '; the rest of the frame is not drawn');
+        break;
+      }
+    }
+    if (clipped) ctx.restore();
+    ++UP.frame;
+    UP.dropOldRasters();
+    const page = UP.page();
+    const now = performance.now();
+    if (page.framesDrawn === 0) page.firstFrameAt = now;
+    ++page.framesDrawn;
+    page.drawTimes.push(now);
+    if (page.drawTimes.length > 20000) page.drawTimes.splice(0, 10000);
+  },
+
+  // The sprites of these commands rasterised at their sizes now (a scene's load), so the
+  // frames that draw them need no more than a copy. Draws nothing.
+  updraft_js_prepare__deps: ['$UP'],
+  updraft_js_prepare: function (ptr, count) {
+    const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+    UP.rasterBudget = Infinity;
+    let i = 0;
+    while (i < count) {
+      const op = f[i];
+      if (op === 0) {
+        i += 9;
+      } else if (op === 1) {
+        if (f[i + 1] >= 0 && f[i + 4] > 0 && f[i + 5] > 0 && f[i + 6] === 0) {  // upright sprites
+          UP.raster(f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]);
+        }
+        i += 16;
+      } else if (op === 2) {
+        i += 5;
+      } else if (op === 3) {
+        i += 12;
+      } else {
+        break;
+      }
+    }
+    UP.rasterBudget = 0;
+  },
+
+  updraft_js_audio_available__deps: ['$UP'],
+  updraft_js_audio_available: function () {
+    return (window.AudioContext || window.webkitAudioContext) ? 1 : 0;
+  },
+
+  updraft_js_audio_start__deps: ['$UP'],
+  updraft_js_audio_start: function (voice, clipPtr, gain, loop) {
+    const v = {clip: UTF8ToString(clipPtr), gain: gain, loop: loop !== 0, source: null, node: null};
+    if (UP.startVoice(voice, v)) {
+      UP.audio.voices.set(voice, v);
+      return 1;
+    }
+    if (!v.loop) return 0;  // an effect that cannot sound now is lost; a loop waits
+    UP.audio.voices.set(voice, v);
+    return 1;
+  },
+
+  updraft_js_audio_stop__deps: ['$UP'],
+  updraft_js_audio_stop: function (voice) {
+    const v = UP.audio.voices.get(voice);
+    if (!v) return;
+    UP.audio.voices.delete(voice);
+    if (v.source) {
+      v.source.onended = null;
+      try { v.source.stop(); } catch (e) {}
+    }
+  },
+
+  updraft_js_audio_gain__deps: ['$UP'],
+  updraft_js_audio_gain: function (voice, gain) {
+    const v = UP.audio.voices.get(voice);
+    if (!v) return;
+    v.gain = gain;
+    if (v.node) v.node.gain.value = gain;
+  },
+
+  $newUTF8: function (s) {
+    const n = lengthBytesUTF8(s) + 1;
+    const p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+
+  updraft_js_storage_get__deps: ['$UP', '$newUTF8', 'malloc'],
+  updraft_js_storage_get: function (namePtr) {
+    try {
+      const text = window.localStorage.getItem(UTF8ToString(namePtr));
+      return text === null ? 0 : newUTF8(text);
+    } catch (e) {
+      if (!UP.storageWarned) UP.log('prefs: the browser\'s storage cannot be read (' + e + '); starting from defaults');
+      UP.storageWarned = true;
+      return 0;
+    }
+  },
+
+  updraft_js_storage_set__deps: ['$newUTF8', 'malloc'],
+  updraft_js_storage_set: function (namePtr, textPtr) {
+    try {
+      window.localStorage.setItem(UTF8ToString(namePtr), UTF8ToString(textPtr));
+      return 0;
+    } catch (e) {
+      return newUTF8(String(e && e.message ? e.message : e));
+    }
+  },
+
+  updraft_js_vibrate__deps: ['$UP'],
+  updraft_js_vibrate: function (ms) {
+    if (!navigator.vibrate) return;
+    try {
+      if (navigator.vibrate(ms)) ++UP.page().vibrations;
+    } catch (e) {}
+  },
+});

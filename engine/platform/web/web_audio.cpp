@@ -1,0 +1,60 @@
+#include "engine/platform/web/web_audio.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+WebAudio::WebAudio(AudioOutput& output, std::set<std::string> clips) : output_(output), clips_(std::move(clips)) {}
+
+WebAudio::Voice* WebAudio::find(int voice) {
+  for (Voice& v : voices_)
+    if (v.id == voice) return &v;
+  return nullptr;
+}
+
+float WebAudio::gain(const Voice& v) const { return clamp01(v.volume) * listenerVolume_; }
+
+int WebAudio::play(const std::string& clip, float volume, bool loop) {
+  if (!output_.available()) return 0;
+  if (!clips_.count(clip)) {
+    if (reported_.insert(clip).second) log::info("audio: sound " + clip + " not found; it stays silent");
+    return 0;
+  }
+  if (!loop) {  // the one effect voice: the new effect cuts the one before
+    for (const Voice& v : voices_)
+      if (!v.loop) output_.stop(v.id);
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop; });
+  }
+  const Voice voice{nextVoice_++, volume, loop};
+  if (!output_.start(voice.id, clip, gain(voice), loop)) return 0;
+  voices_.push_back(voice);
+  return voice.id;
+}
+
+void WebAudio::stop(int voice) {
+  if (!find(voice)) return;
+  output_.stop(voice);
+  std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+bool WebAudio::isPlaying(int voice) { return find(voice) != nullptr; }
+
+void WebAudio::setVoiceVolume(int voice, float volume) {
+  Voice* v = find(voice);
+  if (!v) return;
+  v->volume = volume;
+  output_.setGain(voice, gain(*v));
+}
+
+void WebAudio::setListenerVolume(float volume) {
+  listenerVolume_ = clamp01(volume);
+  for (const Voice& v : voices_) output_.setGain(v.id, gain(v));
+}
+
+void WebAudio::ended(int voice) {
+  std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+}  // namespace engine

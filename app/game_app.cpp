@@ -6,7 +6,6 @@
 
 #include "app/script.h"
 #include "app/app_hooks.h"
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/key_taps.h"
@@ -29,12 +28,7 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o) {
 }
 
 std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& path, std::string& error) {
-  std::string text;
-  if (!engine::assets::readFile(path, text)) {
-    error = path + ": cannot open the script";
-    return std::nullopt;
-  }
-  auto actions = parseScript(text, path, error);
+  auto actions = loadScriptFile(path, error);
   if (!actions) return std::nullopt;
   // Scripted input goes through the engine's input filters, as a finger's or a key's would.
   engine::Engine* e = &eng;

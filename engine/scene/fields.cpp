@@ -6,8 +6,32 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+// Writes at most `room` characters of `j`, and never more than a few levels of it: the text
+// of a message stays short whatever the size or depth of the value.
+void describeInto(const json& j, std::string& out, size_t room, int levels) {
+  if (out.size() >= room) return;
+  if (!j.is_structured()) {
+    out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  const bool list = j.is_array();
+  out += list ? '[' : '{';
+  if (levels == 0 && !j.empty()) out += "...";
+  bool first = true;
+  for (auto it = j.begin(); levels > 0 && it != j.end() && out.size() < room; ++it) {
+    if (!first) out += ',';
+    first = false;
+    if (!list) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+    describeInto(*it, out, room, levels - 1);
+  }
+  out += list ? ']' : '}';
+}
+}  // namespace
+
 std::string describeJson(const json& j) {
-  std::string s = j.dump();
+  std::string s;
+  describeInto(j, s, 41, 3);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }

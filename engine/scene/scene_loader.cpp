@@ -30,9 +30,17 @@ json readJsonFile(const std::string& absPath, const std::string& shownPath) {
 // Builds objects from JSON, collecting references to resolve at the end.
 class Builder : public LoadContext {
  public:
-  Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+  Builder(World& world, std::string file) : world_(world), file_(file), rootFile_(std::move(file)) {}
 
   SceneObject* build(const json& j, SceneObject* parent, const std::string& path) {
+    // Both limits hold a hostile file to what the game's own data never comes near: the build
+    // and everything that walks the tree later recurse once per level.
+    const DepthGuard guard(depth_);
+    if (depth_ > kMaxDepth)
+      throw LoadError(file_ + ": object `" + cutPath(path) + "`: nested deeper than " + std::to_string(kMaxDepth) +
+                      " levels (children and template instances)");
+    if (objects_.size() >= kMaxObjects)
+      throw LoadError(rootFile_ + ": more than " + std::to_string(kMaxObjects) + " objects (template instances included)");
     const std::string where = file_ + ": object `" + path + "`";
     if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
     static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
@@ -220,8 +228,20 @@ class Builder : public LoadContext {
     }
   }
 
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(++d) {}
+    ~DepthGuard() { --depth; }
+  };
+  // The first and last parts of a long path, for a message.
+  static std::string cutPath(const std::string& path) {
+    return path.size() <= 120 ? path : path.substr(0, 60) + "/.../" + path.substr(path.size() - 55);
+  }
+
   World& world_;
   std::string file_;
+  const std::string rootFile_;  // the file being loaded, whichever template is being built
+  int depth_ = 0;
   SceneObject* base_ = nullptr;
   bool startsInstance_ = false;
   std::vector<Deferred> deferred_;

@@ -14,8 +14,9 @@
 //   { "template": "player_base", "overrides": { ".": { "Sprite": { "sprite": "player_2" } } } }
 //
 // Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
-// reference, missing template, sprite or sound) fails the whole load with one message naming
-// the file, the object and the field; nothing of a failed load reaches the world.
+// reference, missing template, sprite or sound, objects nested deeper than kMaxDepth levels or
+// more than kMaxObjects of them) fails the whole load with one message naming the file, the
+// object and the field; nothing of a failed load reaches the world.
 
 #include <map>
 #include <memory>
@@ -31,6 +32,10 @@
 namespace engine {
 
 class World;
+
+// Limits of one scene or template copy: levels of children and template instances, and objects.
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxObjects = 100000;
 
 // A prepared object hierarchy that the game spawns copies of.
 class Template {

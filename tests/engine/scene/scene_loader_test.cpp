@@ -1,6 +1,9 @@
 // Scenes and templates from JSON: fields, references, and errors that name file and field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/assets.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
@@ -119,6 +122,89 @@ TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
     EXPECT_NE(err.find(c.expected), std::string::npos) << "got: " << err;
     EXPECT_EQ(tw.world().objectCount(), 0u) << c.scene;
   }
+}
+
+// A hostile file cannot take the loader (or what walks the tree later) down: nesting deeper
+// than the limit, through children or through template instances, and more objects than the
+// limit fail with one message naming the file, and nothing reaches the world.
+TEST_F(SceneLoaderTest, NestingAndObjectCountsAreLimitedWithAMessageNamingTheFile) {
+  auto nested = [](int levels) {
+    json inner = {{"name", "Leaf"}};
+    for (int i = 0; i < levels; ++i) inner = json{{"name", "L"}, {"children", json::array({std::move(inner)})}};
+    return json{{"objects", json::array({std::move(inner)})}};
+  };
+  EXPECT_EQ(load(nested(engine::kMaxDepth - 1)), "");
+  EXPECT_EQ(tw.world().objectCount(), static_cast<size_t>(engine::kMaxDepth));
+  tw.world().clear();
+  for (int levels : {engine::kMaxDepth, 20000}) {
+    const std::string err = load(nested(levels));
+    EXPECT_NE(err.find("assets/scenes/Test.json: object `L/L/"), std::string::npos) << err;
+    EXPECT_NE(err.find("nested deeper than " + std::to_string(engine::kMaxDepth) + " levels"), std::string::npos)
+        << err;
+    EXPECT_LT(err.size(), 400u) << "a short message, however deep the file";
+    EXPECT_EQ(tw.world().objectCount(), 0u);
+  }
+
+  // The same from a template file of 20,000 nested children.
+  {
+    const std::string root = ::testing::TempDir() + "deep_assets";
+    std::filesystem::create_directories(root + "/templates");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += R"({"name": "L", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < 20000; ++i) text += "]}";
+    {
+      std::ofstream out(root + "/templates/deep.json");
+      out << text;
+    }
+    engine::assets::setRoot(root);
+    std::string fileErr;
+    EXPECT_FALSE(tw.world().templates().load("deep", &fileErr));
+    engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+    std::filesystem::remove_all(root);
+    EXPECT_NE(fileErr.find("assets/templates/deep.json: object `deep/L/L/"), std::string::npos) << fileErr;
+    EXPECT_NE(fileErr.find("nested deeper than"), std::string::npos) << fileErr;
+  }
+
+  // Templates that each hold an instance of the next: the chain counts as nesting too.
+  const int chain = engine::kMaxDepth + 5;
+  ASSERT_TRUE(tw.world().templates().make("link_" + std::to_string(chain), json{{"name", "End"}}));
+  std::string err;
+  for (int i = chain - 1; i >= 0; --i) {
+    const json t = {{"name", "Link"}, {"children", json::array({json{{"template", "link_" + std::to_string(i + 1)}}})}};
+    if (!tw.world().templates().make("link_" + std::to_string(i), t, &err)) break;
+  }
+  EXPECT_NE(err.find("template `link_"), std::string::npos) << err;
+  EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err;
+
+  // Few levels, many objects: a template of 400 children, 300 times over.
+  json many = json{{"name", "Many"}, {"children", json::array()}};
+  for (int i = 0; i < 400; ++i) many["children"].push_back(json{{"name", "C"}});
+  ASSERT_TRUE(tw.world().templates().make("many", many));
+  json scene = {{"objects", json::array()}};
+  for (int i = 0; i < 300; ++i) scene["objects"].push_back(json{{"template", "many"}});
+  err = load(scene);
+  EXPECT_NE(err.find("assets/scenes/Test.json: more than " + std::to_string(engine::kMaxObjects) + " objects"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+}
+
+// A message quotes a bad value in a few dozen characters, however large or deep the value.
+TEST_F(SceneLoaderTest, ABadValueIsQuotedShortly) {
+  json deep = json::array();
+  for (int i = 0; i < 100000; ++i) deep = json::array({std::move(deep)});
+  json component = {{"type", "Mover"}};
+  component["m_on"] = std::move(deep);  // moved all the way: a copy of such a value recurses
+  json object = {{"name", "A"}, {"components", json::array()}};
+  object["components"].push_back(std::move(component));
+  json scene = {{"objects", json::array()}};
+  scene["objects"].push_back(std::move(object));
+  const std::string err = load(scene);
+  EXPECT_NE(err.find("field `m_on`: expected true or false, got [[[[...]]]]"), std::string::npos) << err;
+  EXPECT_EQ(engine::describeJson(json{{"a", 1}, {"b", "x"}}), "{\"a\":1,\"b\":\"x\"}");
+  EXPECT_EQ(engine::describeJson(json::array({1, 2, 3})), "[1,2,3]");
+  EXPECT_EQ(engine::describeJson(json(std::string(100, 'x'))).size(), 40u);
 }
 
 TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {

@@ -2,6 +2,9 @@
 // physics_world.cpp (bodies, sync, steps, contacts) and physics_shapes.cpp (fixtures).
 #include "engine/physics/physics.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 
@@ -19,12 +22,69 @@ void readField(const nlohmann::json& j, BodyType& v, LoadContext&, const std::st
   throw LoadError(where + ": expected \"dynamic\", \"kinematic\" or \"static\", got " + describeJson(j));
 }
 
+namespace {
+std::string number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+bool usableLength(float v) { return v > 0 && v <= kLongestSide; }
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+void readField(const nlohmann::json& j, LengthField& v, LoadContext& ctx, const std::string& where) {
+  float value = 0;
+  readField(j, value, ctx, where);
+  if (!usableLength(value))
+    throw LoadError(where + ": expected a length above 0 and at most " + number(kLongestSide) + ", got " + number(value));
+  *v.value = value;
+}
+
+void readField(const nlohmann::json& j, SidesField& v, LoadContext& ctx, const std::string& where) {
+  Vec2 value;
+  readField(j, value, ctx, where);
+  if (!usableLength(value.x) || !usableLength(value.y))
+    throw LoadError(where + ": expected both sides above 0 and at most " + number(kLongestSide) + ", got [" +
+                    number(value.x) + ", " + number(value.y) + "]");
+  *v.value = value;
+}
+
 void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx, const std::string& where) {
-  readField(j, *v.points, ctx, where);
-  const size_t n = v.points->size();
+  std::vector<Vec2> points;
+  readField(j, points, ctx, where);
+  const size_t n = points.size();
   if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices))
     throw LoadError(where + ": a polygon needs 3 to " + std::to_string(b2_maxPolygonVertices) + " points, got " +
                     std::to_string(n));
+  auto shown = [&](size_t i) { return "point " + std::to_string(i) + " [" + number(points[i].x) + ", " + number(points[i].y) + "]"; };
+  for (size_t i = 0; i < n; ++i)
+    if (points[i].length() > kLongestSide)
+      throw LoadError(where + ": " + shown(i) + " lies further than " + number(kLongestSide) + " from the origin");
+  // Every point must lie clearly on the inner side of every edge it is not on: that refuses
+  // doubled points, three in a line, dents (a concave outline) and outlines that cross
+  // themselves, all of which Box2D would quietly turn into another shape.
+  float turn = 0;  // the outline's way round, from its largest turn
+  for (size_t i = 0; i < n; ++i) {
+    const float c = cross(points[(i + 1) % n] - points[i], points[(i + 2) % n] - points[(i + 1) % n]);
+    if (std::fabs(c) > std::fabs(turn)) turn = c;
+  }
+  const float side = turn >= 0 ? 1.0f : -1.0f;
+  for (size_t i = 0; i < n; ++i)
+    if ((points[(i + 1) % n] - points[i]).length() < b2_linearSlop)
+      throw LoadError(where + ": " + shown(i) + " and the next are the same point");
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = points[i], b = points[(i + 1) % n];
+    const Vec2 edge = b - a;
+    const float length = edge.length();
+    for (size_t k = 0; k < n; ++k) {
+      if (k == i || k == (i + 1) % n) continue;
+      const float inside = side * cross(edge, points[k] - a) / length;  // distance from the edge's line
+      if (inside < b2_linearSlop)
+        throw LoadError(where + ": " + shown(k) + " is not inside the outline's edge from " + shown(i) +
+                        " (the points must go round a convex outline, none in a line)");
+    }
+  }
+  *v.points = std::move(points);
 }
 
 // Lets the physics module reach the components' private records.

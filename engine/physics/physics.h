@@ -107,6 +107,19 @@ class Collider : public Script {
   friend struct PhysicsAccess;
 };
 
+// Shapes read from data are checked as they are read: a collider that could never take part
+// in the simulation is bad data, said at load with its file, object and field.
+// A radius or a box's sides: above 0 and at most kLongestSide world units.
+constexpr float kLongestSide = 10000;
+struct LengthField {
+  float* value;
+};
+struct SidesField {
+  Vec2* value;
+};
+void readField(const nlohmann::json& j, LengthField& v, LoadContext& ctx, const std::string& where);
+void readField(const nlohmann::json& j, SidesField& v, LoadContext& ctx, const std::string& where);
+
 class CircleCollider : public Collider {
  public:
   float radius = 0.5f;
@@ -115,7 +128,12 @@ class CircleCollider : public Collider {
   void fields(F& f) {
     f("isTrigger", isTrigger_);
     f("offset", offset);
-    f("radius", radius);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      LengthField checked{&radius};
+      f("radius", checked);
+    } else {
+      f("radius", radius);
+    }
   }
 };
 
@@ -127,11 +145,18 @@ class BoxCollider : public Collider {
   void fields(F& f) {
     f("isTrigger", isTrigger_);
     f("offset", offset);
-    f("size", size);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      SidesField checked{&size};
+      f("size", checked);
+    } else {
+      f("size", size);
+    }
   }
 };
 
-// Reads a polygon's points from data and refuses fewer than 3 or more than 8.
+// A polygon's points from data: 3 to 8 of them, in order round a strictly convex outline
+// (either way round), no two closer than Box2D can tell apart, none on a line through two
+// others, within kLongestSide of the object's origin.
 struct PolygonPointsField {
   std::vector<Vec2>* points;
 };
@@ -139,7 +164,7 @@ void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx,
 
 class PolygonCollider : public Collider {
  public:
-  std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
+  std::vector<Vec2> points;  // local, in order round a convex outline, 3..8 points
   ColliderShape shape() const override { return ColliderShape::Polygon; }
   template <class F>
   void fields(F& f) {

@@ -1,6 +1,8 @@
 #include "engine/scene/fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -36,6 +38,12 @@ std::string describeJson(const json& j) {
   return s;
 }
 
+void checkFinite(const json& number, double largest, const std::string& where) {
+  const double d = number.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > largest)
+    throw LoadError(where + ": expected a finite number, got " + describeJson(number));
+}
+
 namespace {
 std::vector<float> numbers(const json& j, size_t minCount, size_t maxCount, const std::string& where,
                            const char* expected) {
@@ -44,6 +52,7 @@ std::vector<float> numbers(const json& j, size_t minCount, size_t maxCount, cons
   std::vector<float> out;
   for (const json& n : j) {
     if (!n.is_number()) throw LoadError(where + ": expected " + expected + ", got " + describeJson(j));
+    checkFinite(n, std::numeric_limits<float>::max(), where);
     out.push_back(n.get<float>());
   }
   return out;

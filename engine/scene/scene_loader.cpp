@@ -1,5 +1,6 @@
 #include "engine/scene/scene_loader.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -22,7 +23,7 @@ json readJsonFile(const std::string& absPath, const std::string& shownPath) {
   if (!assets::readFile(absPath, text)) throw LoadError(shownPath + ": cannot open the file");
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too large (1e400)
     throw LoadError(shownPath + ": malformed JSON: " + e.what());
   }
 }
@@ -218,13 +219,21 @@ class Builder : public LoadContext {
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
+      const std::string sw = where + ": key `scale`";
+      Vec2 v;
       if (s.is_number()) {
-        obj.setLocalScale(s.get<float>());
+        readField(s, v.x, *this, sw);
+        v.y = v.x;
       } else {
-        Vec2 v;
-        readField(s, v, *this, where + ": key `scale`");
-        obj.setLocalScale(v);
+        readField(s, v, *this, sw);
       }
+      // 0 is an object that grows in at run time; a mirror is a negative scale.
+      for (float c : {v.x, v.y})
+        if (c != 0 && (std::fabs(c) < kSmallestScale || std::fabs(c) > kLargestScale))
+          throw LoadError(sw + ": expected a scale of 0 or between " + std::to_string(kSmallestScale).substr(0, 5) +
+                          " and " + std::to_string(static_cast<int>(kLargestScale)) + " either way, got " +
+                          describeJson(s));
+      obj.setLocalScale(v);
     }
   }
 

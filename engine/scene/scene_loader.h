@@ -36,6 +36,8 @@ class World;
 // Limits of one scene or template copy: levels of children and template instances, and objects.
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxObjects = 100000;
+// An object's scale in data: 0, or a size between these either way (negative mirrors).
+constexpr float kSmallestScale = 0.001f, kLargestScale = 1000;
 
 // A prepared object hierarchy that the game spawns copies of.
 class Template {

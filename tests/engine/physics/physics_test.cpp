@@ -319,3 +319,60 @@ TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) 
 }
 
 }  // namespace
+
+namespace {
+
+// A shape that could never take part in the simulation (or that Box2D would quietly turn into
+// another one) is bad data: the load fails naming the file, the object and the field.
+TEST_F(PhysicsTest, DegenerateShapesAndAbsurdNumbersAreRefusedAtLoadByField) {
+  struct Case {
+    const char* object;  // the template's object, name "T"
+    const char* expected;
+  };
+  const Case bad[] = {
+      {R"("components": [{"type": "CircleCollider", "radius": 0}])", "field `radius`: expected a length above 0"},
+      {R"("components": [{"type": "CircleCollider", "radius": -0.5}])", "field `radius`: expected a length above 0"},
+      {R"("components": [{"type": "CircleCollider", "radius": 1e9}])", "at most 10000, got 1e+09"},
+      {R"("components": [{"type": "CircleCollider", "radius": 3e38}])", "at most 10000"},
+      {R"("components": [{"type": "BoxCollider", "size": [1, 0]}])", "field `size`: expected both sides above 0"},
+      {R"("components": [{"type": "BoxCollider", "size": [-1, 2]}])", "field `size`: expected both sides above 0"},
+      {R"("components": [{"type": "BoxCollider", "offset": [1e39, 0]}])", "field `offset`: expected a finite number"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [2, 0]]}])",
+       "field `points`: point 2 [2, 0] is not inside"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [1, 0], [0, 1]]}])",
+       "field `points`: point 1 [1, 0] and the next are the same point"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [2, 0], [1, 0.5], [2, 2], [0, 2]]}])",
+       "is not inside the outline's edge"},  // a dent
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 1], [1, 0], [0, 1]]}])",
+       "is not inside the outline's edge"},  // a bow tie, crossing itself
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [0, 1e5]]}])",
+       "lies further than 10000 from the origin"},
+      {R"("scale": 0.00001)", "key `scale`: expected a scale of 0 or between 0.001 and 1000"},
+      {R"("scale": [1, 5000])", "key `scale`: expected a scale of 0 or between"},
+      {R"("scale": 1e39)", "key `scale`: expected a finite number"},
+      {R"("position": [0, 1e39])", "key `position`: expected a finite number"},
+      {R"("components": [{"type": "Body", "mass": 1e39}])", "field `mass`: expected a finite number"},
+  };
+  for (const Case& c : bad) {
+    std::string err;
+    EXPECT_FALSE(tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", )") + c.object + "}"), &err))
+        << c.object;
+    EXPECT_NE(err.find("template `t`: object `t`"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+  // The same shapes done right load, either way round, mirrored, and at scale 0 to grow in later.
+  const char* good[] = {
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [1, 1], [0, 1]]}])",
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 1], [1, 1], [1, 0], [0, 0]]}])",
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [2, 0], [2.5, 1], [1, 2], [-0.5, 1]]}])",
+      R"("scale": [-1, 1], "components": [{"type": "CircleCollider", "radius": 0.01}])",
+      R"("scale": 0, "components": [{"type": "BoxCollider", "size": [0.5, 3]}])",
+  };
+  for (const char* object : good) {
+    std::string err;
+    EXPECT_TRUE(tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", )") + object + "}"), &err))
+        << err;
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
 #include "support/test_world.h"
@@ -212,6 +213,25 @@ TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {
   Ref<SceneObject> ref(keep);
   EXPECT_FALSE(tw.world().loadSceneNow("__no_such_scene__"));
   EXPECT_TRUE(ref);
+
+  // A number too large for any type is malformed too, not a crash.
+  const std::string root = ::testing::TempDir() + "huge_assets";
+  std::filesystem::create_directories(root + "/scenes");
+  {
+    std::ofstream out(root + "/scenes/Huge.json");
+    out << R"({"objects": [{"name": "A", "position": [1e400, 0]}]})";
+  }
+  engine::assets::setRoot(root);
+  engine::log::startCapture();
+  const bool loaded = tw.world().loadSceneNow("Huge");
+  const auto lines = engine::log::captured();
+  engine::log::stopCapture();
+  engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+  std::filesystem::remove_all(root);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(ref);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("assets/scenes/Huge.json: malformed JSON"), std::string::npos) << lines[0];
 }
 
 TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {

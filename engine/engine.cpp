@@ -151,7 +151,7 @@ void Engine::runFrame() {
   }
 
   // 2. Physics, 3. scripts.
-  physics_.step(clock_.frameTime());
+  physics_.step(clock_.frameTime(), world_);
   world_.startAndRunFrame();
 
   // 4. Timed sequences, tweens.

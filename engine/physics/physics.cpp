@@ -92,12 +92,14 @@ struct PhysicsAccess {
   static void release(Body& rb) {
     if (!rb.impl_) return;
     physics_detail::destroyBody(*rb.impl_);
+    physics_detail::forgetOnObject(*rb.impl_->physics, *rb.impl_);
     rb.impl_.reset();
   }
   static void release(Collider& c) {
     if (!c.impl_) return;
     physics_detail::detachCollider(*c.impl_);
-    physics_detail::unlistCollider(*c.impl_);
+    physics_detail::unqueueCollider(*c.impl_);
+    physics_detail::forgetOnObject(*c.impl_->physics, *c.impl_);
     c.impl_.reset();
   }
   static Collider::Impl& record(Collider& c) {
@@ -105,6 +107,7 @@ struct PhysicsAccess {
       c.impl_ = std::make_unique<Collider::Impl>();
       c.impl_->collider = &c;
       c.impl_->physics = &c.world().physics().state();
+      physics_detail::noteOnObject(*c.impl_->physics, *c.impl_);
     }
     return *c.impl_;
   }
@@ -118,8 +121,11 @@ void updateEnabled(Body& rb) {
   const bool on = r->live && rb.simulated();
   if (r->body->IsEnabled() == on) return;
   r->body->SetEnabled(on);
-  // It may have been moved while out of the simulation.
-  if (on) physics_detail::syncBodyPose(*r);
+  // It may have been moved, or its settings changed, while out of the simulation.
+  if (on) {
+    physics_detail::syncBodyPose(*r);
+    physics_detail::queueBody(*r);
+  }
 }
 }  // namespace
 
@@ -133,11 +139,17 @@ void Body::onEnable() {
     impl_ = std::make_unique<Impl>();
     impl_->object = &object();
     impl_->bodyComponent = this;
+    impl_->physics = &world().physics().state();
+    physics_detail::noteOnObject(*impl_->physics, *impl_);
   }
   impl_->live = true;
   if (!impl_->body) {
-    physics_detail::createBody(world().physics().state(), *impl_, bodyType, simulated_);
-    if (bodyType != BodyType::Static) impl_->body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
+    physics_detail::createBody(world().physics().state(), *impl_, bodyType_, simulated_);
+    impl_->requestedVelocity = {pendingVelocity_.x, pendingVelocity_.y};
+    if (bodyType_ != BodyType::Static) {
+      impl_->body->SetLinearVelocity(impl_->requestedVelocity);
+      physics_detail::updateMover(*impl_);
+    }
     // Colliders below (on this object too) that sit on a body higher up or on an implicit
     // static body move to this one before the next step.
     physics_detail::markCollidersBelowDirty(object());
@@ -163,7 +175,35 @@ Vec2 Body::velocity() const {
 
 void Body::setVelocity(Vec2 v) {
   pendingVelocity_ = v;
-  if (impl_ && impl_->body) impl_->body->SetLinearVelocity({v.x, v.y});
+  if (impl_ && impl_->body) {
+    impl_->requestedVelocity = {v.x, v.y};
+    impl_->body->SetLinearVelocity({v.x, v.y});
+    physics_detail::updateMover(*impl_);  // a kinematic body with a velocity moves each step
+  }
+}
+
+void Body::settingsChanged() {
+  if (impl_) physics_detail::queueBody(*impl_);
+}
+void Body::setBodyType(BodyType t) {
+  bodyType_ = t;
+  settingsChanged();
+}
+void Body::setGravityScale(float s) {
+  gravityScale_ = s;
+  settingsChanged();
+}
+void Body::setMass(float m) {
+  mass_ = m;
+  settingsChanged();
+}
+void Body::setLinearDamping(float d) {
+  linearDamping_ = d;
+  settingsChanged();
+}
+void Body::setFixedRotation(bool fixed) {
+  fixedRotation_ = fixed;
+  settingsChanged();
 }
 
 void Body::setSimulated(bool on) {
@@ -181,7 +221,10 @@ void Collider::setTrigger(bool trigger) {
   isTrigger_ = trigger;
   // Rebuilt rather than flipped: Box2D keeps a flipped fixture's touching contacts, so nothing
   // would report the switch; a new fixture starts its contacts afresh.
-  if (impl_) impl_->dirty = true;
+  if (impl_) {
+    impl_->dirty = true;
+    physics_detail::queueCollider(*impl_);
+  }
 }
 
 Body* Collider::body() const {
@@ -196,7 +239,7 @@ void Collider::onEnable() {
   Impl& r = PhysicsAccess::record(*this);
   r.wanted = true;
   r.dirty = true;  // the fixture is built before the next step, once every body above exists
-  physics_detail::listCollider(r);
+  physics_detail::queueCollider(r);
 }
 
 void Collider::onDisable() {
@@ -209,7 +252,7 @@ void Collider::onDestroy() { PhysicsAccess::release(*this); }
 
 // ---- PhysicsWorld ----
 
-void PhysicsWorld::step(float scaledDt) { physics_detail::stepWorld(*state_, scaledDt); }
+void PhysicsWorld::step(float scaledDt, World& world) { physics_detail::stepWorld(*state_, scaledDt, world); }
 
 Vec2 PhysicsWorld::gravity() const {
   const b2Vec2 g = physics_detail::box2dWorld(*state_).GetGravity();

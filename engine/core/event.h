@@ -106,14 +106,22 @@ class Event {
     }
   };
   struct IdentityHash {
+    // Objects of one kind sit at evenly spaced addresses: every word is mixed well, so that
+    // thousands of them spread over the buckets.
+    static std::uint64_t mix(std::uint64_t x) {
+      x += 0x9e3779b97f4a7c15ull;
+      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+      x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+      return x ^ (x >> 31);
+    }
     std::size_t operator()(const Identity& id) const {
-      std::size_t h = std::hash<const void*>()(id.typeTag) ^ (std::hash<void*>()(id.object) * 31);
-      for (std::size_t i = 0; i < kCallableBytes; i += sizeof(std::size_t)) {
-        std::size_t word;
+      std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(id.typeTag)) ^ mix(reinterpret_cast<std::uintptr_t>(id.object));
+      for (std::size_t i = 0; i < kCallableBytes; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
         std::memcpy(&word, id.bytes + i, sizeof word);
-        h = h * 1099511628211ull ^ word;
+        h = mix(h ^ word);
       }
-      return h;
+      return static_cast<std::size_t>(h);
     }
   };
 

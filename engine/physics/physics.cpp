@@ -92,14 +92,12 @@ struct PhysicsAccess {
   static void release(Body& rb) {
     if (!rb.impl_) return;
     physics_detail::destroyBody(*rb.impl_);
-    physics_detail::forgetOnObject(*rb.impl_->physics, *rb.impl_);
     rb.impl_.reset();
   }
   static void release(Collider& c) {
     if (!c.impl_) return;
     physics_detail::detachCollider(*c.impl_);
     physics_detail::unqueueCollider(*c.impl_);
-    physics_detail::forgetOnObject(*c.impl_->physics, *c.impl_);
     c.impl_.reset();
   }
   static Collider::Impl& record(Collider& c) {
@@ -107,7 +105,6 @@ struct PhysicsAccess {
       c.impl_ = std::make_unique<Collider::Impl>();
       c.impl_->collider = &c;
       c.impl_->physics = &c.world().physics().state();
-      physics_detail::noteOnObject(*c.impl_->physics, *c.impl_);
     }
     return *c.impl_;
   }
@@ -131,7 +128,11 @@ void updateEnabled(Body& rb) {
 
 // ---- Body ----
 
-Body::Body() = default;
+Body::Body() { hearMoves(); }
+
+void Body::onMoved() {
+  if (impl_ && impl_->body) physics_detail::queueBody(*impl_);
+}
 Body::~Body() { PhysicsAccess::release(*this); }
 
 void Body::onEnable() {
@@ -140,7 +141,6 @@ void Body::onEnable() {
     impl_->object = &object();
     impl_->bodyComponent = this;
     impl_->physics = &world().physics().state();
-    physics_detail::noteOnObject(*impl_->physics, *impl_);
   }
   impl_->live = true;
   if (!impl_->body) {
@@ -213,7 +213,14 @@ void Body::setSimulated(bool on) {
 
 // ---- Collider ----
 
-Collider::Collider() = default;
+Collider::Collider() { hearMoves(); }
+
+void Collider::onMoved() {
+  if (!impl_ || !impl_->wanted) return;
+  physics_detail::queueCollider(*impl_);
+  // A collider with no Body above has a static body of its own, which follows it.
+  if (impl_->ownBody && impl_->ownBody->body) physics_detail::queueBody(*impl_->ownBody);
+}
 Collider::~Collider() { PhysicsAccess::release(*this); }
 
 void Collider::setTrigger(bool trigger) {

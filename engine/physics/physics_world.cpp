@@ -10,9 +10,7 @@
 // callbacks. Each of these walks only its own list of work, never every body.
 #include "engine/physics/physics_world.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/ref.h"
 #include "engine/scene/world.h"
@@ -57,14 +55,6 @@ struct PhysicsState {
   std::vector<Collider::Impl*> pendingColliders, collidersInHand;
   std::vector<BodyRecord*> pendingBodies, bodiesInHand;
   std::vector<BodyRecord*> movers;  // bodies a step can move: they write their pose back
-  // The records of each object that has a Body or a collider, so that a move reaches them
-  // without looking through the object's components.
-  struct OnObject {
-    std::vector<BodyRecord*> bodies;
-    std::vector<Collider::Impl*> colliders;
-  };
-  std::unordered_map<const SceneObject*, OnObject> onObject;
-  std::vector<SceneObject*> walk;  // room for takeMoves' walk down the moved objects
   double accumulator = 0;
   PhysicsState() { world.SetContactListener(&contacts); }
 };
@@ -221,34 +211,6 @@ void followCollider(PhysicsState& s, Collider::Impl& c) {
   buildCollider(s, c);
 }
 
-// The bodies and colliders of what moved since the last step, and of everything below it
-// (children move with their parents), are looked at in this step.
-void takeMoves(PhysicsState& s, World& world) {
-  if (s.onObject.empty()) {
-    world.takeMovedObjects([](SceneObject&) {});
-    return;
-  }
-  std::vector<SceneObject*>& stack = s.walk;
-  world.takeMovedObjects([&](SceneObject& moved) {
-    stack.push_back(&moved);
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      for (SceneObject* child : o->children()) stack.push_back(child);
-      auto it = s.onObject.find(o);
-      if (it == s.onObject.end()) continue;
-      for (BodyRecord* rb : it->second.bodies)
-        if (rb->body) queueBody(*rb);
-      for (Collider::Impl* rec : it->second.colliders) {
-        if (!rec->wanted) continue;
-        queueCollider(*rec);
-        // A collider with no Body above has a static body of its own, which follows it.
-        if (rec->ownBody && rec->ownBody->body) queueBody(*rec->ownBody);
-      }
-    }
-  });
-}
-
 void prepareColliders(PhysicsState& s) {
   // Building a collider may create an implicit body (queued for the bodies' pass), never a
   // collider.
@@ -349,7 +311,9 @@ void dispatchContacts(PhysicsState& s) {
 }
 
 void runOneStep(PhysicsState& s, World& world) {
-  takeMoves(s, world);
+  // The bodies and colliders of what moved since the last step, and of everything below it
+  // (children move with their parents), queue themselves to be looked at (onMoved).
+  world.tellMoves();
   prepareColliders(s);
   prepareBodies(s);
   s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
@@ -367,30 +331,6 @@ void queueCollider(Collider::Impl& rec) {
 void unqueueCollider(Collider::Impl& rec) {
   if (rec.physics) dequeue<Collider::Impl, &Collider::Impl::pendingSlot>(rec.physics->pendingColliders, rec);
 }
-namespace {
-template <class R>
-void dropFrom(std::vector<R*>& list, R* rec) {
-  list.erase(std::remove(list.begin(), list.end(), rec), list.end());
-}
-}  // namespace
-
-void noteOnObject(PhysicsState& s, BodyRecord& rec) { s.onObject[rec.object].bodies.push_back(&rec); }
-void noteOnObject(PhysicsState& s, Collider::Impl& rec) {
-  s.onObject[&rec.collider->object()].colliders.push_back(&rec);
-}
-void forgetOnObject(PhysicsState& s, BodyRecord& rec) {
-  auto it = s.onObject.find(rec.object);
-  if (it == s.onObject.end()) return;
-  dropFrom(it->second.bodies, &rec);
-  if (it->second.bodies.empty() && it->second.colliders.empty()) s.onObject.erase(it);
-}
-void forgetOnObject(PhysicsState& s, Collider::Impl& rec) {
-  auto it = s.onObject.find(&rec.collider->object());
-  if (it == s.onObject.end()) return;
-  dropFrom(it->second.colliders, &rec);
-  if (it->second.bodies.empty() && it->second.colliders.empty()) s.onObject.erase(it);
-}
-
 void queueBody(BodyRecord& rec) {
   if (rec.physics) enqueue<BodyRecord, &BodyRecord::pendingSlot>(rec.physics->pendingBodies, rec);
 }

@@ -92,12 +92,6 @@ b2World& box2dWorld(PhysicsState& state);
 void queueCollider(Collider::Impl& rec);
 void unqueueCollider(Collider::Impl& rec);
 void queueBody(BodyRecord& rec);
-// The records of an object's Body and colliders, known by object from their creation to
-// their release: a move of the object (or above it) reaches them through these.
-void noteOnObject(PhysicsState& state, BodyRecord& rec);
-void noteOnObject(PhysicsState& state, Collider::Impl& rec);
-void forgetOnObject(PhysicsState& state, BodyRecord& rec);
-void forgetOnObject(PhysicsState& state, Collider::Impl& rec);
 // A body's velocity or type changed: a step may now move it, or no longer.
 void updateMover(BodyRecord& rec);
 

@@ -177,6 +177,13 @@ class Script {
   // The game lost the player's attention (focused false: the window lost focus or was
   // minimised, the page was hidden) or has it back. Saved progress is written right after a loss.
   virtual void onFocus(bool /*focused*/) {}
+  // This script's object, or one above it, was moved (or reparented) since the last time the
+  // world told its moves (World::tellMoves, before each physics step). Only for scripts that
+  // asked with hearMoves(): the physics' bodies and colliders follow their objects this way.
+  virtual void onMoved() {}
+
+ protected:
+  void hearMoves() { hearsMoves_ = true; }
 
  private:
   friend class SceneObject;
@@ -188,6 +195,7 @@ class Script {
   bool started_ = false;
   bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
   bool noFrame_ = false, noLateFrame_ = false;  // the base's empty onFrame / onLateFrame ran
+  bool hearsMoves_ = false;
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t slot_ = 0;              // index in the World's script list (creation order)
   size_t frameSlot_ = kNoSlot, lateSlot_ = kNoSlot, startSlot_ = kNoSlot;  // in the World's lists

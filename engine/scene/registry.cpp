@@ -26,6 +26,12 @@ std::string ComponentRegistry::typeNameOf(const Script& b) const {
   return {};
 }
 
+const ComponentRegistry::Copying* ComponentRegistry::copyingOf(const Script& b) const {
+  for (auto& [name, e] : entries_)
+    if (e.type == std::type_index(typeid(b))) return &e.copying;
+  return nullptr;
+}
+
 nlohmann::json ComponentRegistry::dumpFields(Script& b) const {
   const std::string name = typeNameOf(b);
   auto it = entries_.find(name);

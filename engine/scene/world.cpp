@@ -66,6 +66,23 @@ void World::noteMoved(SceneObject* obj) {
   moved_.push_back(obj);
 }
 
+void World::tellMoves() {
+  movedInHand_.clear();
+  movedInHand_.swap(moved_);  // both lists keep their room
+  for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
+  std::vector<SceneObject*>& stack = movedWalk_;
+  for (SceneObject* moved : movedInHand_) {
+    stack.push_back(moved);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      for (SceneObject* child : o->children_) stack.push_back(child);
+      for (auto& c : o->components_)
+        if (c->hearsMoves_) c->onMoved();
+    }
+  }
+}
+
 void World::forgetMoved(SceneObject* obj) {
   const size_t slot = obj->movedSlot_;
   if (slot == SceneObject::kNotMoved || slot >= moved_.size() || moved_[slot] != obj) return;

@@ -115,16 +115,10 @@ class World {
   // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
   uint64_t nextTransformStamp() { return ++transformStamp_; }
 
-  // The live objects whose own transform changed (or that were reparented) since the last
-  // call, each once, in no particular order; the list is emptied. Their children moved with
-  // them. The physics takes it before each step, so its work follows what moved.
-  template <class F>
-  void takeMovedObjects(F&& each) {
-    movedInHand_.clear();
-    movedInHand_.swap(moved_);  // both lists keep their room
-    for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
-    for (SceneObject* o : movedInHand_) each(*o);
-  }
+  // Tells the scripts that hear moves (Script::hearMoves) on every object moved since the last
+  // call, and on everything below it: each transform change is told once, whatever moved in
+  // between. The physics calls it before each step, so its work follows what moved.
+  void tellMoves();
 
  private:
   // What objects and scripts tell their world.
@@ -162,7 +156,7 @@ class World {
   std::vector<Script*> frameScripts_, lateScripts_;
   std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)
   size_t deadSlots_ = 0;  // nulls in the three lists above
-  std::vector<SceneObject*> moved_, movedInHand_;  // see takeMovedObjects
+  std::vector<SceneObject*> moved_, movedInHand_, movedWalk_;  // see tellMoves
   std::vector<Ref<SceneObject>> pendingDestroy_;
   struct TimedDestroy {
     Ref<SceneObject> obj;

@@ -53,6 +53,29 @@ void copy(std::vector<V>& to, const std::vector<V>& from, const RefMap& map) {
   for (size_t i = 0; i < from.size(); ++i) copy(to[i], from[i], map);
 }
 
+// Calls `visit` for each reference field.
+struct RefVisitor {
+  const std::function<void(const char*, const SceneObject*, const Script*)>& visit;
+  template <class V>
+  void operator()(const char* name, V& value) {
+    one(name, value);
+  }
+  template <class V>
+  void one(const char*, V&) {}
+  template <class T>
+  void one(const char* name, Ref<T>& r) {
+    T* target = r.get();
+    if constexpr (std::is_same_v<T, SceneObject>)
+      visit(name, target, nullptr);
+    else
+      visit(name, target ? &target->object() : nullptr, target);
+  }
+  template <class V>
+  void one(const char* name, std::vector<V>& list) {
+    for (V& item : list) one(name, item);
+  }
+};
+
 // Sets each field of a component from the same field of another of its type.
 struct Copier {
   const std::vector<void*>& from;
@@ -86,6 +109,12 @@ class ComponentRegistry {
         static_cast<T&>(to).fields(copier);
       }
     };
+    e.refs = [](Script& b, const RefVisit& visit) {
+      if constexpr (HasFields<T>) {
+        field_copy::RefVisitor v{visit};
+        static_cast<T&>(b).fields(v);
+      }
+    };
     e.dump = [](Script& b) {
       FieldWriter w;
       if constexpr (requires(T& t, FieldWriter& fw) { t.fields(fw); }) static_cast<T&>(b).fields(w);
@@ -112,6 +141,12 @@ class ComponentRegistry {
   };
   const Copying* copyingOf(const Script& b) const;
 
+  // Every reference among a component's fields (a Ref, or a Ref in a list), in field order:
+  // the field's name and the object it points at (null when empty), with the component when
+  // it points at one. For checks and debugging.
+  using RefVisit = std::function<void(const char* field, const SceneObject* object, const Script* component)>;
+  void forEachRef(Script& b, const RefVisit& visit) const;
+
  private:
   struct Entry {
     std::type_index type = typeid(void);
@@ -119,6 +154,7 @@ class ComponentRegistry {
     std::function<void(Script&, const nlohmann::json&, LoadContext&, const std::string&)> apply;
     std::function<nlohmann::json(Script&)> dump;
     Copying copying;
+    void (*refs)(Script&, const RefVisit&) = nullptr;
   };
   std::map<std::string, Entry> entries_;
 };

@@ -1,6 +1,7 @@
 // Scenes and templates from JSON: fields, references, and errors that name file and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -310,6 +311,93 @@ TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverrid
     EXPECT_FALSE(tw.world().templates().make("bad", json::parse(c.json), &err));
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole copy as data: names, tags, flags, transforms, component types and every field, the
+// references written as paths inside the copy ("outside" for anything that is not in it).
+std::string within(const SceneObject* o, const SceneObject* root) {
+  if (!o) return "none";
+  std::string path;
+  const SceneObject* at = o;
+  for (; at && at != root; at = at->parent()) path = "/" + at->name() + path;
+  return at == root ? "." + path : "outside";
+}
+
+json describe(SceneObject& o, SceneObject& root, engine::ComponentRegistry& registry) {
+  json j = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.isActive()},
+            {"position", {o.localPosition().x, o.localPosition().y, o.localPosition().z}},
+            {"rotation", o.localRotation()}, {"scale", {o.localScale().x, o.localScale().y}}};
+  for (auto& c : o.components()) {
+    json cj = registry.dumpFields(*c);
+    cj["type"] = registry.typeNameOf(*c);
+    registry.forEachRef(*c, [&](const char* field, const SceneObject* target, const engine::Script* component) {
+      std::string at = within(target, &root);
+      if (component) {
+        size_t k = 0;
+        while (k < target->components().size() && target->components()[k].get() != component) ++k;
+        at += "#" + std::to_string(k);
+      }
+      cj["refs"].push_back(std::string(field) + " -> " + at);
+    });
+    j["components"].push_back(cj);
+  }
+  for (SceneObject* ch : o.children()) j["children"].push_back(describe(*ch, root, registry));
+  return j;
+}
+
+// A spawn copies the template's prototype instead of reading its data again: for every
+// template the game ships, a copy is what the data builds, field for field, its references
+// pointing inside itself; and a copy changed after its spawn changes no later copy.
+TEST(PrototypeTest, ACopyIsWhatTheDataBuildsForEveryShippedTemplate) {
+  TestWorld tw;
+  engine::World& w = tw.world();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(UPDRAFT_SOURCE_ASSETS) + "/templates"))
+    names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 10u);
+  int references = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string err;
+    auto t = w.templates().load(name, &err);
+    ASSERT_TRUE(t) << err;
+    const engine::Prototype* prototype = w.templates().prototype(*t);
+    ASSERT_NE(prototype, nullptr);
+    // Both copies as they are before they come alive (their scripts' onCreate and onEnable may
+    // change them, alike for both: a spawn is a copy brought to life).
+    for (int round = 0; round < 2; ++round) {
+      engine::StagedObjects copied = prototype->copy(w);
+      ASSERT_EQ(copied.roots.size(), 1u);
+      SceneObject& root = *copied.roots.front();
+      engine::SceneLoader loader(w);
+      auto built = loader.buildTemplate(*t, false);
+      ASSERT_TRUE(built) << loader.error();
+      const json copy = describe(root, root, w.registry());
+      EXPECT_EQ(copy, describe(*built->roots.front(), *built->roots.front(), w.registry()));
+      EXPECT_EQ(copy.dump().find("outside"), std::string::npos) << "a reference left the copy";
+      EXPECT_EQ(copied.objects.size(), built->objects.size());
+      for (size_t at = copy.dump().find(" -> "); at != std::string::npos; at = copy.dump().find(" -> ", at + 1))
+        ++references;
+      // Change this copy: the next round's is compared afresh.
+      root.setName("changed");
+      root.setLocalScale(3);
+      for (auto& c : root.components()) c->setEnabled(false);
+      for (SceneObject* ch : root.children()) ch->setActive(!ch->isActive());
+    }
+    // And a spawn is such a copy brought to life, where the game asked for it.
+    SceneObject* spawned = w.spawn(*t, {2, 3, 0}, 90);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->name(), t->json().value("name", "Object"));
+    EXPECT_EQ(spawned->position().xy(), (engine::Vec2{2, 3}));
+    EXPECT_FLOAT_EQ(spawned->rotation(), 90);
+    EXPECT_TRUE(spawned->isActiveInTree());
+  }
+  EXPECT_GT(references, 20) << "the templates' references were compared";
 }
 
 }  // namespace

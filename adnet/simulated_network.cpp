@@ -88,7 +88,7 @@ class SimulatedCore final : public AdDriver {
   void initialize(const std::string& applicationId, StartupCallback onComplete) {
     StartupStatus status{config_.adapters};
     if (applicationId != config_.applicationId) {
-      engine::log::info("adnet: application id `" + applicationId + "` is not this app's");
+      engine::log::warn("adnet: application id `" + applicationId + "` is not this app's");
       for (AdapterStatus& adapter : status.adapters) {
         adapter.state = AdapterState::NotReady;
         adapter.description = "Unknown application id";
@@ -117,7 +117,7 @@ class SimulatedCore final : public AdDriver {
       error = {AdErrorCode::InvalidRequest, "Invalid request: `" + slot->adUnitId() +
                                                 "` is not this app's " +
                                                 formatName(slot->format()) + " ad unit"};
-      engine::log::info("adnet: " + error.message);
+      engine::log::warn("adnet: " + error.message);
     }
     std::weak_ptr<AdSlot> weak = slot;
     post(latency, [weak, filled, error] {

@@ -8,6 +8,7 @@
 #include "adnet/simulated_network.h"
 #include "engine/core/log.h"
 #include "game/ads/AdsScript.h"
+#include "app/auto_menus.h"
 #include "app/auto_player.h"
 
 namespace app {
@@ -23,7 +24,7 @@ void installAdverts(engine::Engine& engine, bool noAds) {
     if (loaded.ok()) {
       adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config)));
     } else {
-      engine::log::info(loaded.error);
+      engine::log::warn(loaded.error);
       off = true;
     }
   }
@@ -35,7 +36,10 @@ void installAdverts(engine::Engine& engine, bool noAds) {
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
   installAdverts(engine, hooks.noAds);
-  if (hooks.autoplay) AutoPlayer::install(engine);
+  if (hooks.autoplay) {
+    AutoPlayer::install(engine);
+    AutoMenus::install(engine);
+  }
 }
 
 }  // namespace app

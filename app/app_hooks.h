@@ -7,7 +7,7 @@ namespace app {
 
 struct AppHooks {
   bool noAds = false;     // --no-ads: every advert off
-  bool autoplay = false;  // --autoplay: the bot plays
+  bool autoplay = false;  // --autoplay: the bot plays and presses the screens' buttons
 };
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks);

@@ -2,14 +2,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/script.h"
 #include "app/app_hooks.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/key_taps.h"
@@ -73,12 +76,23 @@ class StopSignals {
   struct sigaction previous_[std::size(kSignals)] {};
 };
 
-std::unique_ptr<engine::Platform> makePlatform(const Options& o) {
+// The game's screen: a phone's, in portrait, whatever the window's shape.
+constexpr float kPlayAreaAspect = 9.0f / 16.0f;
+
+std::unique_ptr<engine::Platform> makePlatform(const Options& o, std::string& problem) {
   if (o.headless && o.screenshotPath.empty()) return std::make_unique<engine::HeadlessPlatform>();
   engine::SdlOptions sdl;
   sdl.offscreen = o.headless;  // a headless screenshot draws into an off-screen surface
   sdl.audio = !o.headless;
-  return engine::createSdlPlatform(sdl);
+  sdl.iconSvg = engine::assets::path("sprites/player_0.svg");
+  return engine::createSdlPlatform(sdl, &problem);
+}
+
+// The log goes to a file beside the saved progress; the terminal keeps warnings and errors.
+void startLog(const Options& o, const std::string& prefsPath) {
+  engine::log::setVerbose(o.verbose);
+  const std::filesystem::path dir = std::filesystem::path(prefsPath).parent_path();
+  engine::log::openFile((dir.empty() ? std::filesystem::path("updraft.log") : dir / "updraft.log").string());
 }
 
 std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& path, std::string& error) {
@@ -109,33 +123,65 @@ void bindArrowKeys(engine::Engine& eng) {
   });
 }
 
+struct EarlyFrames {
+  double median = 0, worst = 0;
+};
+
+// The first frames' work times: their median and the worst of them.
+EarlyFrames earlyFrames(const engine::FrameStats& s) {
+  std::vector<double> ms = s.earlyFrameMs;
+  if (ms.empty()) return {};
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms.back()};
+}
+
 void printStats(engine::Engine& e) {
   const auto& s = e.stats();
+  const EarlyFrames early = earlyFrames(s);
   std::printf(
       "{\"frames\":%llu,\"runs\":%d,\"scene\":\"%s\",\"distance_best\":%d,\"coins_taken\":%d,"
-      "\"obstacles_placed\":%d,\"live_objects\":%zu,\"frame_ms_mean\":%.3f,\"frame_ms_max\":%.3f}\n",
+      "\"obstacles_placed\":%d,\"live_objects\":%zu,\"frame_ms_mean\":%.3f,\"frame_ms_max\":%.3f,"
+      "\"draws\":%llu,\"first_draw_at\":%.6f,\"early_frame_ms_median\":%.3f,\"early_frame_ms_max\":%.3f,"
+      "\"scene_prepare_ms\":%.3f}\n",
       static_cast<unsigned long long>(s.frames), game::RunStats::runs, e.world().activeSceneName().c_str(),
       game::RunStats::distanceBest, game::RunStats::coinsTaken, game::RunStats::obstaclesPlaced,
-      e.world().objectCount(), s.meanMs(), s.frameMsMax);
+      e.world().objectCount(), s.meanMs(), s.frameMsMax, static_cast<unsigned long long>(s.draws), s.firstDrawAt,
+      early.median, early.worst, s.prepareMs);
   std::fflush(stdout);
 }
 
 }  // namespace
 
 int runGame(const Options& o) {
-  // Before the backend: SDL leaves a signal alone that already has a handler.
-  const StopSignals stopSignals;
-  auto platform = makePlatform(o);
-  if (!platform) {
-    std::fprintf(stderr, "updraft: cannot open a window (try --headless)\n");
+  const std::string prefsPath = o.prefsPath.empty() ? engine::Prefs::defaultPath() : o.prefsPath;
+  startLog(o, prefsPath);
+  if (engine::assets::dataDir().empty()) {
+    std::fprintf(stderr, "updraft: the game's data folder (share/updraft) is missing beside %s\n",
+                 engine::assets::executablePath().c_str());
+    return 2;
+  }
+  if (!o.headless && !engine::displayAvailable()) {
+    std::fprintf(stderr, "updraft: no display to open a window on; run with --headless, or under xvfb-run\n");
     return 1;
   }
-  engine::Engine eng(std::move(platform), engine::EngineOptions{o.headless, !o.headless});
+  // Before the backend: SDL leaves a signal alone that already has a handler.
+  const StopSignals stopSignals;
+  std::string problem;
+  auto platform = makePlatform(o, problem);
+  if (!platform) {
+    std::fprintf(stderr, "updraft: %s; run with --headless, or under xvfb-run\n", problem.c_str());
+    return 1;
+  }
+  engine::EngineOptions engineOptions;
+  engineOptions.fixedFrameTime = o.headless;
+  engineOptions.pace = !o.headless;
+  engineOptions.playAreaAspect = kPlayAreaAspect;
+  engine::Engine eng(std::move(platform), engineOptions);
   StopSignals::watch(eng);
   engine::World& world = eng.world();
   world.random().seed(o.seed ? *o.seed
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  eng.setPrefs(std::make_unique<engine::FilePrefs>(o.prefsPath.empty() ? engine::Prefs::defaultPath() : o.prefsPath));
+  eng.setPrefs(std::make_unique<engine::FilePrefs>(prefsPath));
   world.input().setDevKeysEnabled(o.devKeys);
   game::registerGameComponents(world.registry());
   bindArrowKeys(eng);

@@ -13,7 +13,7 @@ bool parseUnsigned(const std::string& s, uint64_t& out) {
 
 std::string usage() {
   return "usage: updraft [--headless] [--frames N] [--seed S] [--prefs PATH] [--scene NAME] [--autoplay]\n"
-         "               [--script FILE] [--screenshot FILE] [--dev-keys] [--no-ads] [--stats]";
+         "               [--script FILE] [--screenshot FILE] [--dev-keys] [--no-ads] [--stats] [--verbose]";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -34,6 +34,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--dev-keys") o.devKeys = true;
     else if (a == "--no-ads") o.noAds = true;
     else if (a == "--stats") o.stats = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--frames" || a == "--seed") {
       uint64_t n = 0;
       if (!value(v)) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   updraft [--headless] [--frames N] [--seed S] [--prefs PATH] [--scene NAME] [--autoplay]
-//           [--script FILE] [--screenshot FILE] [--dev-keys] [--no-ads] [--stats]
+//           [--script FILE] [--screenshot FILE] [--dev-keys] [--no-ads] [--stats] [--verbose]
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,7 @@ struct Options {
   bool devKeys = false;
   bool noAds = false;
   bool stats = false;
+  bool verbose = false;  // every log line on the terminal too (else warnings and errors only)
 };
 
 // Parses argv (without the program name). nullopt with a message in `error` on a bad line.

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
+#include <variant>
 
 #include "engine/engine_components.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_draw.h"
 
@@ -18,7 +23,7 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
       world_(WorldServices{&clock_, &random_, &input_, &tweens_, &physics_, prefs_.get(), &audio_}) {
   registerEngineComponents(world_.registry());
   ui::registerUiComponents(world_.registry());
-  world_.setScreenSize(platform_->screenSize());
+  updatePlayArea();
 }
 
 Engine::~Engine() {
@@ -116,7 +121,48 @@ namespace {
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// Sprites below `o`, inactive ones too, at the pixel sizes `view` draws them.
+void appendSpritesBelow(const SceneObject& o, const CameraView& view, DrawList& out) {
+  for (const auto& c : o.components())
+    if (const auto* s = dynamic_cast<const Sprite*>(c.get()); s && !s->sprite.name.empty()) {
+      const Vec2 scale = o.worldScale();
+      ImageDraw d;
+      d.sprite = s->sprite.name;
+      d.dest = {0, 0, s->size.x * std::fabs(scale.x) * view.pixelsPerUnit, s->size.y * std::fabs(scale.y) * view.pixelsPerUnit};
+      if (d.dest.w >= 1 && d.dest.h >= 1) out.commands.emplace_back(std::move(d));
+    }
+  for (const SceneObject* child : o.children()) appendSpritesBelow(*child, view, out);
+}
 }  // namespace
+
+Rect playAreaIn(Vec2 window, float aspect) {
+  if (!(aspect > 0) || window.x <= 0 || window.y <= 0) return {0, 0, window.x, window.y};
+  float h = window.y, w = std::round(h * aspect);
+  if (w > window.x) {
+    w = window.x;
+    h = std::round(w / aspect);
+  }
+  return {std::floor((window.x - w) / 2), std::floor((window.y - h) / 2), w, h};
+}
+
+void Engine::updatePlayArea() {
+  playArea_ = playAreaIn(platform_->screenSize(), options_.playAreaAspect);
+  world_.setScreenSize({playArea_.w, playArea_.h});
+}
+
+// Window pixels to the play area's; a touch beside it counts at its nearest edge, so a tap on
+// a band counts for that half of the screen.
+InputEvent Engine::toPlayArea(InputEvent e) const {
+  using Kind = InputEvent::Kind;
+  if (e.kind == Kind::Resized) {
+    e.position = {playArea_.w, playArea_.h};
+  } else if (e.kind == Kind::TouchDown || e.kind == Kind::TouchMove || e.kind == Kind::TouchUp) {
+    e.position = {std::clamp(e.position.x - playArea_.x, 0.0f, std::max(0.0f, playArea_.w - 1)),
+                  std::clamp(e.position.y - playArea_.y, 0.0f, std::max(0.0f, playArea_.h - 1))};
+  }
+  return e;
+}
 
 void Engine::runFrame() {
   const double wallStart = wallSeconds();
@@ -124,16 +170,30 @@ void Engine::runFrame() {
   double dt = 1.0 / std::max(1, clock_.targetFrameRate());
   if (!options_.fixedFrameTime && lastFrameStart_ >= 0) dt = start - lastFrameStart_;
   lastFrameStart_ = start;
+  tick(dt);
+  if (platform_->drawsFrames()) drawFrame(1);
+  recordFrame((wallSeconds() - wallStart) * 1000.0);
+}
 
+void Engine::recordFrame(double workMs) {
+  ++stats_.frames;
+  stats_.frameMsSum += workMs;
+  stats_.frameMsMax = std::max(stats_.frameMsMax, workMs);
+  if (stats_.earlyFrameMs.size() < FrameStats::kEarlyFrames)
+    stats_.earlyFrameMs.push_back(std::max(0.0, workMs - prepareMsThisFrame_));
+  prepareMsThisFrame_ = 0;
+}
+
+void Engine::tick(double dt) {
   // 1. Clock, screen and input.
   clock_.advance(dt);
-  world_.setScreenSize(platform_->screenSize());
+  updatePlayArea();
   world_.beginFrame();
   runHooks(FrameStage::FrameStart);
   world_.sequences().beginFrame(clock_.frameCount(), clock_.gameTime(), clock_.realTime());
   const std::vector<InputEvent> injected = std::move(injected_);
   injected_.clear();
-  std::optional<bool> focus;  // the last focus change of this frame's events
+  std::optional<bool> focus;  // the last focus change of this tick's events
   const auto take = [&](const InputEvent& e) {
     if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::FocusGained)
       focus = e.kind == InputEvent::Kind::FocusGained;
@@ -141,7 +201,7 @@ void Engine::runFrame() {
   };
   for (const InputEvent& e : injected) take(e);
   InputEvent ev;
-  while (platform_->pollEvent(ev)) take(ev);
+  while (platform_->pollEvent(ev)) take(toPlayArea(ev));
   input_.beginFrame();
   ui_.frame(world_);
   runHooks(FrameStage::AfterInput);
@@ -158,36 +218,107 @@ void Engine::runFrame() {
   world_.sequences().resumeTimed();
   tweens_.update(clock_.frameTime());
 
-  // 5. Late frame and drawing.
+  // 5. Late frame; what the frames until the next tick draw.
   world_.runLateFrame();
-  if (platform_->drawsFrames()) {
-    const Vec2 screen = platform_->screenSize();
-    draws_.collect(world_, screen, drawList_);
-    uiDraws_.append(world_, screen, drawList_);
-    for (size_t i = 0, n = overlays_.size(); i < n; ++i)
-      if (overlays_[i].fn) overlays_[i].fn(*this, drawList_, screen);
-    platform_->render(drawList_);
-  }
+  if (platform_->drawsFrames()) collectDrawing();
 
   // 6. End of frame.
   world_.endOfFrame();
   dropRemovedHooks();
+}
 
-  const double workMs = (wallSeconds() - wallStart) * 1000.0;
-  ++stats_.frames;
-  stats_.frameMsSum += workMs;
-  stats_.frameMsMax = std::max(stats_.frameMsMax, workMs);
+void Engine::collectDrawing() {
+  const Vec2 screen = world_.screenSize();
+  draws_.capture(world_);
+  overDrawing_.clear();
+  uiDraws_.append(world_, screen, overDrawing_);
+  for (size_t i = 0, n = overlays_.size(); i < n; ++i)
+    if (overlays_[i].fn) overlays_[i].fn(*this, overDrawing_, screen);
+  if (draws_.cameraIsNew()) prepareScene();
+}
+
+// A new scene: every sprite it holds (hidden ones too) and every template it may spawn, at the
+// sizes its camera draws them, and the UI's pictures and labels as they stand; so no early
+// frame rasterises.
+void Engine::prepareScene() {
+  const double start = wallSeconds();
+  DrawList list;
+  const DrawCollector::Capture& c = draws_.last();
+  CameraView view;
+  view.screen = world_.screenSize();
+  view.pixelsPerUnit = view.screen.y / (2 * c.orthographicSize);
+  for (const SceneObject* r : world_.roots()) appendSpritesBelow(*r, view, list);
+  world_.templates().forEach([&](const Template& t) {
+    SceneLoader loader(world_);
+    if (auto staged = loader.buildTemplate(t, /*checkAssets=*/false))
+      for (const SceneObject* r : staged->roots) appendSpritesBelow(*r, view, list);
+  });
+  for (const DrawCommand& cmd : overDrawing_.commands)
+    if (!std::holds_alternative<ShapeDraw>(cmd)) list.commands.push_back(cmd);
+  platform_->prepare(list);
+  const double ms = (wallSeconds() - start) * 1000.0;
+  prepareMsThisFrame_ += ms;
+  stats_.prepareMs += ms;
+}
+
+void Engine::drawFrame(float alpha) {
+  const double wallStart = wallSeconds();
+  draws_.compose(world_.screenSize(), alpha, drawList_);
+  drawList_.viewport = playArea_;
+  drawList_.commands.insert(drawList_.commands.end(), overDrawing_.commands.begin(), overDrawing_.commands.end());
+  platform_->render(drawList_);
+  const double end = wallSeconds();
+  ++stats_.draws;
+  const double ms = (end - wallStart) * 1000.0;
+  stats_.drawMsSum += ms;
+  stats_.drawMsMax = std::max(stats_.drawMsMax, ms);
+  if (stats_.firstDrawAt == 0) stats_.firstDrawAt = end;
 }
 
 void Engine::run(uint64_t maxFrames) {
-  while (!quitRequested() && (maxFrames == 0 || stats_.frames < maxFrames)) {
-    const double start = platform_->realTime();
-    runFrame();
-    if (options_.pace) {
-      const double frame = 1.0 / std::max(1, clock_.targetFrameRate());
-      const double left = start + frame - platform_->realTime();
-      if (left > 0) platform_->sleepFor(left);
+  const auto more = [&] { return !quitRequested() && (maxFrames == 0 || stats_.frames < maxFrames); };
+  if (!options_.pace) {
+    while (more()) runFrame();
+    shutdown();
+    return;
+  }
+  // Ticks follow real time on a fixed step; whatever real time is owed after them says how far
+  // the drawn frame is towards the next tick. Frames come at the display's rate: with vsync the
+  // present waits for the display; without, the loop sleeps to the next frame's deadline (the
+  // same loop sleeps between ticks when nothing is drawn). After a stall (a dragged window, a
+  // debugger) at most kMaxCatchUp seconds are made up, so the game never races through a burst.
+  constexpr double kMaxCatchUp = 0.25;
+  double last = platform_->realTime();
+  double owed = 1.0 / std::max(1, clock_.targetFrameRate());  // the first tick runs at once
+  double nextDraw = last;
+  while (more()) {
+    const double now = platform_->realTime();
+    owed = std::min(owed + (now - last), kMaxCatchUp);
+    last = now;
+    double step = 1.0 / std::max(1, clock_.targetFrameRate());
+    // Within a microsecond counts as due: sums of real time never land exactly on a tick.
+    while (owed >= step - 1e-6 && more()) {
+      const double wallStart = wallSeconds();
+      tick(step);
+      recordFrame((wallSeconds() - wallStart) * 1000.0);
+      owed -= step;
+      step = 1.0 / std::max(1, clock_.targetFrameRate());
     }
+    if (!more()) break;
+    if (!platform_->drawsFrames()) {
+      platform_->sleepFor(step - owed);
+      continue;
+    }
+    const double frame = 1.0 / (platform_->displayRate() > 0 ? platform_->displayRate() : 60.0);
+    const double drawStart = platform_->realTime();
+    drawFrame(static_cast<float>(std::min(1.0, (owed + (drawStart - last)) / step)));
+    // The next frame's deadline; a loop that fell behind starts counting again from now.
+    nextDraw = std::max(nextDraw + frame, drawStart);
+    if (platform_->presentWaitsForDisplay() && platform_->realTime() - drawStart >= frame * 0.5) {
+      nextDraw = platform_->realTime();  // the present waited for the display: draw again at once
+      continue;
+    }
+    platform_->sleepFor(nextDraw - platform_->realTime());
   }
   shutdown();
 }

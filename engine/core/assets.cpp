@@ -4,27 +4,76 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef UPDRAFT_SOURCE_ASSETS
-#define UPDRAFT_SOURCE_ASSETS "assets"
+#ifndef UPDRAFT_INSTALL_DATADIR
+#define UPDRAFT_INSTALL_DATADIR "/usr/local/share/updraft"
 #endif
-#ifndef UPDRAFT_FONT_DIR
-#define UPDRAFT_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#ifndef UPDRAFT_SYSTEM_FONT_DIR
+#define UPDRAFT_SYSTEM_FONT_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
 
 namespace engine::assets {
+namespace fs = std::filesystem;
+
 namespace {
+
+bool isDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+std::string findDataDir() {
+  for (const std::string& dir : dataDirCandidates(executablePath()))
+    if (isDir(fs::path(dir) / "assets")) return dir;
+  return {};
+}
+
 std::string& rootRef() {
-  static std::string r = UPDRAFT_SOURCE_ASSETS;
+  // With no data folder found, the first candidate is named, so messages say where we looked.
+  static std::string r = [] {
+    const std::string& data = dataDir();
+    if (!data.empty()) return (fs::path(data) / "assets").string();
+    const auto tried = dataDirCandidates(executablePath());
+    return tried.empty() ? std::string("assets") : (fs::path(tried.front()) / "assets").string();
+  }();
   return r;
 }
+
 }  // namespace
+
+std::string executablePath() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::vector<std::string> dataDirCandidates(const std::string& exe) {
+  std::vector<std::string> out;
+  if (!exe.empty()) {
+    const fs::path dir = fs::path(exe).parent_path();
+    out.push_back((dir / "share" / "updraft").string());
+    out.push_back((dir.parent_path() / "share" / "updraft").lexically_normal().string());
+  }
+  out.push_back(UPDRAFT_INSTALL_DATADIR);
+  return out;
+}
+
+const std::string& dataDir() {
+  static const std::string d = findDataDir();
+  return d;
+}
 
 const std::string& root() { return rootRef(); }
 void setRoot(const std::string& dir) { rootRef() = dir; }
 std::string path(const std::string& relative) { return rootRef() + "/" + relative; }
-std::string fontDir() { return UPDRAFT_FONT_DIR; }
+
+std::string fontDir() {
+  const std::string& data = dataDir();
+  if (!data.empty() && isDir(fs::path(data) / "fonts")) return (fs::path(data) / "fonts").string();
+  return UPDRAFT_SYSTEM_FONT_DIR;
+}
 
 bool readFile(const std::string& path, std::string& out) {
+  if (isDir(path)) return false;  // a folder opens on some systems, and reads as nothing
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
@@ -35,9 +84,9 @@ bool readFile(const std::string& path, std::string& out) {
 
 std::string soundPath(const std::string& name) {
   const std::string wav = path("sounds/" + name + ".wav");
-  if (std::filesystem::exists(wav)) return wav;
+  if (fs::exists(wav)) return wav;
   const std::string ogg = path("sounds/" + name + ".ogg");
-  return std::filesystem::exists(ogg) ? ogg : wav;
+  return fs::exists(ogg) ? ogg : wav;
 }
 
 }  // namespace engine::assets

@@ -239,7 +239,7 @@ TweenSequence& TweenSequence::append(Tween tween) {
   auto s = state_.lock();
   if (!s) return *this;
   if (s->started) {
-    log::info("tween: append to a sequence that has already started is ignored");
+    log::warn("tween: append to a sequence that has already started is ignored");
     return *this;
   }
   s->items.push_back({std::move(tween), {}, {}, false});

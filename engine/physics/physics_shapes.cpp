@@ -87,7 +87,7 @@ bool buildShape(Collider& collider, const Affine2& m, b2CircleShape& circle, b2P
       const auto& pc = static_cast<PolygonCollider&>(collider);
       const int n = static_cast<int>(pc.points.size());
       if (n < 3 || n > b2_maxPolygonVertices) {
-        log::info(collider.object().path() + ": PolygonCollider needs 3 to " +
+        log::warn(collider.object().path() + ": PolygonCollider needs 3 to " +
                   std::to_string(b2_maxPolygonVertices) + " points, has " + std::to_string(n) +
                   "; the collider is left out of the simulation");
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 // What the engine asks a backend to draw in one frame: a flat list of commands in painter's
-// order (world first, then the UI canvas). All coordinates are window pixels, y downward.
+// order (world first, then the UI canvas). Coordinates are pixels of the play area, y downward,
+// from its top-left corner; the play area sits at `viewport` in the window, and the rest of the
+// window (the bands beside a portrait play area) is filled with the clear colour too.
 // The engine never draws itself; a backend (SDL, a browser, the headless one) replays this list.
 
 #include <string>
@@ -58,6 +60,7 @@ using DrawCommand = std::variant<ImageDraw, TextDraw, ShapeDraw>;
 
 struct DrawList {
   Color clearColor{0.1f, 0.1f, 0.15f, 1};
+  Rect viewport;  // window pixels; empty (zero width or height): the whole window
   std::vector<DrawCommand> commands;
   void clear() { commands.clear(); }
 };

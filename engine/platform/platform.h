@@ -14,8 +14,8 @@ namespace engine {
 
 enum class TouchPhase { Down, Moved, Held, Up, Cancelled };
 
-// One raw input event from the backend. Positions are window pixels, y downward (the same
-// pixels the game reads as the screen size).
+// One raw input event from the backend. Positions are window pixels, y downward; the frame
+// loop maps them into its play area, whose size is the screen size the game reads.
 struct InputEvent {
   // FocusLost: the window lost the keyboard focus or was minimised (on the web: the page was
   // hidden); FocusGained: it is back. Both are the Engine's, not the game's input.
@@ -48,6 +48,13 @@ class Platform {
   virtual bool pollEvent(InputEvent& out) = 0;
   // Draws a frame and shows it.
   virtual void render(const DrawList& list) = 0;
+  // Makes ready, now, what drawing these commands will need (sprite pictures at their sizes,
+  // labels), so the frames that draw them cost no more than any other. Shows nothing.
+  virtual void prepare(const DrawList& /*list*/) {}
+  // Frames per second the display shows (0: unknown or none), and whether render() waits for
+  // the display's next refresh (vsync). The frame loop paces its drawing with them.
+  virtual double displayRate() const { return 0; }
+  virtual bool presentWaitsForDisplay() const { return false; }
   // Writes a PNG of the last rendered frame; false (and a log line) when it cannot.
   virtual bool saveScreenshot(const std::string& path) = 0;
   virtual AudioBackend& audio() = 0;

@@ -339,13 +339,13 @@ FilePrefs::Values openPrefs(const std::string& path, std::string& refusal) {
     } else {
       refusal = loaded.problem;
     }
-    log::info("prefs: " + shown + ": " + loaded.problem + "; " + fate + "; starting from defaults");
+    log::warn("prefs: " + shown + ": " + loaded.problem + "; " + fate + "; starting from defaults");
   }
   if (target.empty()) return {};
   removeStaleTemporaries(target);
   if (refusal.empty()) {
     const std::string why = whyUnsaveable(target);
-    if (!why.empty()) log::info("prefs: " + shown + ": progress cannot be saved: " + why);
+    if (!why.empty()) log::warn("prefs: " + shown + ": progress cannot be saved: " + why);
   }
   return std::move(loaded.values);
 }
@@ -370,7 +370,7 @@ bool FilePrefs::store(const Values& values) {
     lastFailure_.clear();
     return true;
   }
-  if (error != lastFailure_) log::info("prefs: cannot save " + path_ + ": " + error);
+  if (error != lastFailure_) log::warn("prefs: cannot save " + path_ + ": " + error);
   lastFailure_ = error;
   return false;
 }

@@ -130,6 +130,11 @@ class TemplateCache {
   // The prototype of a template (made now if this cache has none for it); null when its
   // data is bad, which cannot be for a template loaded through this cache.
   const Prototype* prototype(const Template& t);
+  // Every template kept, in name order (the renderer prepares their pictures at a scene load).
+  template <class F>
+  void forEach(F&& f) const {
+    for (const auto& [key, t] : cache_) f(*t);
+  }
 
  private:
   std::shared_ptr<const Template> checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,

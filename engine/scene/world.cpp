@@ -382,7 +382,7 @@ bool World::replaceScene(const std::string& name) {
   SceneLoader loader(*this);
   auto staged = loader.loadScene(name);
   if (!staged) {
-    log::info(loader.error());
+    log::error(loader.error());
     return false;
   }
   loadingScene_ = true;

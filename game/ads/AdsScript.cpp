@@ -52,9 +52,13 @@ void AdsScript::onStart() {
 void AdsScript::onFrame() {
   pollDeveloperKeys();
 
-  // Only here, on the main thread, does the failed load release the guard; the callback
-  // merely reported it.
+  // Only here, on the main thread, does a failed load or show release the guard; the
+  // callbacks merely reported it.
   if (m_rewardedloadfailed.exchange(false)) m_videorequested = false;
+  if (m_rewardedshowfailed.exchange(false)) {
+    m_videorequested = false;
+    ++m_rewardedshowfailures;
+  }
 
   if (m_doyouhavereward.exchange(false)) {
     engine::log::info(std::string("proper watched ads status  ;") +
@@ -242,7 +246,7 @@ void AdsScript::HandleRewardedAdFailedToLoad(const adnet::AdError&) { m_rewarded
 
 void AdsScript::HandleRewardedAdOpening() { m_adproperwatched = false; }
 
-void AdsScript::HandleRewardedAdFailedToShow(const adnet::AdError&) {}
+void AdsScript::HandleRewardedAdFailedToShow(const adnet::AdError&) { m_rewardedshowfailed = true; }
 
 void AdsScript::HandleUserEarnedReward(const adnet::Reward&) {
   m_adproperwatched = true;

@@ -63,6 +63,9 @@ class AdsScript : public engine::Script {
   // The kind the next result is reported with: set by _ShowRewardedAds, and by the screens
   // directly before they show an interstitial.
   m_adstype m_typeofads = m_oncountinue;
+  // Rewarded videos that failed to show, counted on the main thread by the per-frame check.
+  // A failed show raises no result, so a screen waiting for one watches this count instead.
+  int m_rewardedshowfailures = 0;
 
   // The command line's --no-ads: every AdsScript created afterwards has m_disableads on.
   static void _ForceNoAds(bool off);
@@ -137,7 +140,11 @@ class AdsScript : public engine::Script {
   // the next readiness query requests again (one network hiccup must not end rewarded videos
   // for the rest of the app's life).
   std::atomic<bool> m_rewardedloadfailed{false};
-  // A rewarded video has been requested and not yet shown and closed (or failed to load).
+  // The rewarded video failed to show: the next per-frame check clears m_videorequested (the
+  // shown advert is spent, so the next readiness query must request a fresh one) and counts it.
+  std::atomic<bool> m_rewardedshowfailed{false};
+  // A rewarded video has been requested and not yet shown and closed (or failed to load or
+  // to show).
   // Main thread only: callbacks never touch it.
   bool m_videorequested = false;
 };

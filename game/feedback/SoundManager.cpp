@@ -1,14 +1,46 @@
 #include "game/feedback/SoundManager.h"
 
+#include "engine/audio/audio.h"
+#include "engine/save/prefs.h"
+#include "engine/scene/world.h"
+#include "game/core/VariableNames.h"
+
 namespace game {
 
 engine::Ref<SoundManager> SoundManager::Instance;
 
-// Not built yet: playing the clips.
-void SoundManager::_PlayDieMusic() {}
-void SoundManager::_PlayCollectstarMusic() {}
-void SoundManager::_PlayUIButtonMusic() {}
-void SoundManager::_CountDownMuisic() {}
-void SoundManager::_CheckIfAudioIsMute() {}
+void SoundManager::onCreate() {
+  engine::Prefs& p = world().prefs();
+  if (!Instance) {
+    if (!p.has(VariableNames::m_volumekey)) p.write(VariableNames::m_volumekey, 1);
+    _CheckIfAudioIsMute();
+    Instance = this;
+  } else if (Instance.get() != this) {
+    _CheckIfAudioIsMute();
+    // Inactive first: the copy's own sources never start (its music would double the one
+    // playing for a frame); it is gone at the end of the frame.
+    object().setActive(false);
+    world().destroy(&object());
+  }
+  world().keepAcrossSceneLoads(&object());
+}
+
+void SoundManager::_CheckIfAudioIsMute() {
+  const int key = world().prefs().read(VariableNames::m_volumekey);
+  if (key == 1) world().audio().setMasterVolume(1);
+  if (key == 0) world().audio().setMasterVolume(0);
+}
+
+void SoundManager::_PlayClip(const engine::SoundRef& m_clip) {
+  engine::SoundSource* source = m_onceshotlistener.get();
+  if (!source) return;
+  source->clip = m_clip;
+  source->play();
+}
+
+void SoundManager::_PlayDieMusic() { _PlayClip(m_dieclip); }
+void SoundManager::_PlayCollectstarMusic() { _PlayClip(m_collectstartclip); }
+void SoundManager::_PlayUIButtonMusic() { _PlayClip(m_buttonclip); }
+void SoundManager::_CountDownMuisic() { _PlayClip(m_clocksound); }
 
 }  // namespace game

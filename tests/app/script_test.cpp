@@ -11,10 +11,11 @@ namespace {
 TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
   std::string err;
   auto o = app::parseOptions({"--headless", "--frames", "300", "--seed", "7", "--scene", "Levels", "--stats",
-                              "--dev-keys", "--no-ads", "--autoplay", "--prefs", "/tmp/p.json"},
+                              "--dev-keys", "--no-ads", "--autoplay", "--verbose", "--prefs", "/tmp/p.json"},
                              err);
   ASSERT_TRUE(o) << err;
-  EXPECT_TRUE(o->headless && o->stats && o->devKeys && o->noAds && o->autoplay);
+  EXPECT_TRUE(o->headless && o->stats && o->devKeys && o->noAds && o->autoplay && o->verbose);
+  EXPECT_FALSE(app::parseOptions({"--headless"}, err)->verbose);
   EXPECT_EQ(o->frames, 300u);
   EXPECT_EQ(*o->seed, 7u);
   EXPECT_EQ(o->scene, "Levels");

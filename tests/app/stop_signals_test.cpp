@@ -66,14 +66,14 @@ TEST(StopSignals, EndTheGameAsAQuitDoesAndSaveTheProgressInEveryMode) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-      // The play scene without taps: the character hovers and nothing saves on its own, but the
-      // scene writes the power-up starting set at its start. Only a quit writes it to the file.
+      // The main scene without taps: nothing saves on its own, but the power-up store writes its
+      // starting set at the start. Only a quit writes it to the file.
       engine::log::setQuiet(true);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       app::Options o;
       o.headless = !c.window;
-      o.scene = "Play";
+      o.scene = "Main";
       o.prefsPath = prefs;
       o.noAds = true;
       _exit(app::runGame(o));

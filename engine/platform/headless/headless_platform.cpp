@@ -53,7 +53,7 @@ void HeadlessPlatform::render(const DrawList& list) {
 }
 
 bool HeadlessPlatform::saveScreenshot(const std::string& path) {
-  log::info("screenshot " + path + " not written: the headless backend draws nothing "
+  log::warn("screenshot " + path + " not written: the headless backend draws nothing "
             "(use the off-screen SDL backend for screenshots)");
   return false;
 }

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 
@@ -10,17 +14,38 @@ namespace engine {
 namespace {
 constexpr int kEffectChannel = 0;
 constexpr int kChannelCount = 16;  // one for effects, the rest for loops
+
+#if defined(__linux__)
+// ALSA prints its own lines on stderr (eight of them) when there is no sound card, before SDL
+// can say anything. Its error printer is swapped for a silent one, through the same library SDL
+// loads at run time, so our one line is all the player sees; SDL's own message keeps the reason.
+extern "C" void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;  // kept loaded: SDL uses it
+  using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetPrinter = int (*)(Printer);
+  if (auto set = reinterpret_cast<SetPrinter>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+}
+#else
+void silenceAlsa() {}
+#endif
 }  // namespace
 
 SdlAudio::SdlAudio(bool enabled) {
   if (!enabled) return;
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::info(std::string("audio: no sound device (") + SDL_GetError() + "); running silently");
+    log::warn(std::string("audio: no sound device (") + SDL_GetError() + "); running silently");
     return;
   }
   ownsAudioSubsystem_ = true;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log::info(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
+    log::warn(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsAudioSubsystem_ = false;
     return;
@@ -49,9 +74,9 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!rw) {
-    log::info("audio: sound " + file + " not found; it stays silent");
+    log::warn("audio: sound " + file + " not found; it stays silent");
   } else if (!chunk) {
-    log::info("audio: sound " + file + " cannot be read (" + Mix_GetError() + "); it stays silent");
+    log::warn("audio: sound " + file + " cannot be read (" + Mix_GetError() + "); it stays silent");
   }
   clips_[name] = chunk;
   return chunk;

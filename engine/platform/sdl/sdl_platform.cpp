@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <thread>
 #include <variant>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/platform/sdl/sdl_audio.h"
@@ -23,10 +26,14 @@ class SdlPlatform : public Platform {
  public:
   ~SdlPlatform() override;
   bool start(const SdlOptions& options);
+  const std::string& problem() const { return problem_; }
 
   Vec2 screenSize() const override;
   bool pollEvent(InputEvent& out) override;
   void render(const DrawList& list) override;
+  void prepare(const DrawList& list) override;
+  double displayRate() const override;
+  bool presentWaitsForDisplay() const override { return vsync_; }
   bool saveScreenshot(const std::string& path) override;
   AudioBackend& audio() override { return *audio_; }
   double realTime() const override;
@@ -35,6 +42,7 @@ class SdlPlatform : public Platform {
 
  private:
   bool startWindow(const SdlOptions& options);
+  void setWindowIcon();
   bool startOffscreen(const SdlOptions& options);
   void draw(const DrawList& list);
   void translate(const SDL_Event& e);
@@ -42,6 +50,8 @@ class SdlPlatform : public Platform {
   Vec2 windowPointToPixels(int x, int y) const;
   int fingerTouchId(SDL_FingerID finger, bool allocate);
 
+  std::string problem_;  // why start() failed
+  std::string iconSvg_;
   Uint32 subsystems_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the off-screen target
@@ -55,6 +65,7 @@ class SdlPlatform : public Platform {
   DrawList lastList_;
   std::deque<InputEvent> pending_;
   bool mouseDown_ = false;
+  bool vsync_ = false;
   std::map<SDL_FingerID, int> fingers_;
   Uint64 startCounter_ = SDL_GetPerformanceCounter();
   double counterPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -71,15 +82,18 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::start(const SdlOptions& options) {
-  // Linear filtering keeps rotated sprites smooth; the engine paces frames itself.
+  // Linear filtering keeps rotated sprites smooth. A window presents in step with the display
+  // (vsync) when the renderer can; the engine paces its drawing itself otherwise.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, options.offscreen ? "0" : "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  iconSvg_ = options.iconSvg;
   bool ok = options.offscreen ? startOffscreen(options) : startWindow(options);
   if (!ok) return false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = window_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   sprites_ = std::make_unique<SpriteCache>(renderer_, (info.flags & SDL_RENDERER_SOFTWARE) == 0);
   canvas_ = SdlCanvas{renderer_, sprites_.get(), (info.flags & SDL_RENDERER_SOFTWARE) != 0};
   text_ = std::make_unique<TextRenderer>(renderer_);
@@ -87,41 +101,58 @@ bool SdlPlatform::start(const SdlOptions& options) {
   return true;
 }
 
+void SdlPlatform::setWindowIcon() {
+  if (iconSvg_.empty()) return;
+  std::string svg;
+  if (!assets::readFile(iconSvg_, svg) || svg.empty()) return;
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool SdlPlatform::startOffscreen(const SdlOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    log::info(std::string("SDL cannot start its events (") + SDL_GetError() + ")");
+    problem_ = std::string("SDL cannot start its events (") + SDL_GetError() + ")";
     return false;
   }
   subsystems_ = SDL_INIT_EVENTS | SDL_INIT_TIMER;
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
-    log::info(std::string("SDL cannot create the off-screen renderer (") + SDL_GetError() + ")");
+    problem_ = std::string("SDL cannot create the off-screen renderer (") + SDL_GetError() + ")";
     return false;
   }
   return true;
 }
 
 bool SdlPlatform::startWindow(const SdlOptions& o) {
+  if (!displayAvailable()) {
+    problem_ = "no display to open a window on";
+    return false;
+  }
   Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (SDL_InitSubSystem(wanted) != 0) {
-    log::info(std::string("SDL cannot start video (") + SDL_GetError() + ")");
+    problem_ = std::string("SDL cannot start video (") + SDL_GetError() + ")";
     return false;
   }
   subsystems_ = wanted;
   window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                              o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
-    log::info(std::string("SDL cannot open a window (") + SDL_GetError() + ")");
+    problem_ = std::string("SDL cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
+  setWindowIcon();
   // The dummy driver has no GPU: its software renderer also gives identical images every run.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool dummy = driver && std::strcmp(driver, "dummy") == 0;
-  if (!dummy) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!dummy) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
-    log::info(std::string("SDL cannot create a renderer (") + SDL_GetError() + ")");
+    problem_ = std::string("SDL cannot create a renderer (") + SDL_GetError() + ")";
     return false;
   }
   return true;
@@ -251,8 +282,19 @@ bool SdlPlatform::pollEvent(InputEvent& out) {
 void SdlPlatform::draw(const DrawList& list) {
   const Color& c = list.clearColor;
   auto byte = [](float v) { return static_cast<Uint8>(clamp01(v) * 255 + 0.5f); };
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The whole window, the bands beside the play area included, in the scene's background.
   SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
   SDL_RenderClear(renderer_);
+  const Rect& v = list.viewport;
+  if (v.w > 0 && v.h > 0) {
+    const SDL_Rect area{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                        static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+    SDL_RenderSetViewport(renderer_, &area);
+    const SDL_Rect clip{0, 0, area.w, area.h};  // relative to the viewport
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
   for (const DrawCommand& cmd : list.commands) {
     if (const auto* image = std::get_if<ImageDraw>(&cmd)) {
       drawImage(canvas_, *image);
@@ -272,9 +314,31 @@ void SdlPlatform::render(const DrawList& list) {
   text_->endFrame();
 }
 
+void SdlPlatform::prepare(const DrawList& list) {
+  std::vector<SpriteCache::Want> wants;
+  for (const DrawCommand& cmd : list.commands)
+    if (const auto* image = std::get_if<ImageDraw>(&cmd); image && !image->sprite.empty())
+      wants.push_back({image->sprite, static_cast<int>(std::lround(image->dest.w)),
+                       static_cast<int>(std::lround(image->dest.h))});
+  sprites_->prepare(wants);
+  // Labels are rendered by drawing them; the next frame clears what they left, unshown.
+  for (const DrawCommand& cmd : list.commands)
+    if (const auto* text = std::get_if<TextDraw>(&cmd)) text_->draw(*text);
+}
+
+double SdlPlatform::displayRate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool SdlPlatform::saveScreenshot(const std::string& path) {
   sprites_->beginFrame(/*unlimited=*/true);
   draw(lastList_);
+  SDL_RenderSetViewport(renderer_, nullptr);  // the read-back takes the whole window
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Surface* shot = surface_;
   if (!surface_) {
     Vec2 size = screenSize();
@@ -286,7 +350,7 @@ bool SdlPlatform::saveScreenshot(const std::string& path) {
     }
   }
   bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) log::info("screenshot " + path + " not written (" + SDL_GetError() + ")");
+  if (!ok) log::warn("screenshot " + path + " not written (" + SDL_GetError() + ")");
   if (shot && shot != surface_) SDL_FreeSurface(shot);
   return ok;
 }
@@ -334,10 +398,28 @@ std::string keyName(int k) {
   }
 }
 
-std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options) {
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::string* problem) {
   auto platform = std::make_unique<SdlPlatform>();
-  if (!platform->start(options)) return nullptr;
+  if (!platform->start(options)) {
+    if (problem) *problem = platform->problem();
+    else log::error(platform->problem());
+    return nullptr;
+  }
   return platform;
+}
+
+bool displayAvailable() {
+#if defined(__linux__) || defined(__FreeBSD__)
+  // A driver asked for by name (the dummy one in tests) needs no display; else X11 or Wayland
+  // must say where theirs is. Without, SDL would try every driver and print their complaints.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] != '\0';
+  };
+  return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
 }
 
 }  // namespace engine

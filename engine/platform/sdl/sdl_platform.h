@@ -19,6 +19,8 @@ struct SdlOptions {
   bool offscreen = false;
   // Open the sound device. When it cannot open, the game runs silently (one log line).
   bool audio = true;
+  // The window's icon, an SVG file; none when empty or unreadable.
+  std::string iconSvg;
 };
 
 // Touch ids the backend hands out: the mouse's left button is touch 0, fingers take the
@@ -30,7 +32,12 @@ constexpr int kFirstFingerTouchId = 1;
 // The engine's name of an SDL key code, or "" for a key the engine does not name.
 std::string keyName(int sdlKeycode);
 
-// Null (and a log line) when SDL cannot start the window or the renderer.
-std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options = {});
+// Null when SDL cannot start the window or the renderer: the reason goes to `problem`, or to
+// the log as an error when `problem` is null.
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options = {}, std::string* problem = nullptr);
+
+// False when there is plainly no display to open a window on (no X11 or Wayland display named,
+// no SDL video driver asked for), so a window is not even tried.
+bool displayAvailable();
 
 }  // namespace engine

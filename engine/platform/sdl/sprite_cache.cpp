@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -14,7 +16,10 @@
 namespace engine {
 namespace {
 
-bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 
 // Rasterising an enormous sprite would eat memory for nothing: a screen is smaller.
 constexpr int kMaxRasterSide = 4096;
@@ -35,23 +40,40 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
   SourceFile src;
   std::string svg = assets::path("sprites/" + name + ".svg");
   std::string png = assets::path("sprites/" + name + ".png");
-  if (assets::readFile(svg, src.svgText)) {
+  const bool svgThere = fileExists(svg);
+  // Text without an <svg element is not handed to the rasteriser at all: SDL_image leaks a
+  // little on every file it fails to parse.
+  if (svgThere && assets::readFile(svg, src.svgText) && src.svgText.find("<svg") != std::string::npos) {
     src.kind = Source::Svg;
+  } else if (svgThere) {
+    // An empty, unreadable or garbled file is somebody's broken install, not a crash.
+    src.svgText.clear();
+    log::warn("sprite " + svg + " is empty, unreadable or not an SVG; drawing a placeholder");
   } else if (fileExists(png)) {
     src.kind = Source::Png;
   } else {
-    log::info("sprite '" + name + "' not found (looked for " + svg + " and " + png +
+    log::warn("sprite '" + name + "' not found (looked for " + svg + " and " + png +
               "); drawing a placeholder");
   }
   return sources_.emplace(name, std::move(src)).first->second;
 }
 
+namespace {
+// SVG text to pixels; null when it cannot be read. Safe on any thread (SDL keeps its error
+// text per thread, the rasteriser keeps no state between calls).
+SDL_Surface* svgToSurface(const std::string& svg, int width, int height) {
+  // SDL gives no stream for an empty buffer, and the rasteriser must never get a null one.
+  SDL_RWops* rw = svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  return surface;
+}
+}  // namespace
+
 SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-  SDL_RWclose(rw);
+  SDL_Surface* surface = svgToSurface(svg, width, height);
   if (!surface) {
-    log::info("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
+    log::warn("sprite " + what + " cannot be rasterised (" + IMG_GetError() + ")");
     return nullptr;
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -68,7 +90,7 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, const SourceFile& s
     std::string file = assets::path("sprites/" + name + ".png");
     SDL_Surface* surface = IMG_Load(file.c_str());
     if (!surface) {
-      log::info("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
+      log::warn("sprite " + file + " cannot be read (" + IMG_GetError() + "); drawing a placeholder");
     } else {
       tex = prepare(SDL_CreateTextureFromSurface(renderer_, surface));
       SDL_FreeSurface(surface);
@@ -101,16 +123,61 @@ SDL_Texture* SpriteCache::insert(const std::string& key, SDL_Texture* tex) {
   return tex;
 }
 
+std::string SpriteCache::keyOf(const std::string& name, const SourceFile& src, int width, int height) const {
+  return src.kind == Source::Png ? name : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
+}
+
 SDL_Texture* SpriteCache::texture(const std::string& name, int width, int height) {
   const SourceFile& src = source(name);
   if (src.kind == Source::Missing) return nullptr;
   width = std::clamp(width, 1, kMaxRasterSide);
   height = std::clamp(height, 1, kMaxRasterSide);
-  std::string key = src.kind == Source::Png
-                        ? name
-                        : name + '@' + std::to_string(width) + 'x' + std::to_string(height);
+  const std::string key = keyOf(name, src, width, height);
   if (SDL_Texture* tex = find(key)) return tex;
   return insert(key, rasterise(name, src, width, height));
+}
+
+void SpriteCache::prepare(const std::vector<Want>& wants) {
+  struct Job {
+    std::string name, key, svg;
+    int width, height;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<std::string> queued;
+  for (const Want& w : wants) {
+    const SourceFile& src = source(w.name);  // files are read here, on this thread
+    if (src.kind == Source::Missing) continue;
+    const int width = std::clamp(w.width, 1, kMaxRasterSide), height = std::clamp(w.height, 1, kMaxRasterSide);
+    const std::string key = keyOf(w.name, src, width, height);
+    if (textures_.count(key) || !queued.insert(key).second) continue;
+    if (src.kind == Source::Png) {
+      insert(key, rasterise(w.name, src, width, height));  // a file load: nothing to share out
+      continue;
+    }
+    jobs.push_back({w.name, key, stretchSvgTo(src.svgText, width, height), width, height});
+  }
+  // Largest first, so the two threads end together; the textures are made on this thread.
+  std::sort(jobs.begin(), jobs.end(),
+            [](const Job& a, const Job& b) { return a.width * a.height > b.width * b.height; });
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = svgToSurface(jobs[i].svg, jobs[i].width, jobs[i].height);
+  };
+  std::thread helper;
+  if (jobs.size() > 1 && std::thread::hardware_concurrency() > 1) helper = std::thread(work);
+  work();
+  if (helper.joinable()) helper.join();
+  for (Job& j : jobs) {
+    if (!j.surface) {
+      log::warn("sprite " + assets::path("sprites/" + j.name + ".svg") + " cannot be rasterised; drawing a placeholder");
+      sources_[j.name].kind = Source::Missing;
+      continue;
+    }
+    SDL_Texture* tex = prepare(SDL_CreateTextureFromSurface(renderer_, j.surface));
+    SDL_FreeSurface(j.surface);
+    insert(j.key, tex);
+  }
 }
 
 SDL_Texture* SpriteCache::turnedTexture(const std::string& name, int width, int height, float angleDegrees,

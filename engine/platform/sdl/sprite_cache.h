@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,6 +32,14 @@ class SpriteCache {
   // The texture for `name` drawn at width x height pixels, or null when the sprite is missing.
   // The texture stays valid until the next call (which may evict it).
   SDL_Texture* texture(const std::string& name, int width, int height);
+
+  // Rasterises now every picture of `wants` that is not cached yet, the SVGs on two threads
+  // (the largest first): a scene's pictures at its load. Afterwards texture() finds them.
+  struct Want {
+    std::string name;
+    int width, height;
+  };
+  void prepare(const std::vector<Want>& wants);
 
   // The sprite drawn width x height, flipped when `flipX`, then turned `angleDegrees`
   // counter-clockwise (to the nearest degree), rasterised that way: as smooth as an upright
@@ -69,6 +78,7 @@ class SpriteCache {
   const SourceFile& source(const std::string& name);
   SDL_Texture* rasterise(const std::string& name, const SourceFile& src, int width, int height);
   SDL_Texture* rasteriseSvg(const std::string& svg, const std::string& what, int width, int height);
+  std::string keyOf(const std::string& name, const SourceFile& src, int width, int height) const;
   SDL_Texture* find(const std::string& key);  // marks it most recently used
   SDL_Texture* insert(const std::string& key, SDL_Texture* texture);
   void evictBeyondLimit();

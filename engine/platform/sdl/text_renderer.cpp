@@ -267,7 +267,7 @@ std::string labelKey(const TextDraw& t) {
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) log::info(std::string("text: SDL_ttf cannot start (") + TTF_GetError() + "); labels are not drawn");
+  if (!ttfReady_) log::warn(std::string("text: SDL_ttf cannot start (") + TTF_GetError() + "); labels are not drawn");
 }
 
 TextRenderer::~TextRenderer() {
@@ -289,7 +289,7 @@ TTF_Font* TextRenderer::font(bool bold, int pixels) {
   if (!f) {
     bool firstFailure = std::none_of(fonts_.begin(), fonts_.end(),
                                      [&](const auto& e) { return e.first.first == bold && !e.second; });
-    if (firstFailure) log::info("text: cannot open font " + file + " (" + TTF_GetError() + ")");
+    if (firstFailure) log::warn("text: cannot open font " + file + " (" + TTF_GetError() + ")");
   }
   fonts_[key] = f;
   return f;

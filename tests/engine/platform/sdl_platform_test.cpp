@@ -9,10 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sprite_cache.h"
 #include "engine/platform/sdl/svg_fit.h"
 #include "engine/platform/sdl/text_renderer.h"
 
@@ -191,6 +193,36 @@ TEST_F(SdlPlatformTest, MissingSpriteDrawsAPlaceholderAndIsLoggedOnce) {
   for (const auto& line : log::captured())
     if (line.find("no_such_sprite") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
+}
+
+// A broken install: an empty sprite file, a folder where a file should be, or garbage. Each
+// draws the placeholder and is logged once, as a warning; none crashes the game.
+TEST_F(SdlPlatformTest, EmptyOrUnreadableSpriteFilesDrawThePlaceholderAndAreLoggedOnce) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("updraft_broken_sprites_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "sprites" / "folder.svg");
+  { std::ofstream(root / "sprites" / "empty.svg"); }
+  { std::ofstream(root / "sprites" / "garbage.svg") << "not an svg at all"; }
+  assets::setRoot(root.string());
+  for (const std::string name : {"empty", "folder", "garbage"}) {
+    SCOPED_TRACE(name);
+    log::startCapture();
+    for (bool offscreen : {true, false}) {
+      auto p = create(offscreen);
+      ASSERT_TRUE(p);
+      auto shot = drawAndShoot(*p, listOf({image(name, {10, 10, 40, 40}), image(name, {100, 10, 60, 60})}));
+      EXPECT_EQ(shot->at(30, 30), (Rgba{255, 0, 255, 255}));
+      EXPECT_EQ(shot->at(130, 40), (Rgba{255, 0, 255, 255}));
+    }
+    int lines = 0;
+    for (const auto& e : log::capturedEntries())
+      if (e.text.find(name + ".svg") != std::string::npos) {
+        ++lines;
+        EXPECT_EQ(e.level, log::Level::Warning) << e.text;
+      }
+    EXPECT_EQ(lines, 2) << "once for each of the two backends";
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SdlPlatformTest, SpriteWithoutAnSvgFallsBackToItsPng) {
@@ -395,6 +427,43 @@ TEST_F(SdlPlatformTest, RichTextRunsKeepTheirColours) {
   EXPECT_EQ(count({130, 100, 390, 80}, true), 0);
 }
 
+// A scene's pictures made at its load: each asked-for size once (a missing sprite logged once),
+// after which drawing finds them; they look exactly like the ones made when first drawn.
+TEST_F(SdlPlatformTest, PreparedPicturesAreFoundWhenDrawnAndLookTheSame) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer);
+  {
+    SpriteCache cache(renderer, false);
+    cache.prepare({{"coin", 40, 40}, {"dot", 30, 20}, {"coin", 40, 40}, {"flat_green", 8, 8}, {"nothing_here", 10, 10},
+                   {"nothing_here", 12, 12}});
+    EXPECT_EQ(cache.size(), 3u);
+    SDL_Texture* coin = cache.texture("coin", 40, 40);
+    SDL_Texture* dot = cache.texture("dot", 30, 20);
+    EXPECT_TRUE(coin && dot);
+    EXPECT_EQ(cache.size(), 3u) << "found, not made again";
+    int lines = 0;
+    for (const auto& line : log::captured()) lines += line.find("nothing_here") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+
+  const DrawList list = listOf({image("coin", {10, 10, 40, 40}), image("character", {60, 10, 70, 90}),
+                                image("dot", {140, 10, 30, 20})});
+  std::vector<std::unique_ptr<Image>> shots;
+  for (bool prepared : {false, true}) {
+    auto p = create(true);
+    ASSERT_TRUE(p);
+    if (prepared) p->prepare(list);
+    shots.push_back(drawAndShoot(*p, list));
+  }
+  int differing = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) differing += shots[0]->at(x, y) != shots[1]->at(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SdlPlatformTest, LabelIsRenderedOnceWhileItStaysTheSame) {
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -440,6 +509,30 @@ TEST_F(SdlPlatformTest, ResizedWindowReportsItsNewSizeAndDrawsAtIt) {
   ASSERT_EQ(shot->width(), 600);
   EXPECT_EQ(shot->at(550, 320), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(shot->at(550, 380), (Rgba{0, 0, 255, 255}));
+}
+
+// A portrait play area in a landscape window: the list is drawn into it (its origin at the
+// area's corner, clipped to it), and the bands beside it show the clear colour.
+TEST_F(SdlPlatformTest, AListIsDrawnIntoItsViewportAndTheBandsShowTheBackground) {
+  for (bool offscreen : {true, false}) {
+    SCOPED_TRACE(offscreen ? "off-screen" : "window");
+    SdlOptions o;
+    o.offscreen = offscreen;
+    o.audio = false;
+    o.width = 1280;
+    o.height = 720;
+    auto p = createSdlPlatform(o);
+    ASSERT_TRUE(p);
+    DrawList list = listOf({image("", {0, 0, 40, 40}, {1, 0, 0, 1}), image("", {380, 300, 100, 40}, {0, 0, 1, 1})});
+    list.viewport = {437, 0, 405, 720};
+    auto shot = drawAndShoot(*p, list);
+    ASSERT_EQ(shot->width(), 1280);
+    EXPECT_EQ(shot->at(437 + 20, 20), (Rgba{255, 0, 0, 255})) << "the origin is the area's corner";
+    EXPECT_EQ(shot->at(20, 20), rgba(kBackground)) << "left band";
+    EXPECT_EQ(shot->at(437 + 400, 320), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(shot->at(437 + 410, 320), rgba(kBackground)) << "clipped at the area's right edge";
+    EXPECT_EQ(shot->at(1270, 700), rgba(kBackground)) << "right band";
+  }
 }
 
 // Events pushed into SDL's queue, read back as the engine's input events.

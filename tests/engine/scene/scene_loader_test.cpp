@@ -395,7 +395,7 @@ TEST(PrototypeTest, ACopyIsWhatTheDataBuildsForEveryShippedTemplate) {
     EXPECT_EQ(spawned->name(), t->json().value("name", "Object"));
     EXPECT_EQ(spawned->position().xy(), (engine::Vec2{2, 3}));
     EXPECT_FLOAT_EQ(spawned->rotation(), 90);
-    EXPECT_TRUE(spawned->isActiveInTree());
+    EXPECT_EQ(spawned->isActiveInTree(), t->json().value("active", true)) << "active as the data says";
   }
   EXPECT_GT(references, 20) << "the templates' references were compared";
 }

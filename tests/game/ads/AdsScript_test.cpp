@@ -211,6 +211,26 @@ TEST_F(AdsScriptTest, RewardedThatFailsToShowRaisesNothing) {
   EXPECT_EQ(ads->m_typeofads, AdsScript::m_getcoinsforpowerup);
 }
 
+// A video that fails to show is spent: without releasing the guard, no continue or coin video
+// would ever be offered again. The release happens on the main thread, at the next frame.
+TEST_F(AdsScriptTest, RewardedThatFailsToShowReleasesTheGuardAtTheNextFrame) {
+  AdsScript* ads = startWithLoadedAdverts();
+  ads->_ShowRewardedAds(AdsScript::m_oncountinue);
+  const AdId spent = latestRewarded();
+  ASSERT_TRUE(net->failToShow(spent, "Failed to show", Delivery::OnOtherThread));
+  EXPECT_EQ(ads->m_rewardedshowfailures, 0) << "the callback only sets a flag";
+  world.step();
+  EXPECT_EQ(ads->m_rewardedshowfailures, 1);
+  engine::log::startCapture();
+  EXPECT_FALSE(ads->_CheckRewardedIsReady());
+  EXPECT_FALSE(logged("AllReady Requested"));
+  EXPECT_EQ(created(AdFormat::Rewarded), 2) << "a fresh video is requested";
+  ASSERT_TRUE(net->completeLoad(latestRewarded()));
+  EXPECT_TRUE(ads->_CheckRewardedIsReady());
+  world.step(2);
+  EXPECT_EQ(ads->m_rewardedshowfailures, 1) << "counted once";
+}
+
 // ---- properly watched ----
 
 TEST_F(AdsScriptTest, ProperlyWatchedOnlyWhenTheRewardCameAfterOpening) {

@@ -63,6 +63,9 @@ TEST_F(PickupsMarkersTest, CoinsEnabledDuringTheWindowAreCollectorsInEndlessMode
 
   engine::SceneObject* builder = tw.world().createObject("Endless");
   game::EndlessManager::Instance = builder->add<game::EndlessManager>();
+  // Something to place: the count is of obstacles placed.
+  game::EndlessManager::Instance->m_obstacleprefabs = {
+      engine::TemplateRef{"obstacle_gate", tw.world().templates().load("obstacle_gate")}};
   EXPECT_TRUE(makeCoin({0, 8, 0}).m_coincollector);
   tw.stepSeconds(5.1);
   EXPECT_FALSE(makeCoin({0, 8, 0}).m_coincollector) << "the window has closed";
@@ -118,6 +121,9 @@ TEST_F(PickupsMarkersTest, BoostThroughAMarkerAsksForTheNextObstacleThenRemovesI
   auto& p = spawnPlayer();
   engine::SceneObject* builder = tw.world().createObject("Endless");
   game::EndlessManager::Instance = builder->add<game::EndlessManager>();
+  // Something to place: the count is of obstacles placed.
+  game::EndlessManager::Instance->m_obstacleprefabs = {
+      engine::TemplateRef{"obstacle_gate", tw.world().templates().load("obstacle_gate")}};
   engine::SceneObject* obstacle = tw.world().createObject("Obstacle");
   engine::Ref<engine::SceneObject> obstacleRef(obstacle);
   auto& marker = makeCollider("Marker", "genrator", true, {0, 4, 0}, obstacle);

@@ -1,6 +1,6 @@
-// The real templates and the development play scene, with real physics contacts: the data
-// loads, a character dies on obstacles and the bottom edge, collects coins, passes through a
-// finish line, and the bot climbs the course.
+// The real templates and a hand-laid test course (scene "Play"), with real physics contacts:
+// the data loads, a character dies on obstacles and the bottom edge, collects coins, passes
+// through a finish line, and the bot climbs the course.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,12 +24,34 @@ class PlaySceneTest : public core_test::CoreTest {
     CoreTest::SetUp();
     game::RunStats::reset();
   }
+  // The Play scene is a fixed course laid out by hand, its items inactive in the file: once
+  // the camera has measured the play field (so side-pinned parts find the edges), the course
+  // is enabled and a run starts as the menu would start one.
   game::PlayerController& loadPlay() {
     EXPECT_TRUE(tw.world().loadSceneNow("Play"));
-    tw.step(3);  // the camera fits, the starter spawns the character, which starts
+    tw.step();  // the camera fits
+    writePowerupStartingSet();
+    for (engine::SceneObject* root : tw.world().roots())
+      if (!root->isActive()) root->setActive(true);
+    game::GameManager::Instance->_GenratePlayer({0, 0, 0});
     game::PlayerController* p = game::PlayerController::Instance.get();
     EXPECT_NE(p, nullptr);
+    if (p) p->m_inputenable = true;
+    tw.step(2);  // the character starts
     return *p;
+  }
+  // What the power-up store writes at its first creation: without it pickups last 0 seconds.
+  void writePowerupStartingSet() {
+    using game::VariableNames;
+    for (const std::string* key : {&VariableNames::m_coinmagnetpowerupstatus, &VariableNames::m_shieldpowerupstatus,
+                                   &VariableNames::m_boostpowerupstatus})
+      tw.prefs().write(*key, -1);
+    for (const std::string* key : {&VariableNames::m_boostpowerupunlockpoints, &VariableNames::m_coinspowerupunlockpoints,
+                                   &VariableNames::m_shieldpowerupunlockpoints})
+      tw.prefs().write(*key, 50);
+    for (const std::string* key : {&VariableNames::m_boostpoweruptime, &VariableNames::m_shieldpoweruptime,
+                                   &VariableNames::m_coinpoweruptime})
+      tw.prefs().write(*key, 4);
   }
 };
 
@@ -154,7 +176,14 @@ namespace {
 // coin for the character and passes no marker for it; the character's own collider does both.
 TEST_F(PlaySceneTest, ShieldBubbleContactsReachTheBubbleAlone) {
   auto& p = loadPlay();
-  game::EndlessManager::Instance = tw.world().createObject("Endless")->add<game::EndlessManager>();
+  // A builder asked by hand only (kept inactive, it lays no start-up course), with something
+  // to place far off: the count is of obstacles placed.
+  engine::SceneObject* builder = tw.world().createObject("Endless");
+  builder->setActive(false);
+  game::EndlessManager::Instance = builder->add<game::EndlessManager>();
+  game::EndlessManager::Instance->m_obstacleprefabs = {
+      engine::TemplateRef{"obstacle_gate", tw.world().templates().load("obstacle_gate")}};
+  game::EndlessManager::Instance->m_safedistance = 200;
   tapAndStep(rightHalf());
   tw.world().spawn(*tw.world().templates().load("powerup_shield"), p.object().position());
   tw.step(2);

@@ -1,0 +1,55 @@
+#include "game/economy/ShopButton.h"
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "game/economy/ChracterSkin.h"
+#include "game/economy/PowerUpStore.h"
+
+namespace game {
+
+std::function<void()> ShopButton::_Resolve(const std::string& m_call, const std::string& m_argument,
+                                           std::string& error) {
+  using Call = std::function<void()>;
+  static const std::map<std::string, Call> plain = {
+      {"_Get50Coins", [] { if (PowerUpStore::Instance) PowerUpStore::Instance->_Get50Coins(); }},
+      {"_CloseNotEnoughCoinPopup", [] { if (PowerUpStore::Instance) PowerUpStore::Instance->_CloseNotEnoughCoinPopup(); }},
+      {"_OnGoingBackfromStore", [] { if (PowerUpStore::Instance) PowerUpStore::Instance->_OnGoingBackfromStore(); }},
+      {"_ClosePopUp", [] { if (ChracterSkin::Instance) ChracterSkin::Instance->_ClosePopUp(); }},
+  };
+  if (m_call == "_UnlockPowerUp") {
+    if (m_argument != "0" && m_argument != "1" && m_argument != "2") {
+      error = "field `m_argument`: expected the power-up type 0, 1 or 2 for _UnlockPowerUp, got \"" + m_argument + "\"";
+      return {};
+    }
+    const int type = m_argument[0] - '0';
+    return [type] { if (PowerUpStore::Instance) PowerUpStore::Instance->_UnlockPowerUp(type); };
+  }
+  const auto it = plain.find(m_call);
+  if (it == plain.end()) {
+    error = "field `m_call`: \"" + m_call + "\" is no operation of the shops";
+    return {};
+  }
+  if (!m_argument.empty()) {
+    error = "field `m_argument`: " + m_call + " takes none, got \"" + m_argument + "\"";
+    return {};
+  }
+  return it->second;
+}
+
+void ShopButton::onCreate() {
+  const std::string where = "ShopButton `" + object().path() + "`: ";
+  std::string error;
+  std::function<void()> call = _Resolve(m_call, m_argument, error);
+  auto* button = object().find<engine::ui::Button>();
+  if (!call) {
+    engine::log::info(where + error);
+  } else if (!button) {
+    engine::log::info(where + "no Button on the object");
+  } else {
+    button->addListener(call);
+  }
+}
+
+}  // namespace game

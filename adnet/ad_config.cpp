@@ -221,7 +221,7 @@ AdConfigResult parseAdConfig(const std::string& jsonText, const std::string& fil
   json root;
   try {
     root = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too large (1e400)
     result.error = fileName + ": not valid JSON: " + e.what();
     return result;
   }

@@ -1,10 +1,14 @@
 #include "app/game_app.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/script.h"
 #include "app/app_hooks.h"
@@ -19,6 +23,56 @@
 
 namespace app {
 namespace {
+
+// ---- stop signals ----
+// SIGTERM, SIGINT and SIGHUP (a shutdown, Ctrl-C, a closed terminal or session) end the game
+// the way a normal quit does, in every mode: the frame loop sees the request at the next frame,
+// the scripts hear onQuit and the progress is saved. A second signal while that runs ends
+// the process at once, as the signal would have without us.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) {
+  if (g_stopSignal != 0) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    return;
+  }
+  g_stopSignal = sig;
+}
+
+// Installs the handlers for as long as it lives, then puts the earlier ones back.
+class StopSignals {
+ public:
+  static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~StopSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    g_stopSignal = 0;
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Asks the engine to quit once a stop signal has come; checked at the start of every frame.
+  static void watch(engine::Engine& eng) {
+    eng.addHook(engine::FrameStage::FrameStart, [](engine::Engine& e) {
+      const int sig = g_stopSignal;
+      if (sig == 0 || e.quitRequested()) return;
+      engine::log::info(std::string("quitting on ") + (sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP") +
+                        "; saving progress");
+      e.requestQuit();
+    });
+  }
+
+ private:
+  struct sigaction previous_[std::size(kSignals)] {};
+};
 
 // The game's screen: a phone's, in portrait, whatever the window's shape.
 constexpr float kPlayAreaAspect = 9.0f / 16.0f;
@@ -40,12 +94,7 @@ void startLog(const Options& o, const std::string& prefsPath) {
 }
 
 std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& path, std::string& error) {
-  std::string text;
-  if (!engine::assets::readFile(path, text)) {
-    error = path + ": cannot open the script";
-    return std::nullopt;
-  }
-  auto actions = parseScript(text, path, error);
+  auto actions = loadScriptFile(path, error);
   if (!actions) return std::nullopt;
   // Scripted input goes through the engine's input filters, as a finger's or a key's would.
   engine::Engine* e = &eng;
@@ -102,6 +151,8 @@ int runGame(const Options& o) {
     std::fprintf(stderr, "updraft: no display to open a window on; run with --headless, or under xvfb-run\n");
     return 1;
   }
+  // Before the backend: SDL leaves a signal alone that already has a handler.
+  const StopSignals stopSignals;
   std::string problem;
   auto platform = makePlatform(o, problem);
   if (!platform) {
@@ -113,6 +164,7 @@ int runGame(const Options& o) {
   engineOptions.pace = !o.headless;
   engineOptions.playAreaAspect = kPlayAreaAspect;
   engine::Engine eng(std::move(platform), engineOptions);
+  StopSignals::watch(eng);
   engine::World& world = eng.world();
   world.random().seed(o.seed ? *o.seed
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -1,7 +1,11 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <sstream>
+
+#include "engine/core/assets.h"
 
 namespace app {
 
@@ -26,14 +30,19 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, co
     try {
       size_t used = 0;
       a.time = std::stod(timeText, &used);
-      if (used != timeText.size() || a.time < 0) return fail("bad time \"" + timeText + "\"");
+      // NaN would never come due (and breaks the time order); a time past kLongestScript
+      // would keep the game waiting for as good as ever.
+      if (used != timeText.size() || !std::isfinite(a.time) || a.time < 0 || a.time > kLongestScript)
+        return fail("bad time \"" + timeText + "\": expected seconds from 0 to " +
+                    std::to_string(static_cast<long long>(kLongestScript)));
     } catch (...) {
       return fail("bad time \"" + timeText + "\"");
     }
     if (!(ls >> action)) return fail("missing action after the time");
     if (action == "tap") {
       a.kind = ScriptAction::Kind::Tap;
-      if (!(ls >> a.position.x >> a.position.y)) return fail("tap needs X Y in pixels");
+      if (!(ls >> a.position.x >> a.position.y) || !std::isfinite(a.position.x) || !std::isfinite(a.position.y))
+        return fail("tap needs X Y in pixels");
     } else if (action == "key" || action == "press") {
       a.kind = action == "key" ? ScriptAction::Kind::Key : ScriptAction::Kind::Press;
       if (!(ls >> a.name)) return fail(action + " needs a NAME");
@@ -48,6 +57,20 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, co
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.time < y.time; });
   return out;
+}
+
+std::optional<std::vector<ScriptAction>> loadScriptFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": a folder, not a script";
+    return std::nullopt;
+  }
+  std::string text;
+  if (!engine::assets::readFile(path, text)) {
+    error = path + ": cannot open the script";
+    return std::nullopt;
+  }
+  return parseScript(text, path, error);
 }
 
 bool ScriptPlayer::due(double now, std::string& error) {

@@ -26,9 +26,16 @@ struct ScriptAction {
   int line = 0;
 };
 
-// nullopt with "FILE:LINE: message" in `error` on a bad line.
+// The latest time a line may have: about eleven and a half days.
+constexpr double kLongestScript = 1e6;
+
+// nullopt with "FILE:LINE: message" in `error` on a bad line (a time that is no number, is
+// negative, or lies beyond kLongestScript, included).
 std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, const std::string& file,
                                                      std::string& error);
+// Reads and parses a script file; nullopt with "FILE: message" when it is a folder or cannot be
+// read, or with the bad line's message.
+std::optional<std::vector<ScriptAction>> loadScriptFile(const std::string& path, std::string& error);
 
 // Plays a script against the running game: call `due(now)` once a frame.
 class ScriptPlayer {

@@ -1,26 +1,36 @@
-// Cost of the endless course's frames (logic and physics, headless) with 300 live obstacles of
-// the real set, against a bare Box2D world stepping the same bodies: the same fixtures, the same
-// bodies moved by hand every frame where the course's motion moves them, two steps of 1/60 s a
-// frame. The ratio says what the engine's objects, scripts, tweens and body syncing cost on top
-// of the simulation itself. A third case builds the course up to a height of 1,000 units, as
-// a long climb does, and reports the objects left alive (the builders remove nothing; only spent
-// markers go).
+// What a long endless run costs as the course grows, headless, logic and physics only: the
+// play field of scene Main with its endless builder placing N obstacles of the real set (each
+// with its coins; the builders keep every passed obstacle alive), the character hovering in the
+// middle of them.
+//
+// BM_CourseFrame/N: one whole frame of the engine (Engine::runFrame at 30 frames per second:
+//   two physics steps), timed beside a bare Box2D world holding the same bodies and fixtures,
+//   its moving bodies set each frame where the course's motion puts them (recorded from the
+//   course itself), stepped the same two steps, in the same run. `ratio` is engine frame / bare
+//   frame: what the engine's objects, scripts, tweens and body syncing cost on top of the
+//   simulation itself.
+// BM_SpawnObstacle/N: the builder placing one more obstacle (with its coins) when N are alive;
+//   the time is per obstacle.
+// BM_LiveObjectsAfter1000Units: the objects a 1,000-unit climb leaves alive.
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
-#include <cmath>
-#include <map>
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/world.h"
 #include "game/core/GameManager.h"
+#include "game/core/Obstacle.h"
 #include "game/core/PlayerController.h"
 #include "game/level/EndlessManager.h"
 #include "tests/support/test_world.h"
@@ -60,6 +70,11 @@ struct Course {
     auto staged = loader.loadSceneJson(courseScene(), "bench course");
     tw.world().adopt(std::move(*staged));
     tw.stepSeconds(0.6);  // the builder's start-up: four obstacles
+    if (obstacles < 4) {  // fewer than the start-up's: the first ones go
+      int keep = obstacles;
+      for (engine::SceneObject* r : tw.world().roots())
+        if (r->find<game::Obstacle>() && keep-- <= 0) tw.world().destroy(r);
+    }
     game::EndlessManager& b = *game::EndlessManager::Instance;
     float wait = 0;  // in the open air below the middle obstacle, where the character waits
     for (int i = 4; i < obstacles; ++i) {
@@ -70,95 +85,141 @@ struct Course {
     game::GameManager::Instance->_GenratePlayer({0, wait, 0});
     tw.step(60);  // every body built, every motion running
   }
+  int obstacles() {
+    int n = 0;
+    for (engine::SceneObject* r : tw.world().roots()) n += r->find<game::Obstacle>() != nullptr;
+    return n;
+  }
+  bool characterAlive() {
+    game::PlayerController* p = game::PlayerController::Instance.get();
+    return p && p->object().isActiveInTree();
+  }
   testing_support::TestWorld tw;
 };
 
-void BM_EndlessFrameWith300Obstacles(benchmark::State& state) {
-  Course course(300);
-  for (auto _ : state) course.tw.step();
-  state.counters["live_objects"] = static_cast<double>(course.tw.world().objectCount());
-  game::PlayerController* p = game::PlayerController::Instance.get();
-  if (!p || !p->object().isActiveInTree()) state.SkipWithError("the character died: the course was not all there");
-}
-BENCHMARK(BM_EndlessFrameWith300Obstacles)->Unit(benchmark::kMillisecond);
+// A bare Box2D world with the same bodies and fixtures as the engine's, as they stand, and
+// the poses of its moving bodies over `frames` frames of the course's own motion, replayed in
+// a loop, and the contacts that begin kept as the engine keeps them: the least any game would
+// do to run the same simulation.
+class BareWorld : public b2ContactListener {
+ public:
+  BareWorld(Course& course, int frames) : world_(b2Vec2(0, -9.81f)) {
+    world_.SetContactListener(this);
+    b2World& from = engine::physics_detail::box2dWorld(course.tw.world().physics().state());
+    std::vector<std::pair<b2Body*, b2Body*>> pairs;  // the engine's, ours
+    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+      b2BodyDef def;
+      def.type = b->GetType();
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      def.linearVelocity = b->GetLinearVelocity();
+      def.angularVelocity = b->GetAngularVelocity();
+      def.gravityScale = b->GetGravityScale();
+      def.fixedRotation = b->IsFixedRotation();
+      def.enabled = b->IsEnabled();
+      b2Body* copy = world_.CreateBody(&def);
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        copy->CreateFixture(&fd);
+        ++fixtures_;
+      }
+      b2MassData md;
+      b->GetMassData(&md);
+      copy->SetMassData(&md);
+      pairs.push_back({b, copy});
+    }
+    // Which bodies the course moves, and where, frame by frame.
+    std::vector<std::vector<b2Transform>> seen;
+    for (int f = 0; f < frames; ++f) {
+      course.tw.step();
+      seen.emplace_back();
+      for (auto& [engineBody, ours] : pairs) seen.back().push_back(engineBody->GetTransform());
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      if (pairs[i].first->GetType() == b2_dynamicBody) continue;  // the simulation moves these itself
+      bool moves = false;
+      for (const auto& frame : seen) {
+        const b2Transform& t = frame[i];
+        const b2Transform& t0 = seen.front()[i];
+        moves = moves || t.p.x != t0.p.x || t.p.y != t0.p.y || t.q.s != t0.q.s || t.q.c != t0.q.c;
+      }
+      if (!moves) continue;
+      moving_.push_back(pairs[i].second);
+      for (size_t f = 0; f < seen.size(); ++f) {
+        if (poses_.size() <= f) poses_.emplace_back();
+        poses_[f].push_back(seen[f][i]);
+      }
+    }
+  }
+  // One frame: the moving bodies put where the course had them, then the two steps.
+  void frame() {
+    if (!poses_.empty()) {
+      const auto& now = poses_[next_++ % poses_.size()];
+      for (size_t i = 0; i < moving_.size(); ++i) moving_[i]->SetTransform(now[i].p, now[i].q.GetAngle());
+    }
+    for (int i = 0; i < 2; ++i) {
+      world_.Step(engine::PhysicsWorld::kFixedStep, 8, 3);
+      begins_.clear();
+    }
+  }
+  void BeginContact(b2Contact* c) override { begins_.push_back(c); }
+  int bodies() const { return world_.GetBodyCount(); }
+  size_t fixtures() const { return fixtures_; }
+  size_t moving() const { return moving_.size(); }
 
-// The same bodies and fixtures in a bare Box2D world, the moving ones set where the course's
-// motion puts them each frame (recorded from the course itself over two seconds).
-void BM_BareBox2DWithTheSameBodies(benchmark::State& state) {
-  Course course(300);
-  engine::World& w = course.tw.world();
-  b2World world(b2Vec2(0, -9.81f));
-  std::map<engine::SceneObject*, b2Body*> bodies;  // one per object that carries a body
-  std::vector<std::pair<engine::SceneObject*, b2Body*>> moving;
-  std::vector<engine::SceneObject*> stack(w.roots().begin(), w.roots().end());
-  size_t fixtures = 0;
-  while (!stack.empty()) {
-    engine::SceneObject* o = stack.back();
-    stack.pop_back();
-    if (!o->isActiveInTree()) continue;
-    for (auto* c : o->children()) stack.push_back(c);
-    for (auto& comp : o->components()) {
-      auto* col = dynamic_cast<engine::Collider*>(comp.get());
-      if (!col || !col->isRunning()) continue;
-      engine::Body* rb = col->body();
-      engine::SceneObject* owner = rb ? &rb->object() : o;
-      b2Body*& body = bodies[owner];
-      if (!body) {
-        b2BodyDef def;
-        def.type = !rb ? b2_staticBody : rb->bodyType == engine::BodyType::Dynamic ? b2_dynamicBody
-                   : rb->bodyType == engine::BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
-        const engine::Vec3 p = owner->position();
-        def.position.Set(p.x, p.y);
-        def.angle = owner->rotation() * engine::kPi / 180;
-        def.fixedRotation = true;
-        def.gravityScale = 0;
-        body = world.CreateBody(&def);
-        if (def.type == b2_kinematicBody) moving.push_back({owner, body});
-      }
-      b2FixtureDef fd;
-      fd.isSensor = col->isTrigger();
-      fd.density = 1;
-      b2CircleShape circle;
-      b2PolygonShape box;
-      const engine::Vec3 at = owner->worldToLocal(o->localToWorld({col->offset.x, col->offset.y, 0}));
-      if (auto* c = dynamic_cast<engine::CircleCollider*>(col)) {
-        circle.m_radius = c->radius * std::fabs(o->worldScale().x);
-        circle.m_p.Set(at.x, at.y);
-        fd.shape = &circle;
-      } else if (auto* bx = dynamic_cast<engine::BoxCollider*>(col)) {
-        const engine::Vec2 s = o->worldScale();
-        box.SetAsBox(std::max(0.01f, bx->size.x * std::fabs(s.x) / 2), std::max(0.01f, bx->size.y * std::fabs(s.y) / 2),
-                     b2Vec2(at.x, at.y), (o->rotation() - owner->rotation()) * engine::kPi / 180);
-        fd.shape = &box;
-      } else {
-        continue;
-      }
-      body->CreateFixture(&fd);
-      ++fixtures;
-    }
-  }
-  // Two seconds of the course's own motion, replayed in a loop.
-  constexpr int kFrames = 60;
-  std::vector<std::vector<b2Transform>> poses(kFrames);
-  for (int f = 0; f < kFrames; ++f) {
-    course.tw.step();
-    for (auto& [o, b] : moving) {
-      const engine::Vec3 p = o->position();
-      poses[static_cast<size_t>(f)].push_back(b2Transform(b2Vec2(p.x, p.y), b2Rot(o->rotation() * engine::kPi / 180)));
-    }
-  }
-  int frame = 0;
+ private:
+  b2World world_;
+  size_t fixtures_ = 0;
+  std::vector<b2Body*> moving_;
+  std::vector<std::vector<b2Transform>> poses_;  // per frame, one per moving body
+  size_t next_ = 0;
+  std::vector<b2Contact*> begins_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+void BM_CourseFrame(benchmark::State& state) {
+  Course course(static_cast<int>(state.range(0)));
+  BareWorld bare(course, 60);  // two seconds of the course's motion
+  double engineSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
-    const auto& now = poses[static_cast<size_t>(frame++ % kFrames)];
-    for (size_t i = 0; i < moving.size(); ++i) moving[i].second->SetTransform(now[i].p, now[i].q.GetAngle());
-    world.Step(1.0f / 60, 8, 3);
-    world.Step(1.0f / 60, 8, 3);
+    const auto t0 = Clock::now();
+    course.tw.step();
+    const auto t1 = Clock::now();
+    bare.frame();
+    const auto t2 = Clock::now();
+    const double frame = std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds += frame;
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(frame);
   }
-  state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
-  state.counters["fixtures"] = static_cast<double>(fixtures);
-  state.counters["moving_bodies"] = static_cast<double>(moving.size());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engineSeconds / n * 1e3;
+  state.counters["bare_ms"] = bareSeconds / n * 1e3;
+  state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+  state.counters["live_obstacles"] = course.obstacles();
+  state.counters["live_objects"] = static_cast<double>(course.tw.world().objectCount());
+  state.counters["bodies"] = bare.bodies();
+  state.counters["fixtures"] = static_cast<double>(bare.fixtures());
+  state.counters["moving_bodies"] = static_cast<double>(bare.moving());
+  if (!course.characterAlive()) state.SkipWithError("the character died: the course was not all there");
 }
-BENCHMARK(BM_BareBox2DWithTheSameBodies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseFrame)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SpawnObstacle(benchmark::State& state) {
+  Course course(static_cast<int>(state.range(0)));
+  engine::World& w = course.tw.world();
+  game::EndlessManager& b = *game::EndlessManager::Instance;
+  const size_t before = w.objectCount();
+  for (auto _ : state) b._GenrateObstacle(500);  // one item: an obstacle with its coins, now and then a power-up
+  state.counters["objects_per_item"] =
+      static_cast<double>(w.objectCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SpawnObstacle)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The course of a 1,000-unit climb: how many objects it leaves alive (markers removed as the
 // view's marker remover would, everything else kept).
@@ -180,5 +241,4 @@ void BM_LiveObjectsAfter1000Units(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LiveObjectsAfter1000Units)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 }  // namespace

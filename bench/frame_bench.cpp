@@ -40,7 +40,7 @@ engine::SceneObject* obstacle(engine::World& w, const char* name, engine::Vec2 a
                              engine::BodyType type) {
   engine::SceneObject* o = w.createObject(name, parent);
   o->setLocalPosition({at.x, at.y, 0});
-  if (!parent) o->add<engine::Body>()->bodyType = type;
+  if (!parent) o->add<engine::Body>()->setBodyType(type);
   auto* box = o->add<engine::BoxCollider>();
   box->size = {0.8f, 0.8f};
   box->setTrigger(true);
@@ -61,7 +61,7 @@ void BM_FrameOfBusyCourse(benchmark::State& state) {
       if (i % kPartsPerRoot == 0) {
         root = w.createObject("obstacle");
         root->setLocalPosition({at.x, at.y, 0});
-        root->add<engine::Body>()->bodyType = engine::BodyType::Static;
+        root->add<engine::Body>()->setBodyType(engine::BodyType::Static);
       }
       o = obstacle(w, "part", {static_cast<float>(i % kPartsPerRoot) * 0.3f, 0}, root, engine::BodyType::Static);
     } else {
@@ -72,7 +72,7 @@ void BM_FrameOfBusyCourse(benchmark::State& state) {
   engine::SceneObject* character = w.createObject("character");
   character->setPosition({-1, 0.9f, 0});
   auto* rb = character->add<engine::Body>();
-  rb->gravityScale = 0;
+  rb->setGravityScale(0);
   character->add<engine::CircleCollider>()->radius = 0.4f;
   auto* flyer = character->add<Flyer>();
 

@@ -217,7 +217,7 @@ void Engine::tick(double dt) {
   }
 
   // 2. Physics, 3. scripts.
-  physics_.step(clock_.frameTime());
+  physics_.step(clock_.frameTime(), world_);
   world_.startAndRunFrame();
 
   // 4. Timed sequences, tweens.

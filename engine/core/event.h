@@ -9,22 +9,25 @@
 // - subscribe appends; raise calls the handlers in subscription order.
 // - unsubscribe removes the LAST equal handler (same object and same method, or the same free
 //   function, or the same key); unsubscribing something not subscribed does nothing.
-// - The list is replaced as a whole: subscribe/unsubscribe build a new list and swap it in, so
-//   a handler that (un)subscribes during a raise does not change that raise, which calls the
-//   list as it was when it began. A handler removed during a raise is therefore still called
-//   by that raise: its object must outlive the raise.
-// - Main thread only: the list pointer itself is not guarded.
+// - A raise calls the list as it was when the raise began: a handler that (un)subscribes
+//   during a raise does not change that raise. A handler removed during a raise is therefore
+//   still called by that raise: its object must outlive the raise.
+// - subscribe and unsubscribe take constant time (amortised), however many handlers there
+//   are: a removed handler leaves a mark that later compactions clear, and each handler's
+//   last copy is found through an index by identity.
+// - Main thread only.
 //
 // A handler method must take exactly Args... (an Event<const std::string&> wants methods taking
 // const std::string&).
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -59,33 +62,82 @@ class Event {
   // Calls every handler subscribed when the raise begins, in order. Arguments are passed to
   // each handler as lvalues, so a by-value argument is copied, never moved from.
   void raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = handlers_;
-    if (!snapshot) return;
-    for (const Handler& h : *snapshot) h.invoke(h, args...);
+    if (live_ == 0) return;
+    const std::uint64_t at = version_;
+    const std::size_t n = slots_.size();
+    ++raising_;
+    struct Done {
+      const Event* e;
+      ~Done() {
+        if (--e->raising_ == 0 && e->removed_ > 16 && e->removed_ > e->live_) e->compact();
+      }
+    } done{this};
+    for (std::size_t i = 0; i < n; ++i) {
+      const Slot& slot = slots_[i];
+      if (slot.addedAt <= at && (slot.removedAt == 0 || slot.removedAt > at)) slot.handler.invoke(slot.handler, args...);
+    }
   }
 
-  bool hasHandlers() const { return handlerCount() > 0; }
-  std::size_t handlerCount() const { return handlers_ ? handlers_->size() : 0; }
-  void clear() { handlers_.reset(); }
+  bool hasHandlers() const { return live_ > 0; }
+  std::size_t handlerCount() const { return live_; }
+  void clear() {
+    ++version_;
+    for (Slot& slot : slots_)
+      if (slot.removedAt == 0) slot.removedAt = version_;
+    last_.clear();
+    removed_ += live_;
+    live_ = 0;
+    compact();
+  }
 
  private:
   // Room for the largest member function pointer of the common ABIs (two words on Itanium,
   // up to three words plus an int on MSVC).
   static constexpr std::size_t kCallableBytes = 4 * sizeof(void*);
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  struct Handler {
-    void (*invoke)(const Handler&, Args...) = nullptr;
+  // Who a handler is: equal identities are the same handler for unsubscribe.
+  struct Identity {
     const void* typeTag = nullptr;  // which kind of pointer sits in `bytes`, and of which class
     void* object = nullptr;         // the subscribed object, or the key
     unsigned char bytes[kCallableBytes] = {};  // copy of the member or free function pointer
-    std::function<void(Args...)> callable;     // keyed handlers only
-
-    bool sameAs(const Handler& o) const {
-      return typeTag == o.typeTag && object == o.object &&
-             std::memcmp(bytes, o.bytes, kCallableBytes) == 0;
+    bool operator==(const Identity& o) const {
+      return typeTag == o.typeTag && object == o.object && std::memcmp(bytes, o.bytes, kCallableBytes) == 0;
     }
   };
-  using List = std::vector<Handler>;
+  struct IdentityHash {
+    // Objects of one kind sit at evenly spaced addresses: every word is mixed well, so that
+    // thousands of them spread over the buckets.
+    static std::uint64_t mix(std::uint64_t x) {
+      x += 0x9e3779b97f4a7c15ull;
+      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+      x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+      return x ^ (x >> 31);
+    }
+    std::size_t operator()(const Identity& id) const {
+      std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(id.typeTag)) ^ mix(reinterpret_cast<std::uintptr_t>(id.object));
+      for (std::size_t i = 0; i < kCallableBytes; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, id.bytes + i, sizeof word);
+        h = mix(h ^ word);
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
+
+  struct Handler {
+    void (*invoke)(const Handler&, Args...) = nullptr;
+    Identity id;
+    std::function<void(Args...)> callable;  // keyed handlers only
+  };
+  // A handler in subscription order, with the changes that bracket its life: a raise that
+  // began at version v calls it when it was added at or before v and not removed by then.
+  struct Slot {
+    Handler handler;
+    std::uint64_t addedAt = 0;
+    std::uint64_t removedAt = 0;  // 0 while subscribed
+    std::size_t earlierSame = kNone;  // the previous subscribed slot of the same identity
+  };
 
   // One distinct address per pointer type: member pointers of different classes (or different
   // signatures) never compare equal even if their bytes happen to match.
@@ -97,13 +149,13 @@ class Event {
   template <class P>
   static void storePointer(Handler& h, P pointer) {
     static_assert(sizeof(P) <= kCallableBytes, "function pointer larger than the handler buffer");
-    std::memcpy(h.bytes, &pointer, sizeof(P));
-    h.typeTag = &kTypeTag<P>;
+    std::memcpy(h.id.bytes, &pointer, sizeof(P));
+    h.id.typeTag = &kTypeTag<P>;
   }
   template <class P>
   static P loadPointer(const Handler& h) {
     P pointer;
-    std::memcpy(&pointer, h.bytes, sizeof(P));
+    std::memcpy(&pointer, h.id.bytes, sizeof(P));
     return pointer;
   }
 
@@ -111,10 +163,10 @@ class Event {
   static Handler memberHandler(C* object, void (C::*method)(Args...)) {
     Handler h;
     storePointer(h, method);
-    h.object = object;
+    h.id.object = object;
     h.invoke = [](const Handler& self, Args... args) {
       auto m = loadPointer<void (C::*)(Args...)>(self);
-      (static_cast<C*>(self.object)->*m)(args...);
+      (static_cast<C*>(self.id.object)->*m)(args...);
     };
     return h;
   }
@@ -130,30 +182,64 @@ class Event {
 
   static Handler keyedHandler(const void* key) {
     Handler h;
-    h.typeTag = &kKeyedTag;
-    h.object = const_cast<void*>(key);
+    h.id.typeTag = &kKeyedTag;
+    h.id.object = const_cast<void*>(key);
     h.invoke = [](const Handler& self, Args... args) { self.callable(args...); };
     return h;
   }
 
   void add(Handler h) {
-    auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
-    next->push_back(std::move(h));
-    handlers_ = std::move(next);
+    Slot slot;
+    slot.addedAt = ++version_;
+    auto [it, fresh] = last_.try_emplace(h.id, slots_.size());
+    if (!fresh) {
+      slot.earlierSame = it->second;
+      it->second = slots_.size();
+    }
+    slot.handler = std::move(h);
+    slots_.push_back(std::move(slot));  // a deque: handlers being called stay where they are
+    ++live_;
+    if (removed_ > 16 && removed_ > live_) compact();
   }
 
   void removeLast(const Handler& h) {
-    if (!handlers_) return;
-    for (std::size_t i = handlers_->size(); i-- > 0;) {
-      if (!(*handlers_)[i].sameAs(h)) continue;
-      auto next = std::make_shared<List>(*handlers_);
-      next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-      handlers_ = std::move(next);
-      return;
-    }
+    auto it = last_.find(h.id);
+    if (it == last_.end()) return;
+    Slot& slot = slots_[it->second];
+    slot.removedAt = ++version_;
+    if (slot.earlierSame == kNone)
+      last_.erase(it);
+    else
+      it->second = slot.earlierSame;
+    --live_;
+    ++removed_;
+    if (removed_ > 16 && removed_ > live_) compact();
   }
 
-  std::shared_ptr<const List> handlers_;
+  // Drops removed slots once no raise is walking them; renumbers the index. Each compaction
+  // follows at least as many removals as there are handlers left, so its cost is spread thin.
+  // It changes nothing a caller can see, so a raise may run it at its end.
+  void compact() const {
+    if (raising_ > 0) return;
+    std::deque<Slot> kept;
+    last_.clear();
+    for (Slot& slot : slots_) {
+      if (slot.removedAt != 0) continue;
+      auto [it, fresh] = last_.try_emplace(slot.handler.id, kept.size());
+      slot.earlierSame = fresh ? kNone : it->second;
+      if (!fresh) it->second = kept.size();
+      kept.push_back(std::move(slot));
+    }
+    slots_.swap(kept);
+    removed_ = 0;
+  }
+
+  mutable std::deque<Slot> slots_;
+  mutable std::unordered_map<Identity, std::size_t, IdentityHash> last_;  // identity -> its last slot
+  std::uint64_t version_ = 0;
+  std::size_t live_ = 0;
+  mutable std::size_t removed_ = 0;
+  mutable int raising_ = 0;  // raises under way (a handler may raise the event again)
 };
 
 }  // namespace engine

@@ -10,7 +10,10 @@
 // Each frame the engine runs fixed steps of 1/60 s of scaled time (none while paused). Before
 // a step, bodies whose objects were moved by anyone else take the new pose (kinematic and
 // static ones follow their transforms; a dynamic one is teleported); after it, the bodies the
-// step moved write their pose back. Contact-begin events are then dispatched to the scripts
+// step moved write their pose back. The work of a step follows what moved or changed (the
+// world's moved objects, switched colliders, changed settings, bodies that move), not the
+// number of bodies: a course of thousands of still obstacles costs the engine little more
+// than Box2D's own step. Contact-begin events are then dispatched to the scripts
 // of both objects (and of the objects that carry the bodies): a contact with a sensor
 // (trigger) is onTrigger, solid against solid is onCollision. A collider whose contacts must
 // reach its own object's scripts alone (a shield bubble around a character) gets a Body of its
@@ -31,17 +34,25 @@
 
 namespace engine {
 
+class World;
+
 enum class BodyType { Dynamic, Kinematic, Static };
 // Data: "dynamic", "kinematic" or "static".
 void readField(const nlohmann::json& j, BodyType& v, LoadContext& ctx, const std::string& where);
 
 class Body : public Script {
  public:
-  BodyType bodyType = BodyType::Dynamic;
-  float gravityScale = 1;
-  float mass = 1;
-  float linearDamping = 0;
-  bool fixedRotation = true;
+  // Settings; a change takes effect before the next physics step.
+  BodyType bodyType() const { return bodyType_; }
+  void setBodyType(BodyType t);
+  float gravityScale() const { return gravityScale_; }
+  void setGravityScale(float s);
+  float mass() const { return mass_; }
+  void setMass(float m);
+  float linearDamping() const { return linearDamping_; }
+  void setLinearDamping(float d);
+  bool fixedRotation() const { return fixedRotation_; }
+  void setFixedRotation(bool fixed);
 
   // World units per second.
   Vec2 velocity() const;
@@ -52,11 +63,11 @@ class Body : public Script {
 
   template <class F>
   void fields(F& f) {
-    f("bodyType", bodyType);
-    f("gravityScale", gravityScale);
-    f("mass", mass);
-    f("linearDamping", linearDamping);
-    f("fixedRotation", fixedRotation);
+    f("bodyType", bodyType_);
+    f("gravityScale", gravityScale_);
+    f("mass", mass_);
+    f("linearDamping", linearDamping_);
+    f("fixedRotation", fixedRotation_);
     f("simulated", simulated_);
   }
 
@@ -66,11 +77,18 @@ class Body : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void onMoved() override;
 
   struct Impl;  // Box2D side, in physics_world.h
   Impl* impl() const { return impl_.get(); }
 
  private:
+  void settingsChanged();
+  BodyType bodyType_ = BodyType::Dynamic;
+  float gravityScale_ = 1;
+  float mass_ = 1;
+  float linearDamping_ = 0;
+  bool fixedRotation_ = true;
   bool simulated_ = true;
   Vec2 pendingVelocity_;  // kept until the body exists
   std::unique_ptr<Impl> impl_;
@@ -94,6 +112,7 @@ class Collider : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void onMoved() override;
 
   virtual ColliderShape shape() const = 0;
   struct Impl;
@@ -107,6 +126,19 @@ class Collider : public Script {
   friend struct PhysicsAccess;
 };
 
+// Shapes read from data are checked as they are read: a collider that could never take part
+// in the simulation is bad data, said at load with its file, object and field.
+// A radius or a box's sides: above 0 and at most kLongestSide world units.
+constexpr float kLongestSide = 10000;
+struct LengthField {
+  float* value;
+};
+struct SidesField {
+  Vec2* value;
+};
+void readField(const nlohmann::json& j, LengthField& v, LoadContext& ctx, const std::string& where);
+void readField(const nlohmann::json& j, SidesField& v, LoadContext& ctx, const std::string& where);
+
 class CircleCollider : public Collider {
  public:
   float radius = 0.5f;
@@ -115,7 +147,12 @@ class CircleCollider : public Collider {
   void fields(F& f) {
     f("isTrigger", isTrigger_);
     f("offset", offset);
-    f("radius", radius);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      LengthField checked{&radius};
+      f("radius", checked);
+    } else {
+      f("radius", radius);
+    }
   }
 };
 
@@ -127,11 +164,18 @@ class BoxCollider : public Collider {
   void fields(F& f) {
     f("isTrigger", isTrigger_);
     f("offset", offset);
-    f("size", size);
+    if constexpr (std::is_same_v<F, FieldReader>) {
+      SidesField checked{&size};
+      f("size", checked);
+    } else {
+      f("size", size);
+    }
   }
 };
 
-// Reads a polygon's points from data and refuses fewer than 3 or more than 8.
+// A polygon's points from data: 3 to 8 of them, in order round a strictly convex outline
+// (either way round), no two closer than Box2D can tell apart, none on a line through two
+// others, within kLongestSide of the object's origin.
 struct PolygonPointsField {
   std::vector<Vec2>* points;
 };
@@ -139,7 +183,7 @@ void readField(const nlohmann::json& j, PolygonPointsField& v, LoadContext& ctx,
 
 class PolygonCollider : public Collider {
  public:
-  std::vector<Vec2> points;  // local, counter-clockwise, convex, 3..8 points
+  std::vector<Vec2> points;  // local, in order round a convex outline, 3..8 points
   ColliderShape shape() const override { return ColliderShape::Polygon; }
   template <class F>
   void fields(F& f) {
@@ -169,8 +213,9 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Advances the simulation by fixed steps of scaled time, then dispatches contacts.
-  void step(float scaledDt);
+  // Advances the simulation by fixed steps of scaled time, then dispatches contacts. `world`
+  // is the world whose bodies these are: its moved objects are taken before each step.
+  void step(float scaledDt, World& world);
   Vec2 gravity() const;  // default (0, -9.81)
   void setGravity(Vec2 g);
 

@@ -1,15 +1,19 @@
 // A PhysicsWorld's b2World, its fixed steps, transform sync and contact dispatch.
 //
-// Before each step: colliders that were switched, moved relative to their body or newly
-// enabled get their fixture rebuilt; bodies whose objects were moved by anyone but us take the
-// new pose (kinematic and static bodies follow their transforms; a dynamic body is teleported).
-// After each step: dynamic bodies write their pose back, then the contact-begin pairs recorded
-// during the step are delivered. Nothing touches the b2World inside Box2D's callbacks.
+// Before each step: the world's moved objects are taken, and the bodies and colliders in
+// them looked at; colliders that were switched, moved relative to their body or newly enabled
+// get their fixture rebuilt; bodies whose objects were moved by anyone but us take the new
+// pose (kinematic and static bodies follow their transforms; a dynamic body is teleported),
+// and bodies whose settings changed take them. After each step: the bodies a step can move
+// (dynamic ones, kinematic ones with a velocity) write their pose back, then the contact-begin
+// pairs recorded during the step are delivered. Nothing touches the b2World inside Box2D's
+// callbacks. Each of these walks only its own list of work, never every body.
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
 
 #include "engine/core/ref.h"
+#include "engine/scene/world.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -47,28 +51,45 @@ struct PhysicsState {
   b2World world{kDefaultGravity};
   ContactRecorder contacts;
   std::vector<ContactPair> dispatching;  // the pairs being delivered, swapped with the recorder's
-  std::vector<BodyRecord*> bodies;
-  std::vector<Collider::Impl*> colliders;
+  // Work for the next step. A record that goes while queued leaves a null behind.
+  std::vector<Collider::Impl*> pendingColliders, collidersInHand;
+  std::vector<BodyRecord*> pendingBodies, bodiesInHand;
+  std::vector<BodyRecord*> movers;  // bodies a step can move: they write their pose back
   double accumulator = 0;
   PhysicsState() { world.SetContactListener(&contacts); }
 };
 
 namespace {
 
-template <class R>
-void listIn(std::vector<R*>& list, R& rec) {
-  if (rec.slot != kNotListed) return;
-  rec.slot = list.size();
+// A queue of records for the next step, each at most once, by the record's slot member.
+template <class R, size_t R::*Slot>
+void enqueue(std::vector<R*>& list, R& rec) {
+  if (rec.*Slot != kNotListed) return;
+  rec.*Slot = list.size();
   list.push_back(&rec);
 }
 
-template <class R>
-void unlistFrom(std::vector<R*>& list, R& rec) {
-  if (rec.slot == kNotListed || rec.slot >= list.size() || list[rec.slot] != &rec) return;
-  list[rec.slot] = list.back();
-  list[rec.slot]->slot = rec.slot;
-  list.pop_back();
-  rec.slot = kNotListed;
+template <class R, size_t R::*Slot>
+void dequeue(std::vector<R*>& list, R& rec) {
+  const size_t slot = rec.*Slot;
+  if (slot != kNotListed && slot < list.size() && list[slot] == &rec) list[slot] = nullptr;
+  rec.*Slot = kNotListed;
+}
+
+// Takes the queue as it stands into `taken` (emptied first, its room reused): records queued
+// while it is worked through wait for the next step.
+template <class R, size_t R::*Slot>
+std::vector<R*>& takeQueue(std::vector<R*>& list, std::vector<R*>& taken) {
+  taken.clear();
+  taken.swap(list);
+  for (R* r : taken)
+    if (r) r->*Slot = kNotListed;
+  return taken;
+}
+
+void markMass(BodyRecord& r) {
+  r.massDirty = true;
+  queueBody(r);
 }
 
 b2BodyType toBox2D(BodyType t) {
@@ -89,20 +110,24 @@ void applySettings(BodyRecord& r) {
   const Body* rb = r.bodyComponent;
   if (!rb) return;
   b2Body* b = r.body;
-  if (rb->bodyType != r.type) {
-    r.type = rb->bodyType;
+  if (rb->bodyType() != r.type) {
+    const bool wasStatic = r.type == BodyType::Static;
+    r.type = rb->bodyType();
     b->SetType(toBox2D(r.type));
     b->SetSleepingAllowed(r.type != BodyType::Dynamic);
+    // A static body has no velocity: one asked for before the change takes effect now.
+    if (wasStatic && r.type != BodyType::Static) b->SetLinearVelocity(r.requestedVelocity);
+    r.massDirty = true;
+    updateMover(r);
+  }
+  if (rb->gravityScale() != r.gravityScale) b->SetGravityScale(r.gravityScale = rb->gravityScale());
+  if (rb->linearDamping() != r.linearDamping) b->SetLinearDamping(r.linearDamping = rb->linearDamping());
+  if (rb->fixedRotation() != r.fixedRotation) {
+    b->SetFixedRotation(r.fixedRotation = rb->fixedRotation());
     r.massDirty = true;
   }
-  if (rb->gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb->gravityScale);
-  if (rb->linearDamping != r.linearDamping) b->SetLinearDamping(r.linearDamping = rb->linearDamping);
-  if (rb->fixedRotation != r.fixedRotation) {
-    b->SetFixedRotation(r.fixedRotation = rb->fixedRotation);
-    r.massDirty = true;
-  }
-  if (rb->mass != r.mass) {
-    r.mass = rb->mass;
+  if (rb->mass() != r.mass) {
+    r.mass = rb->mass();
     r.massDirty = true;
   }
 }
@@ -172,7 +197,7 @@ void buildCollider(PhysicsState& s, Collider::Impl& c) {
   c.dirty = false;
   bake(c, *target);
   c.fixture = createFixture(*c.collider, *target);
-  target->massDirty = true;
+  markMass(*target);
 }
 
 // A collider moved (or scaled) relative to its body: reshape its fixture where it can.
@@ -180,28 +205,28 @@ void followCollider(PhysicsState& s, Collider::Impl& c) {
   if (c.fixture && reshapeFixture(*c.collider, *c.body, *c.fixture)) {
     bake(c, *c.body);
     c.body->shapesMoved = true;
-    c.body->massDirty = true;
+    markMass(*c.body);
     return;
   }
   buildCollider(s, c);
 }
 
 void prepareColliders(PhysicsState& s) {
-  auto& list = s.colliders;
-  // Index loop: building a collider may create an implicit body, never a collider.
-  for (size_t i = 0; i < list.size(); ++i) {
-    Collider::Impl& c = *list[i];
-    if (!c.wanted) continue;
-    if (c.dirty || !c.body)
-      buildCollider(s, c);
-    else if (colliderMoved(c))
-      followCollider(s, c);
+  // Building a collider may create an implicit body (queued for the bodies' pass), never a
+  // collider.
+  for (Collider::Impl* c : takeQueue<Collider::Impl, &Collider::Impl::pendingSlot>(s.pendingColliders, s.collidersInHand)) {
+    if (!c || !c->wanted) continue;
+    if (c->dirty || !c->body)
+      buildCollider(s, *c);
+    else if (colliderMoved(*c))
+      followCollider(s, *c);
   }
 }
 
 void prepareBodies(PhysicsState& s) {
-  for (BodyRecord* r : s.bodies) {
-    if (!r->body || !r->body->IsEnabled()) continue;
+  for (BodyRecord* r : takeQueue<BodyRecord, &BodyRecord::pendingSlot>(s.pendingBodies, s.bodiesInHand)) {
+    // A disabled body keeps what is due; it is queued again when it is enabled.
+    if (!r || !r->body || !r->body->IsEnabled()) continue;
     applySettings(*r);
     if (r->object->transformVersion() != r->syncedVersion)
       syncBodyPose(*r);
@@ -209,15 +234,16 @@ void prepareBodies(PhysicsState& s) {
       r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
     r->shapesMoved = false;
     if (r->massDirty) applyMass(*r);
-    r->poseBeforeStep = r->body->GetTransform();
   }
+  for (BodyRecord* r : s.movers)
+    if (r->body) r->poseBeforeStep = r->body->GetTransform();
 }
 
 // Bodies the step moved write their pose back to their objects. One it left where it was is
 // not written: that keeps a still body on a moving parent (the shield bubble on the character)
 // at its place under the parent, instead of pulling it back to where the parent was.
 void writeBack(PhysicsState& s) {
-  for (BodyRecord* r : s.bodies) {
+  for (BodyRecord* r : s.movers) {
     b2Body* b = r->body;
     if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
     const b2Transform& now = b->GetTransform();
@@ -284,7 +310,10 @@ void dispatchContacts(PhysicsState& s) {
   batch.clear();
 }
 
-void runOneStep(PhysicsState& s) {
+void runOneStep(PhysicsState& s, World& world) {
+  // The bodies and colliders of what moved since the last step, and of everything below it
+  // (children move with their parents), queue themselves to be looked at (onMoved).
+  world.tellMoves();
   prepareColliders(s);
   prepareBodies(s);
   s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
@@ -296,9 +325,34 @@ void runOneStep(PhysicsState& s) {
 
 b2World& box2dWorld(PhysicsState& state) { return state.world; }
 
-void listCollider(Collider::Impl& rec) { listIn(rec.physics->colliders, rec); }
-void unlistCollider(Collider::Impl& rec) {
-  if (rec.physics) unlistFrom(rec.physics->colliders, rec);
+void queueCollider(Collider::Impl& rec) {
+  if (rec.physics) enqueue<Collider::Impl, &Collider::Impl::pendingSlot>(rec.physics->pendingColliders, rec);
+}
+void unqueueCollider(Collider::Impl& rec) {
+  if (rec.physics) dequeue<Collider::Impl, &Collider::Impl::pendingSlot>(rec.physics->pendingColliders, rec);
+}
+void queueBody(BodyRecord& rec) {
+  if (rec.physics) enqueue<BodyRecord, &BodyRecord::pendingSlot>(rec.physics->pendingBodies, rec);
+}
+
+void updateMover(BodyRecord& rec) {
+  if (!rec.physics) return;
+  auto& list = rec.physics->movers;
+  bool moves = false;
+  if (rec.body && rec.type != BodyType::Static) {
+    const b2Vec2 v = rec.body->GetLinearVelocity();
+    moves = rec.type == BodyType::Dynamic || v.x != 0 || v.y != 0 || rec.body->GetAngularVelocity() != 0;
+  }
+  const bool listed = rec.moverSlot != kNotListed;
+  if (moves && !listed) {
+    rec.moverSlot = list.size();
+    list.push_back(&rec);
+  } else if (!moves && listed) {
+    list[rec.moverSlot] = list.back();
+    list[rec.moverSlot]->moverSlot = rec.moverSlot;
+    list.pop_back();
+    rec.moverSlot = kNotListed;
+  }
 }
 
 void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled) {
@@ -310,10 +364,10 @@ void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enable
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
   rec.type = type;
   if (const Body* rb = rec.bodyComponent) {
-    rec.gravityScale = rb->gravityScale;
-    rec.linearDamping = rb->linearDamping;
-    rec.fixedRotation = rb->fixedRotation;
-    rec.mass = rb->mass;
+    rec.gravityScale = rb->gravityScale();
+    rec.linearDamping = rb->linearDamping();
+    rec.fixedRotation = rb->fixedRotation();
+    rec.mass = rb->mass();
     def.gravityScale = rec.gravityScale;
     def.linearDamping = rec.linearDamping;
     def.fixedRotation = rec.fixedRotation;
@@ -324,8 +378,8 @@ void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enable
   rec.physics = &state;
   rec.body = state.world.CreateBody(&def);
   rec.syncedVersion = rec.object->transformVersion();
-  rec.massDirty = true;
-  listIn(state.bodies, rec);
+  markMass(rec);
+  updateMover(rec);
 }
 
 void destroyBody(BodyRecord& rec) {
@@ -333,13 +387,17 @@ void destroyBody(BodyRecord& rec) {
     c->fixture = nullptr;  // freed with the body
     c->body = nullptr;
     c->dirty = true;
+    if (c->wanted) queueCollider(*c);  // it joins another body, or gets one of its own
   }
   rec.colliders.clear();
   if (rec.body) {
     rec.body->GetWorld()->DestroyBody(rec.body);
     rec.body = nullptr;
   }
-  if (rec.physics) unlistFrom(rec.physics->bodies, rec);
+  if (rec.physics) {
+    dequeue<BodyRecord, &BodyRecord::pendingSlot>(rec.physics->pendingBodies, rec);
+    updateMover(rec);  // no body: out of the movers
+  }
 }
 
 void syncBodyPose(BodyRecord& rec) {
@@ -363,7 +421,7 @@ void leaveBody(Collider::Impl& rec) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         break;
       }
-    b->massDirty = true;
+    markMass(*b);
   }
   rec.fixture = nullptr;
   rec.body = nullptr;
@@ -373,10 +431,13 @@ void leaveBody(Collider::Impl& rec) {
 
 void markCollidersBelowDirty(SceneObject& root) {
   for (Collider* c : root.allBelow<Collider>(true))
-    if (c->impl()) c->impl()->dirty = true;
+    if (c->impl()) {
+      c->impl()->dirty = true;
+      queueCollider(*c->impl());
+    }
 }
 
-void stepWorld(PhysicsState& s, float scaledDt) {
+void stepWorld(PhysicsState& s, float scaledDt, World& world) {
   if (!(scaledDt > 0)) return;
   s.accumulator += scaledDt;
   // A frame of 1/30 s is two steps exactly, despite float rounding.
@@ -389,7 +450,7 @@ void stepWorld(PhysicsState& s, float scaledDt) {
     }
     s.accumulator -= PhysicsWorld::kFixedStep;
     ++steps;
-    runOneStep(s);
+    runOneStep(s, world);
   }
   if (s.accumulator < 0) s.accumulator = 0;
 }

@@ -4,9 +4,10 @@
 // fixture records behind Collider, and the fixed-step loop with its contact dispatch.
 //
 // Ownership: each component owns its record (Body::Impl, Collider::Impl, by unique_ptr); the
-// state lists the live records (not owning them) to sync them each step, and each record
-// knows its state. The PhysicsWorld outlives every component of its world (the Engine
-// destroys the world's objects first).
+// state lists the records (not owning them) that a step has work for: colliders to build or
+// to check, bodies to bring up to date, bodies a step can move. Each record knows its state
+// and its places in those lists, and leaves them when it goes. The PhysicsWorld outlives
+// every component of its world (the Engine destroys the world's objects first).
 
 #include <box2d/box2d.h>
 
@@ -28,7 +29,7 @@ constexpr size_t kNotListed = static_cast<size_t>(-1);
 struct PhysicsState;
 
 struct BodyRecord {
-  PhysicsState* physics = nullptr;  // set when the body is first created
+  PhysicsState* physics = nullptr;  // set with the record
   SceneObject* object = nullptr;
   Body* bodyComponent = nullptr;
   b2Body* body = nullptr;
@@ -37,6 +38,7 @@ struct BodyRecord {
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
   b2Transform poseBeforeStep;  // the body's pose as the current step began
+  b2Vec2 requestedVelocity{0, 0};  // the last velocity asked for (a static body drops it)
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
   bool shapesMoved = false;  // a fixture was reshaped in place: proxies need a sync
@@ -44,7 +46,8 @@ struct BodyRecord {
   BodyType type = BodyType::Static;
   float gravityScale = 1, linearDamping = 0, mass = 1;
   bool fixedRotation = true;
-  size_t slot = kNotListed;  // index in the world's body list
+  size_t pendingSlot = kNotListed;  // index in the state's bodies to bring up to date
+  size_t moverSlot = kNotListed;    // index in the state's bodies a step can move
 };
 
 }  // namespace physics_detail
@@ -64,7 +67,7 @@ struct Collider::Impl {
   // object), which changes exactly when a transform between them does.
   uint64_t bakedVersion = 0;
   Vec2 bakedScale{1, 1};
-  size_t slot = physics_detail::kNotListed;
+  size_t pendingSlot = physics_detail::kNotListed;  // index in the state's colliders to look at
 };
 
 namespace physics_detail {
@@ -84,8 +87,13 @@ float worldAngle(const SceneObject& o);
 
 // The world (physics_world.cpp).
 b2World& box2dWorld(PhysicsState& state);
-void listCollider(Collider::Impl& rec);  // rec.physics set
-void unlistCollider(Collider::Impl& rec);
+// Work for the next step: a collider to build or check (rec.physics set), a body whose
+// settings, mass, shapes or pose may be out of date (rec.physics set once created).
+void queueCollider(Collider::Impl& rec);
+void unqueueCollider(Collider::Impl& rec);
+void queueBody(BodyRecord& rec);
+// A body's velocity or type changed: a step may now move it, or no longer.
+void updateMover(BodyRecord& rec);
 
 // Body records.
 void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled);
@@ -95,7 +103,7 @@ void syncBodyPose(BodyRecord& rec);  // object's pose → body now
 void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);
 
-void stepWorld(PhysicsState& state, float scaledDt);
+void stepWorld(PhysicsState& state, float scaledDt, World& world);
 
 }  // namespace physics_detail
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/save/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "engine/core/log.h"
 
@@ -22,33 +25,45 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 std::string errnoText() { return std::strerror(errno); }
+std::string errnoText(int e) { return std::strerror(e); }
+
+std::string folderOf(const std::string& path) {
+  const std::string dir = fs::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+// ---- what sits at the path ----
+
+// The file a path names once symbolic links are followed, link by link (a relative link is
+// taken from the link's own folder). A link to nothing gives the path where the file would
+// be. "" with `error` set when the links go round or too deep.
+std::string followLinks(const std::string& path, std::string& error) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n < 0) {
+      error = "cannot read the link " + p + ": " + errnoText();
+      return "";
+    }
+    target.resize(static_cast<size_t>(n));
+    p = fs::path(target).is_absolute() ? target : (fs::path(p).parent_path() / target).string();
+  }
+  error = "too many symbolic links from " + path;
+  return "";
+}
 
 // ---- reading ----
 
 struct Loaded {
   Prefs::Values values;
-  std::string problem;      // empty when the file was missing or good
-  bool movable = true;      // false when the path is not a file we may rename
+  std::string problem;  // empty when the file was missing or good
+  bool ours = true;     // false: what is there is not ours to move or replace
 };
 
-// Reads the whole file. Returns false with `missing` set when there is no file at all.
-bool readFile(const std::string& path, std::string& text, bool& missing, std::string& error) {
-  missing = false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    // ENOTDIR: a parent is a plain file, so there is no prefs file either; saving will say so.
-    missing = errno == ENOENT || errno == ENOTDIR;
-    error = "cannot open it: " + errnoText();
-    return false;
-  }
-  char buffer[16 * 1024];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  if (failed) error = "cannot read it: " + errnoText();
-  std::fclose(f);
-  return !failed;
-}
+Loaded refused(std::string problem) { return Loaded{{}, std::move(problem), false}; }
 
 // Checks one value; returns what is wrong with it, or "" when it is an int32.
 std::string problemWithValue(const std::string& key, const json& value) {
@@ -94,19 +109,39 @@ Loaded parsePrefs(const std::string& text) {
   return out;
 }
 
-Loaded loadFile(const std::string& path) {
-  // A directory (say, a --prefs pointing at the wrong place) is somebody's data: never rename
-  // it. Saving will fail and say so.
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status))
-    return Loaded{{}, "not a regular file", false};
-  std::string text, error;
-  bool missing = false;
-  if (!readFile(path, text, missing, error)) {
-    if (missing) return {};
-    return Loaded{{}, error};
+// Reads the file at `target` (links already followed). Only a regular file is opened at all:
+// opening a FIFO would wait for a writer, opening a device may act on it.
+Loaded loadFile(const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    // ENOTDIR: a parent is a plain file, so there is no prefs file either; saving will say so.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return refused("cannot reach it: " + errnoText());
   }
+  if (!S_ISREG(st.st_mode)) return refused("not a regular file");
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return refused("cannot read it: " + errnoText());
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino ||
+      opened.st_dev != st.st_dev) {
+    ::close(fd);
+    return refused("not a regular file");  // swapped for something else as it was opened
+  }
+  std::string text;
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int e = errno;
+      ::close(fd);
+      return refused("cannot read it: " + errnoText(e));
+    }
+  }
+  ::close(fd);
   return parsePrefs(text);
 }
 
@@ -134,17 +169,38 @@ std::string moveAside(const std::string& path, std::string& error) {
   return aside;
 }
 
-Prefs::Values loadOrStartEmpty(const std::string& path) {
-  Loaded loaded = loadFile(path);
-  if (loaded.problem.empty()) return std::move(loaded.values);
-  std::string fate = "left in place";
-  if (loaded.movable) {
-    std::string error;
-    const std::string aside = moveAside(path, error);
-    fate = aside.empty() ? "could not move it aside (" + error + ")" : "moved aside to " + aside;
+// A save's temporary files are named <file>.tmp-<pid>-<random>. One left by a copy of the game that
+// was killed while saving is removed once it is old enough that no save can still be writing
+// it (a save takes far less). Only regular files are touched; a link is never followed.
+constexpr auto kStaleTemporary = std::chrono::minutes(10);
+
+void removeStaleTemporaries(const std::string& target) {
+  const fs::path file(target);
+  const std::string prefix = file.filename().string() + ".tmp";
+  std::error_code ec;
+  fs::directory_iterator it(folderOf(target), ec);
+  if (ec) return;
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::directory_entry& e : it) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || (name.size() > prefix.size() && name[prefix.size()] != '-')) continue;
+    std::error_code sec;
+    if (!fs::is_regular_file(fs::symlink_status(e.path(), sec))) continue;
+    const auto written = fs::last_write_time(e.path(), sec);
+    if (!sec && now - written > kStaleTemporary) fs::remove(e.path(), sec);
   }
-  log::warn("prefs: " + path + ": " + loaded.problem + "; " + fate + "; starting from defaults");
-  return {};
+}
+
+// Why saving to `target` cannot work, seen before the first save: its folder (or the nearest
+// one above that exists) is no folder or may not be written. "" when a save may work.
+std::string whyUnsaveable(const std::string& target) {
+  std::error_code ec;
+  fs::path dir = fs::absolute(folderOf(target), ec);
+  while (!fs::exists(fs::symlink_status(dir, ec)) && dir.has_parent_path() && dir.parent_path() != dir)
+    dir = dir.parent_path();
+  if (!fs::is_directory(dir, ec)) return dir.string() + " is not a folder";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir.string() + ": " + errnoText();
+  return "";
 }
 
 // ---- writing ----
@@ -156,48 +212,61 @@ std::string toJsonText(const Prefs::Values& values) {
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::string writeAll(std::FILE* f, const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) return "write failed: " + errnoText();
-  if (std::fflush(f) != 0) return "flush failed: " + errnoText();
-  if (::fsync(fileno(f)) != 0) return "fsync failed: " + errnoText();
-  return "";
-}
-
-// Makes the rename itself durable. Filesystems that cannot sync a directory say EINVAL; that is
-// no failure of ours.
-std::string syncDirectory(const fs::path& dir) {
-  const std::string name = dir.empty() ? "." : dir.string();
-  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return "";
-  const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
-  const std::string error = failed ? "fsync of directory " + name + " failed: " + errnoText() : "";
-  ::close(fd);
-  return error;
-}
-
-// Writes path + ".tmp" in the same directory, flushes it to the disk, then renames it over
-// the target: rename replaces the name in one step, so a reader (or the game after a crash)
-// finds the old file or the new one. Returns what went wrong, or "".
-std::string writeAtomically(const std::string& path, const std::string& text) {
-  const fs::path dir = fs::path(path).parent_path();
-  std::error_code ec;
-  if (!dir.empty() && !fs::create_directories(dir, ec) && ec)
-    return "cannot create directory " + dir.string() + ": " + ec.message();
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return "cannot create " + tmp + ": " + errnoText();
-  std::string error = writeAll(f, text);
-  if (std::fclose(f) != 0 && error.empty()) error = "close failed: " + errnoText();
-  if (error.empty() && std::rename(tmp.c_str(), path.c_str()) != 0)
-    error = "cannot rename " + tmp + ": " + errnoText();
-  if (!error.empty()) {
-    std::remove(tmp.c_str());
+class RealDisk final : public PrefsDisk {
+ public:
+  std::string createNew(const std::string& path, int& handle, bool& taken) override {
+    taken = false;
+    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle >= 0) return "";
+    if (errno == EEXIST) {
+      taken = true;
+      return "";
+    }
+    return "cannot create " + path + ": " + errnoText();
+  }
+  std::string write(int handle, const std::string& bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(handle, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return "write failed: " + errnoText();
+      done += static_cast<size_t>(n);
+    }
+    return "";
+  }
+  std::string sync(int handle) override {
+    return ::fsync(handle) == 0 ? "" : "fsync failed: " + errnoText();
+  }
+  std::string close(int handle) override {
+    return ::close(handle) == 0 ? "" : "close failed: " + errnoText();
+  }
+  std::string rename(const std::string& from, const std::string& to) override {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? "" : "cannot rename " + from + ": " + errnoText();
+  }
+  // Filesystems that cannot sync a folder say EINVAL; that is no failure of ours.
+  std::string syncFolder(const std::string& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "";
+    const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
+    const std::string error = failed ? "fsync of folder " + folder + " failed: " + errnoText() : "";
+    ::close(fd);
     return error;
   }
-  return syncDirectory(dir);
+  void remove(const std::string& path) override { ::unlink(path.c_str()); }
+};
+
+// A name no other save uses and nobody can guess ahead: this process's id and a random
+// number. A name in use all the same is passed over for another.
+std::string temporaryName(const std::string& target) {
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(rng()));
+  return target + ".tmp-" + std::to_string(static_cast<long long>(::getpid())) + "-" + suffix;
 }
 
 }  // namespace
+
+std::shared_ptr<PrefsDisk> PrefsDisk::real() { return std::make_shared<RealDisk>(); }
 
 // ---- the JSON text ----
 
@@ -259,13 +328,98 @@ std::string Prefs::defaultPath() {
 
 // ---- FilePrefs ----
 
-FilePrefs::FilePrefs(std::string path) : Prefs(loadOrStartEmpty(path)), path_(std::move(path)) {}
+struct FilePrefs::Opened {
+  Values values;
+  std::string refusal;
+};
+
+namespace {
+// Reads the store's file and says in the log, once, what it found wrong.
+FilePrefs::Values openPrefs(const std::string& path, std::string& refusal) {
+  std::string linkError;
+  const std::string target = followLinks(path, linkError);
+  const std::string shown = target == path || target.empty() ? path : path + " (a link to " + target + ")";
+  Loaded loaded = target.empty() ? refused(linkError) : loadFile(target);
+  if (!loaded.problem.empty()) {
+    std::string fate = "left in place; progress will not be saved over it";
+    if (loaded.ours) {
+      std::string error;
+      const std::string aside = moveAside(target, error);
+      fate = aside.empty() ? "could not move it aside (" + error + ")" : "moved aside to " + aside;
+    } else {
+      refusal = loaded.problem;
+    }
+    log::warn("prefs: " + shown + ": " + loaded.problem + "; " + fate + "; starting from defaults");
+  }
+  if (target.empty()) return {};
+  removeStaleTemporaries(target);
+  if (refusal.empty()) {
+    const std::string why = whyUnsaveable(target);
+    if (!why.empty()) log::warn("prefs: " + shown + ": progress cannot be saved: " + why);
+  }
+  return std::move(loaded.values);
+}
+}  // namespace
+
+FilePrefs::FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk)
+    : FilePrefs(path, std::move(disk), [&] {
+        Opened o;
+        o.values = openPrefs(path, o.refusal);
+        return o;
+      }()) {}
+
+FilePrefs::FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened opened)
+    : Prefs(std::move(opened.values)),
+      path_(std::move(path)),
+      disk_(disk ? std::move(disk) : PrefsDisk::real()),
+      refusal_(std::move(opened.refusal)) {}
 
 bool FilePrefs::store(const Values& values) {
-  const std::string error = writeAtomically(path_, toJsonText(values));
-  if (error.empty()) return true;
-  log::warn("prefs: cannot save " + path_ + ": " + error);
+  const std::string error = refusal_.empty() ? saveText(toJsonText(values)) : refusal_ + "; left in place";
+  if (error.empty()) {
+    lastFailure_.clear();
+    return true;
+  }
+  if (error != lastFailure_) log::warn("prefs: cannot save " + path_ + ": " + error);
+  lastFailure_ = error;
   return false;
+}
+
+// Writes a temporary file of a new name in the target's folder, syncs it to the disk, then
+// renames it over the target and syncs the folder: rename replaces the name in one step, so a
+// reader (or the game after a crash or a power cut) finds the old file or the new one. A link
+// at the path is followed, so its target is what gets replaced. Only a regular file (or
+// nothing) is ever replaced.
+std::string FilePrefs::saveText(const std::string& text) {
+  std::string error;
+  const std::string target = followLinks(path_, error);
+  if (target.empty()) return error;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file; left in place";
+  const std::string folder = folderOf(target);
+  std::error_code ec;
+  if (!fs::create_directories(folder, ec) && ec) return "cannot create folder " + folder + ": " + ec.message();
+
+  std::string tmp;
+  int handle = -1;
+  for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+    tmp = temporaryName(target);
+    bool taken = false;
+    error = disk_->createNew(tmp, handle, taken);
+    if (!error.empty()) return error;
+    if (taken) handle = -1;
+  }
+  if (handle < 0) return "cannot find a free temporary name beside " + target;
+  error = disk_->write(handle, text);
+  if (error.empty()) error = disk_->sync(handle);
+  const std::string closed = disk_->close(handle);
+  if (error.empty()) error = closed;
+  if (error.empty()) error = disk_->rename(tmp, target);
+  if (!error.empty()) {
+    disk_->remove(tmp);
+    return error;
+  }
+  return disk_->syncFolder(folder);
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 //
 // Writes stay in memory until save(). FilePrefs keeps them in a JSON file of key -> integer
 // (a player or a test can read it) and saves atomically: a crash or a power cut at any moment
-// leaves either the old file or the new one, never half of one. A corrupt or unreadable file
-// is moved aside (kept, never overwritten), logged, and the store starts from defaults.
+// leaves either the old file or the new one, never half of one. A corrupt file is moved aside
+// (kept, never overwritten), logged, and the store starts from defaults. What is not ours to
+// replace (anything at the path that is not a regular file, or a file we may not read) is left
+// in place: the store then starts from defaults and never saves over it.
 //
 // Thread-safe: a store may be read and written from an advert callback's thread.
 
@@ -28,8 +30,8 @@ class Prefs {
   bool has(const std::string& key) const;
   void eraseAll();  // in memory, like every write: save() makes it permanent
 
-  // Makes every write so far permanent. Returns false, after one log line, when it cannot;
-  // the values then stay in memory, still unsaved.
+  // Makes every write so far permanent. Returns false when it cannot (said in the log, once
+  // for the same reason); the values then stay in memory, still unsaved.
   bool save();
   bool hasUnsavedChanges() const;
 
@@ -64,15 +66,47 @@ std::string prefsToJson(const Prefs::Values& values);
 // integer) gives no values at all and says what is wrong in `problem`; "" when it is good.
 Prefs::Values prefsFromJson(const std::string& text, std::string& problem);
 
-// Keeps values in a JSON file, read once on construction.
+// The steps by which a save puts a new file in place, one system call each: a temporary file
+// of a new name beside the target, its bytes, its sync to the disk, the rename over the target
+// and the sync of the folder that makes the rename last. FilePrefs uses the real calls; a test
+// can put a model of a disk here and cut the power between any two steps.
+class PrefsDisk {
+ public:
+  virtual ~PrefsDisk() = default;
+  // Each returns "" when done, else what went wrong.
+  // A new file that nothing else has the name of (never following a link there); `taken` is
+  // set, and nothing is created, when the name is in use.
+  virtual std::string createNew(const std::string& path, int& handle, bool& taken) = 0;
+  virtual std::string write(int handle, const std::string& bytes) = 0;
+  virtual std::string sync(int handle) = 0;
+  virtual std::string close(int handle) = 0;
+  virtual std::string rename(const std::string& from, const std::string& to) = 0;
+  virtual std::string syncFolder(const std::string& folder) = 0;
+  virtual void remove(const std::string& path) = 0;
+
+  static std::shared_ptr<PrefsDisk> real();
+};
+
+// Keeps values in a JSON file, read once on construction. A symbolic link at the path is
+// followed: the store reads and saves its target (atomically, in the target's folder), and
+// the link stays. A path that cannot be saved to is said in the log at construction.
 class FilePrefs final : public Prefs {
  public:
-  explicit FilePrefs(std::string path);
+  explicit FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk = PrefsDisk::real());
   const std::string& path() const { return path_; }
+  // Why this store never saves ("" when it may): what sits at the path is not ours to replace.
+  const std::string& refusal() const { return refusal_; }
 
  private:
+  struct Opened;
+  FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened opened);
   bool store(const Values& values) override;
+  std::string saveText(const std::string& text);  // "" or what went wrong
+
   std::string path_;
+  std::shared_ptr<PrefsDisk> disk_;
+  std::string refusal_;
+  std::string lastFailure_;  // the last failure logged: the same one is not said again
 };
 
 }  // namespace engine

@@ -1,15 +1,47 @@
 #include "engine/scene/fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
 using nlohmann::json;
 
+namespace {
+// Writes at most `room` characters of `j`, and never more than a few levels of it: the text
+// of a message stays short whatever the size or depth of the value.
+void describeInto(const json& j, std::string& out, size_t room, int levels) {
+  if (out.size() >= room) return;
+  if (!j.is_structured()) {
+    out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  const bool list = j.is_array();
+  out += list ? '[' : '{';
+  if (levels == 0 && !j.empty()) out += "...";
+  bool first = true;
+  for (auto it = j.begin(); levels > 0 && it != j.end() && out.size() < room; ++it) {
+    if (!first) out += ',';
+    first = false;
+    if (!list) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+    describeInto(*it, out, room, levels - 1);
+  }
+  out += list ? ']' : '}';
+}
+}  // namespace
+
 std::string describeJson(const json& j) {
-  std::string s = j.dump();
+  std::string s;
+  describeInto(j, s, 41, 3);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
+}
+
+void checkFinite(const json& number, double largest, const std::string& where) {
+  const double d = number.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > largest)
+    throw LoadError(where + ": expected a finite number, got " + describeJson(number));
 }
 
 namespace {
@@ -20,6 +52,7 @@ std::vector<float> numbers(const json& j, size_t minCount, size_t maxCount, cons
   std::vector<float> out;
   for (const json& n : j) {
     if (!n.is_number()) throw LoadError(where + ": expected " + expected + ", got " + describeJson(j));
+    checkFinite(n, std::numeric_limits<float>::max(), where);
     out.push_back(n.get<float>());
   }
   return out;

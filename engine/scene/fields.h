@@ -15,6 +15,7 @@
 //   SoundRef              a sound name (assets/sounds/<name>.wav)
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -67,6 +68,8 @@ class LoadContext {
 };
 
 std::string describeJson(const nlohmann::json& j);  // short text of a value, for messages
+// Throws unless the number is finite and within +-`largest` (1e400 in a file reads as infinity).
+void checkFinite(const nlohmann::json& number, double largest, const std::string& where);
 Color parseColor(const nlohmann::json& j, const std::string& where);
 
 // ---- conversions ----
@@ -86,8 +89,14 @@ template <class N>
 void readField(const nlohmann::json& j, N& v, LoadContext&, const std::string& where) {
   if constexpr (std::is_integral_v<N>) {
     if (!j.is_number_integer()) throw LoadError(where + ": expected a whole number, got " + describeJson(j));
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<N>::max())
+                          : j.get<long long>() >= static_cast<long long>(std::numeric_limits<N>::min()) &&
+                                j.get<long long>() <= static_cast<long long>(std::numeric_limits<N>::max());
+    if (!fits) throw LoadError(where + ": " + describeJson(j) + " is out of range");
   } else {
     if (!j.is_number()) throw LoadError(where + ": expected a number, got " + describeJson(j));
+    checkFinite(j, std::numeric_limits<N>::max(), where);
   }
   v = j.get<N>();
 }

@@ -38,7 +38,10 @@ void SceneObject::refreshActive(bool parentActive) {
   for (auto* c : children_) c->refreshActive(activeInTree_);
 }
 
-void SceneObject::markMoved() { moveStamp_ = world_.nextTransformStamp(); }
+void SceneObject::markMoved() {
+  moveStamp_ = world_.nextTransformStamp();
+  if (registered_ && movedSlot_ == kNotMoved) world_.noteMoved(this);
+}
 
 uint64_t SceneObject::transformStampBelow(const SceneObject* ancestor) const {
   uint64_t newest = 0;

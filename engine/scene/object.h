@@ -126,6 +126,8 @@ class SceneObject {
   bool persistent_ = false;  // survives scene loads
   bool registered_ = false;  // known to the World (staged objects are not)
   size_t slot_ = 0;          // index in the World's object list
+  size_t movedSlot_ = kNotMoved;  // index in the World's list of moved objects, if listed
+  static constexpr size_t kNotMoved = static_cast<size_t>(-1);
   Vec3 localPosition_;
   float localRotation_ = 0;
   Vec2 localScale_{1, 1};
@@ -159,12 +161,14 @@ class Script {
   template <class T>
   T* find() const { return object_->find<T>(); }
 
-  // Lifecycle hooks.
+  // Lifecycle hooks. A script that keeps the empty onFrame or onLateFrame of this base class
+  // is left out of that loop from the first call on: the frame's cost follows the scripts that
+  // have something to do each frame, not every component.
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onLateFrame() {}
+  virtual void onFrame() { noFrame_ = true; }
+  virtual void onLateFrame() { noLateFrame_ = true; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onCollision(const Contact&) {}
@@ -173,6 +177,13 @@ class Script {
   // The game lost the player's attention (focused false: the window lost focus or was
   // minimised, the page was hidden) or has it back. Saved progress is written right after a loss.
   virtual void onFocus(bool /*focused*/) {}
+  // This script's object, or one above it, was moved (or reparented) since the last time the
+  // world told its moves (World::tellMoves, before each physics step). Only for scripts that
+  // asked with hearMoves(): the physics' bodies and colliders follow their objects this way.
+  virtual void onMoved() {}
+
+ protected:
+  void hearMoves() { hearsMoves_ = true; }
 
  private:
   friend class SceneObject;
@@ -183,7 +194,11 @@ class Script {
   bool created_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
-  size_t slot_ = 0;              // index in the World's script list
+  bool noFrame_ = false, noLateFrame_ = false;  // the base's empty onFrame / onLateFrame ran
+  bool hearsMoves_ = false;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t slot_ = 0;              // index in the World's script list (creation order)
+  size_t frameSlot_ = kNoSlot, lateSlot_ = kNoSlot, startSlot_ = kNoSlot;  // in the World's lists
 };
 
 // The object at a path ("Canvas/Menu/Play") below one of `roots`, whose first part names the

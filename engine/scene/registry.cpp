@@ -26,6 +26,20 @@ std::string ComponentRegistry::typeNameOf(const Script& b) const {
   return {};
 }
 
+const ComponentRegistry::Copying* ComponentRegistry::copyingOf(const Script& b) const {
+  for (auto& [name, e] : entries_)
+    if (e.type == std::type_index(typeid(b))) return &e.copying;
+  return nullptr;
+}
+
+void ComponentRegistry::forEachRef(Script& b, const RefVisit& visit) const {
+  for (auto& [name, e] : entries_)
+    if (e.type == std::type_index(typeid(b))) {
+      if (e.refs) e.refs(b, visit);
+      return;
+    }
+}
+
 nlohmann::json ComponentRegistry::dumpFields(Script& b) const {
   const std::string name = typeNameOf(b);
   auto it = entries_.find(name);

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_loader.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -22,7 +23,7 @@ json readJsonFile(const std::string& absPath, const std::string& shownPath) {
   if (!assets::readFile(absPath, text)) throw LoadError(shownPath + ": cannot open the file");
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too large (1e400)
     throw LoadError(shownPath + ": malformed JSON: " + e.what());
   }
 }
@@ -30,9 +31,17 @@ json readJsonFile(const std::string& absPath, const std::string& shownPath) {
 // Builds objects from JSON, collecting references to resolve at the end.
 class Builder : public LoadContext {
  public:
-  Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+  Builder(World& world, std::string file) : world_(world), file_(file), rootFile_(std::move(file)) {}
 
   SceneObject* build(const json& j, SceneObject* parent, const std::string& path) {
+    // Both limits hold a hostile file to what the game's own data never comes near: the build
+    // and everything that walks the tree later recurse once per level.
+    const DepthGuard guard(depth_);
+    if (depth_ > kMaxDepth)
+      throw LoadError(file_ + ": object `" + cutPath(path) + "`: nested deeper than " + std::to_string(kMaxDepth) +
+                      " levels (children and template instances)");
+    if (objects_.size() >= kMaxObjects)
+      throw LoadError(rootFile_ + ": more than " + std::to_string(kMaxObjects) + " objects (template instances included)");
     const std::string where = file_ + ": object `" + path + "`";
     if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
     static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
@@ -210,18 +219,38 @@ class Builder : public LoadContext {
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
+      const std::string sw = where + ": key `scale`";
+      Vec2 v;
       if (s.is_number()) {
-        obj.setLocalScale(s.get<float>());
+        readField(s, v.x, *this, sw);
+        v.y = v.x;
       } else {
-        Vec2 v;
-        readField(s, v, *this, where + ": key `scale`");
-        obj.setLocalScale(v);
+        readField(s, v, *this, sw);
       }
+      // 0 is an object that grows in at run time; a mirror is a negative scale.
+      for (float c : {v.x, v.y})
+        if (c != 0 && (std::fabs(c) < kSmallestScale || std::fabs(c) > kLargestScale))
+          throw LoadError(sw + ": expected a scale of 0 or between " + std::to_string(kSmallestScale).substr(0, 5) +
+                          " and " + std::to_string(static_cast<int>(kLargestScale)) + " either way, got " +
+                          describeJson(s));
+      obj.setLocalScale(v);
     }
+  }
+
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(++d) {}
+    ~DepthGuard() { --depth; }
+  };
+  // The first and last parts of a long path, for a message.
+  static std::string cutPath(const std::string& path) {
+    return path.size() <= 120 ? path : path.substr(0, 60) + "/.../" + path.substr(path.size() - 55);
   }
 
   World& world_;
   std::string file_;
+  const std::string rootFile_;  // the file being loaded, whichever template is being built
+  int depth_ = 0;
   SceneObject* base_ = nullptr;
   bool startsInstance_ = false;
   std::vector<Deferred> deferred_;
@@ -278,18 +307,125 @@ std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t, bool 
   }
 }
 
-std::shared_ptr<const Template> TemplateCache::checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
-                                                           std::string* error) {
-  // Kept before the trial build, so a template may name itself in a TemplateRef field. The
-  // trial's objects are staged in this world but never come alive: they touch nothing.
-  cache_[key] = t;
-  SceneLoader trial(world_);
-  if (!trial.buildTemplate(*t)) {
-    cache_.erase(key);
-    if (error) *error = trial.error();
+// ---- prototypes ----
+
+std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, bool checkAssets, std::string& error) {
+  SceneLoader loader(world);
+  auto staged = loader.buildTemplate(t, checkAssets);
+  if (!staged || staged->roots.empty()) {
+    error = loader.error();
     return nullptr;
   }
+  auto p = std::unique_ptr<Prototype>(new Prototype());
+  p->master_ = std::move(*staged);
+  // The builder makes every object before its children, so this order has parents first.
+  for (auto& o : p->master_.objects) p->originals_.push_back(o.get());
+  for (size_t i = 0; i < p->originals_.size(); ++i) p->objectIndex_[p->originals_[i]] = i;
+  for (size_t i = 0; i < p->originals_.size(); ++i) {
+    const SceneObject* o = p->originals_[i];
+    Part part;
+    part.original = o;
+    part.parent = -1;
+    if (o->parent()) {
+      auto it = p->objectIndex_.find(o->parent());
+      if (it == p->objectIndex_.end() || it->second >= i) {
+        error = t.file() + ": object `" + o->path() + "`: the copy's parts are out of order";
+        return nullptr;
+      }
+      part.parent = static_cast<int>(it->second);
+    }
+    for (size_t k = 0; k < o->components().size(); ++k) {
+      const Script& c = *o->components()[k];
+      const ComponentRegistry::Copying* copying = world.registry().copyingOf(c);
+      if (!copying) {
+        error = t.file() + ": object `" + o->path() + "`: a component of a type that is not registered";
+        return nullptr;
+      }
+      part.components.push_back(copying);
+      p->componentIndex_[&c] = {i, k};
+    }
+    p->parts_.push_back(std::move(part));
+  }
+  if (p->parts_.empty() || p->parts_.front().parent != -1 || p->master_.roots.front() != p->originals_.front()) {
+    error = t.file() + ": the copy has no single root";
+    return nullptr;
+  }
+  return p;
+}
+
+SceneObject* Prototype::object(const SceneObject* original) const {
+  if (!original) return nullptr;
+  auto it = objectIndex_.find(original);
+  return it == objectIndex_.end() ? nullptr : made_[it->second];
+}
+
+Script* Prototype::component(const Script* original) const {
+  if (!original) return nullptr;
+  auto it = componentIndex_.find(original);
+  if (it == componentIndex_.end()) return nullptr;
+  return made_[it->second.first]->components()[it->second.second].get();
+}
+
+StagedObjects Prototype::copy(World& world) const {
+  StagedObjects out;
+  out.objects.reserve(parts_.size());
+  made_.assign(parts_.size(), nullptr);
+  // The objects and their blank components first, so that every reference has its target...
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const Part& part = parts_[i];
+    const SceneObject& from = *part.original;
+    auto o = std::make_unique<SceneObject>(world, from.name());
+    o->setTag(from.tag());
+    o->setActive(from.isActive());
+    o->setLocalPosition(from.localPosition());
+    o->setLocalRotation(from.localRotation());
+    o->setLocalScale(from.localScale());
+    if (part.parent >= 0) o->setParent(made_[static_cast<size_t>(part.parent)], false);
+    for (const ComponentRegistry::Copying* c : part.components) o->add(c->make());
+    made_[i] = o.get();
+    out.objects.push_back(std::move(o));
+  }
+  // ...then their fields, references moved into the copy.
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const Part& part = parts_[i];
+    const auto& originals = part.original->components();
+    const auto& copies = made_[i]->components();
+    for (size_t k = 0; k < part.components.size(); ++k) part.components[k]->copyFields(*copies[k], *originals[k], *this);
+  }
+  out.roots.push_back(made_.front());
+  made_.clear();
+  return out;
+}
+
+// ---- the cache ----
+
+std::shared_ptr<const Template> TemplateCache::checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
+                                                           std::string* error) {
+  // Kept before the first copy is built, so a template may name itself in a TemplateRef field.
+  // That copy's objects are staged in this world but never come alive: they touch nothing.
+  cache_[key] = t;
+  std::string err;
+  auto prototype = Prototype::compile(world_, *t, true, err);
+  if (!prototype) {
+    cache_.erase(key);
+    if (error) *error = err;
+    return nullptr;
+  }
+  prototypes_[t.get()] = Compiled{t, std::move(prototype)};
   return t;
+}
+
+const Prototype* TemplateCache::prototype(const Template& t) {
+  auto it = prototypes_.find(&t);
+  if (it != prototypes_.end() && !it->second.tmpl.expired()) return it->second.prototype.get();
+  // A template held by the game after the cache forgot it: made again from the template in
+  // hand (its files were checked when it was loaded).
+  std::string err;
+  auto prototype = Prototype::compile(world_, t, false, err);
+  if (!prototype) return nullptr;
+  const Prototype* raw = prototype.get();
+  prototypes_[&t] = Compiled{t.weak_from_this(), std::move(prototype)};
+  return raw;
 }
 
 std::shared_ptr<const Template> TemplateCache::load(const std::string& name, std::string* error) {
@@ -319,12 +455,12 @@ std::shared_ptr<const Template> TemplateCache::make(const std::string& name, con
 // when the template was loaded: spawning touches no file.
 SceneObject* World::spawnCopy(const Template& tmpl, SceneObject* parent,
                               const std::function<void(SceneObject&)>& place) {
-  SceneLoader loader(*this);
-  auto staged = loader.buildTemplate(tmpl, false);
-  if (!staged || staged->roots.empty()) return nullptr;  // checked at load: cannot fail here
-  SceneObject* root = staged->roots.front();
+  const Prototype* prototype = templates_.prototype(tmpl);
+  if (!prototype) return nullptr;  // checked at load: cannot fail here
+  StagedObjects staged = prototype->copy(*this);
+  SceneObject* root = staged.roots.front();
   place(*root);
-  adopt(std::move(*staged), parent);
+  adopt(std::move(staged), parent);
   return root;
 }
 

@@ -14,26 +14,36 @@
 //   { "template": "player_base", "overrides": { ".": { "Sprite": { "sprite": "player_2" } } } }
 //
 // Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
-// reference, missing template, sprite or sound) fails the whole load with one message naming
-// the file, the object and the field; nothing of a failed load reaches the world.
+// reference, missing template, sprite or sound, objects nested deeper than kMaxDepth levels or
+// more than kMaxObjects of them) fails the whole load with one message naming the file, the
+// object and the field; nothing of a failed load reaches the world.
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
+#include "engine/scene/registry.h"
 
 namespace engine {
 
 class World;
 
+// Limits of one scene or template copy: levels of children and template instances, and objects.
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxObjects = 100000;
+// An object's scale in data: 0, or a size between these either way (negative mirrors).
+constexpr float kSmallestScale = 0.001f, kLargestScale = 1000;
+
 // A prepared object hierarchy that the game spawns copies of.
-class Template {
+class Template : public std::enable_shared_from_this<Template> {
  public:
   Template(std::string name, std::string file, nlohmann::json root)
       : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
@@ -68,8 +78,39 @@ class SceneLoader {
   std::string error_;
 };
 
-// A world's templates: each is parsed and checked once (by a trial build that never comes
-// alive) and kept by name and assets folder.
+// A template made ready for copying: one copy built from its data when the template is
+// loaded (checked, never alive), and for each of its objects its parent and for each
+// component how to make one of its type. A spawn repeats that copy, fields and all, with no
+// data read, no names looked up and no messages built: its cost is the objects it makes.
+class Prototype : private RefMap {
+ public:
+  // Builds the first copy from the template's data; null, with the loader's message in
+  // `error`, when the data is bad.
+  static std::unique_ptr<Prototype> compile(World& world, const Template& t, bool checkAssets, std::string& error);
+  // A new copy, not yet alive (World::adopt brings it to life).
+  StagedObjects copy(World& world) const;
+  size_t objectCount() const { return originals_.size(); }
+
+ private:
+  struct Part {
+    const SceneObject* original;
+    int parent;  // index of the parent among the parts, -1 for the root
+    std::vector<const ComponentRegistry::Copying*> components;
+  };
+  SceneObject* object(const SceneObject* original) const override;
+  Script* component(const Script* original) const override;
+
+  StagedObjects master_;
+  std::vector<SceneObject*> originals_;  // master_'s objects, parents before children
+  std::vector<Part> parts_;
+  std::unordered_map<const SceneObject*, size_t> objectIndex_;
+  std::unordered_map<const Script*, std::pair<size_t, size_t>> componentIndex_;
+  // The copy being made (copy() is one call on the main thread; these are its working room).
+  mutable std::vector<SceneObject*> made_;
+};
+
+// A world's templates: each is parsed and checked once (by building the first copy of its
+// prototype, which never comes alive) and kept by name and assets folder.
 class TemplateCache {
  public:
   explicit TemplateCache(World& world) : world_(world) {}
@@ -82,7 +123,13 @@ class TemplateCache {
   std::shared_ptr<const Template> make(const std::string& name, const nlohmann::json& root,
                                        std::string* error = nullptr);
   // Forgets every template; templates the game still holds stay usable.
-  void clear() { cache_.clear(); }
+  void clear() {
+    cache_.clear();
+    prototypes_.clear();
+  }
+  // The prototype of a template (made now if this cache has none for it); null when its
+  // data is bad, which cannot be for a template loaded through this cache.
+  const Prototype* prototype(const Template& t);
   // Every template kept, in name order (the renderer prepares their pictures at a scene load).
   template <class F>
   void forEach(F&& f) const {
@@ -94,6 +141,11 @@ class TemplateCache {
                                                std::string* error);
   World& world_;
   std::map<std::string, std::shared_ptr<const Template>> cache_;
+  struct Compiled {
+    std::weak_ptr<const Template> tmpl;  // to tell a template from a later one at its address
+    std::unique_ptr<Prototype> prototype;
+  };
+  std::unordered_map<const Template*, Compiled> prototypes_;
 };
 
 }  // namespace engine

@@ -37,10 +37,7 @@ void World::adopt(StagedObjects staged, SceneObject* parent) {
     o->registered_ = true;
     o->slot_ = objects_.size();
     objects_.push_back(std::move(up));
-    for (auto& c : o->components_) {
-      c->slot_ = scripts_.size();
-      scripts_.push_back(c.get());
-    }
+    for (auto& c : o->components_) listScript(c.get());
   }
   for (SceneObject* r : newRoots) {
     r->parent_ = parent;
@@ -64,6 +61,37 @@ void World::attach(SceneObject* obj, SceneObject* parent) {
   if (!parent && it == roots_.end()) roots_.push_back(obj);
 }
 
+void World::noteMoved(SceneObject* obj) {
+  obj->movedSlot_ = moved_.size();
+  moved_.push_back(obj);
+}
+
+void World::tellMoves() {
+  movedInHand_.clear();
+  movedInHand_.swap(moved_);  // both lists keep their room
+  for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
+  std::vector<SceneObject*>& stack = movedWalk_;
+  for (SceneObject* moved : movedInHand_) {
+    stack.push_back(moved);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      for (SceneObject* child : o->children_) stack.push_back(child);
+      for (auto& c : o->components_)
+        if (c->hearsMoves_) c->onMoved();
+    }
+  }
+}
+
+void World::forgetMoved(SceneObject* obj) {
+  const size_t slot = obj->movedSlot_;
+  if (slot == SceneObject::kNotMoved || slot >= moved_.size() || moved_[slot] != obj) return;
+  moved_[slot] = moved_.back();
+  moved_[slot]->movedSlot_ = slot;
+  moved_.pop_back();
+  obj->movedSlot_ = SceneObject::kNotMoved;
+}
+
 // ---- lifecycle calls ----
 
 void World::create(Script& s) {
@@ -76,6 +104,7 @@ void World::enable(Script& s) {
   create(s);
   if (s.enableNotified_) return;
   s.enableNotified_ = true;
+  s.object_->world_.queueStart(s);
   s.onEnable();
 }
 
@@ -93,9 +122,42 @@ void World::bringToLife(Script& s) {
 }
 
 void World::scriptAdded(Script* s) {
+  listScript(s);
+  bringToLife(*s);
+}
+
+void World::listScript(Script* s) {
   s->slot_ = scripts_.size();
   scripts_.push_back(s);
-  bringToLife(*s);
+  s->frameSlot_ = frameScripts_.size();
+  frameScripts_.push_back(s);
+  s->lateSlot_ = lateScripts_.size();
+  lateScripts_.push_back(s);
+}
+
+void World::unlistScript(Script* s) {
+  auto drop = [&](std::vector<Script*>& list, size_t& slot) {
+    if (slot != Script::kNoSlot && slot < list.size() && list[slot] == s) {
+      list[slot] = nullptr;
+      ++deadSlots_;
+    }
+    slot = Script::kNoSlot;
+  };
+  if (s->slot_ < scripts_.size() && scripts_[s->slot_] == s) {
+    scripts_[s->slot_] = nullptr;
+    ++deadSlots_;
+  }
+  drop(frameScripts_, s->frameSlot_);
+  drop(lateScripts_, s->lateSlot_);
+  if (s->startSlot_ != Script::kNoSlot && s->startSlot_ < toStart_.size() && toStart_[s->startSlot_] == s)
+    toStart_[s->startSlot_] = nullptr;
+  s->startSlot_ = Script::kNoSlot;
+}
+
+void World::queueStart(Script& s) {
+  if (s.started_ || s.startSlot_ != Script::kNoSlot) return;
+  s.startSlot_ = toStart_.size();
+  toStart_.push_back(&s);
 }
 
 void World::activateTree(SceneObject* obj) {
@@ -170,7 +232,8 @@ void World::destroyNow(SceneObject* obj) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
-    for (auto& c : o->components_) scripts_[c->slot_] = nullptr;
+    forgetMoved(o);
+    for (auto& c : o->components_) unlistScript(c.get());
     const size_t slot = o->slot_;
     // Swap-remove keeps destruction O(1) per object; the list's order carries no meaning.
     if (slot != objects_.size() - 1) {
@@ -209,34 +272,82 @@ void World::destroyPending() {
 }
 
 void World::compactScripts() {
-  scripts_.erase(std::remove(scripts_.begin(), scripts_.end(), nullptr), scripts_.end());
-  for (size_t i = 0; i < scripts_.size(); ++i) scripts_[i]->slot_ = i;
+  // Only once the gone outnumber the rest: compacting costs the length of the lists, so doing
+  // it for every destroyed object would make a frame's cost grow with the world.
+  const size_t live = scripts_.size() + frameScripts_.size() + lateScripts_.size() - deadSlots_;
+  if (deadSlots_ == 0 || deadSlots_ < live / 2 + 16) return;
+  auto compact = [](std::vector<Script*>& list, size_t Script::*slot) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+  };
+  compact(scripts_, &Script::slot_);
+  compact(frameScripts_, &Script::frameSlot_);
+  compact(lateScripts_, &Script::lateSlot_);
+  deadSlots_ = 0;
 }
 
 void World::beginFrame() { inFrame_ = true; }
 
 void World::startAndRunFrame() {
-  const size_t n = scripts_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Script* b = scripts_[i];
-    // An object destroyed before its first update (a duplicate that removes itself in onCreate)
-    // never starts, and so never updates.
-    if (b && !b->started_ && b->isRunning() && !b->object_->destroyRequested_) {
-      b->started_ = true;
-      b->onStart();
+  // Starts, in creation order, as one walk through every script would make them: a script
+  // enabled by another's onStart starts in this frame if it comes later in that order, and in
+  // the next if it comes earlier. Scripts created during this frame start in the next.
+  const size_t created = scripts_.size();
+  const size_t frameCount = frameScripts_.size();
+  auto later = [](const Script* a, const Script* b) { return a->slot_ > b->slot_; };
+  std::vector<Script*>& heap = startsInHand_;
+  heap.clear();
+  auto takeQueued = [&](size_t after) {
+    // Moves queued scripts into the heap; those this walk has passed wait for the next frame.
+    size_t kept = 0;
+    for (Script* s : toStart_) {
+      if (!s) continue;
+      if (s->slot_ < created && (after == Script::kNoSlot || s->slot_ > after)) {
+        s->startSlot_ = Script::kNoSlot;
+        heap.push_back(s);
+        std::push_heap(heap.begin(), heap.end(), later);
+      } else {
+        s->startSlot_ = kept;
+        toStart_[kept++] = s;
+      }
     }
+    toStart_.resize(kept);
+  };
+  takeQueued(Script::kNoSlot);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    Script* b = heap.back();
+    heap.pop_back();
+    // An object destroyed before its first update (a duplicate that removes itself in onCreate)
+    // never starts, and so never updates. One that is not running waits for its next enable.
+    if (b->started_ || !b->isRunning() || b->object_->destroyRequested_) continue;
+    b->started_ = true;
+    b->onStart();
+    if (!toStart_.empty()) takeQueued(b->slot_);
   }
-  for (size_t i = 0; i < n; ++i) {
-    Script* b = scripts_[i];
-    if (b && b->started_ && b->isRunning()) b->onFrame();
+  for (size_t i = 0; i < frameCount; ++i) {
+    Script* b = frameScripts_[i];
+    if (!b || !b->started_ || !b->isRunning()) continue;
+    b->onFrame();
+    if (b->noFrame_ && b->frameSlot_ == i) {  // nothing to do each frame: out of the loop
+      frameScripts_[i] = nullptr;
+      b->frameSlot_ = Script::kNoSlot;
+      ++deadSlots_;
+    }
   }
 }
 
 void World::runLateFrame() {
-  const size_t n = scripts_.size();
+  const size_t n = lateScripts_.size();
   for (size_t i = 0; i < n; ++i) {
-    Script* b = scripts_[i];
-    if (b && b->started_ && b->isRunning()) b->onLateFrame();
+    Script* b = lateScripts_[i];
+    if (!b || !b->started_ || !b->isRunning()) continue;
+    b->onLateFrame();
+    if (b->noLateFrame_ && b->lateSlot_ == i) {
+      lateScripts_[i] = nullptr;
+      b->lateSlot_ = Script::kNoSlot;
+      ++deadSlots_;
+    }
   }
 }
 
@@ -315,6 +426,11 @@ void World::clear() {
     for (SceneObject* r : all) destroyNow(r);
   }
   sequences_.stopAll();
+  moved_.clear();
+  frameScripts_.clear();
+  lateScripts_.clear();
+  toStart_.clear();
+  deadSlots_ = 0;
   pendingDestroy_.clear();
   timedDestroy_.clear();
   scripts_.clear();

@@ -115,11 +115,18 @@ class World {
   // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
   uint64_t nextTransformStamp() { return ++transformStamp_; }
 
+  // Tells the scripts that hear moves (Script::hearMoves) on every object moved since the last
+  // call, and on everything below it: each transform change is told once, whatever moved in
+  // between. The physics calls it before each step, so its work follows what moved.
+  void tellMoves();
+
  private:
   // What objects and scripts tell their world.
   friend class SceneObject;
   friend class Script;
   void attach(SceneObject* obj, SceneObject* parent);  // place a registered object in the tree
+  void noteMoved(SceneObject* obj);
+  void forgetMoved(SceneObject* obj);
   void scriptAdded(Script* s);
   void activateTree(SceneObject* obj);  // onCreate + onEnable as the hierarchy becomes active
   void deactivateTree(SceneObject* obj);
@@ -136,12 +143,20 @@ class World {
   void destroyNow(SceneObject* obj);
   void destroyChildrenAddedSince(const std::vector<SceneObject*>& order);
   void destroyPending();
-  void compactScripts();  // drops the slots of destroyed scripts
+  void compactScripts();  // drops the slots of destroyed scripts, once there are enough of them
+  void listScript(Script* s);   // a new script: in the list of all, and the frame loops
+  void unlistScript(Script* s);  // a destroyed one leaves every list
+  void queueStart(Script& s);    // enabled, not yet started: starts before its first frame
   bool replaceScene(const std::string& name);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
-  std::vector<Script*> scripts_;  // in creation order; null slots compacted each frame
+  std::vector<Script*> scripts_;  // in creation order; null slots compacted now and then
+  // Scripts whose onFrame / onLateFrame may do something, in creation order (null: gone).
+  std::vector<Script*> frameScripts_, lateScripts_;
+  std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)
+  size_t deadSlots_ = 0;  // nulls in the three lists above
+  std::vector<SceneObject*> moved_, movedInHand_, movedWalk_;  // see tellMoves
   std::vector<Ref<SceneObject>> pendingDestroy_;
   struct TimedDestroy {
     Ref<SceneObject> obj;

@@ -11,6 +11,7 @@
 #include "game/core/CameraController.h"
 #include "game/core/PlayerController.h"
 #include "game/core/RunStats.h"
+#include "game/core/Counters.h"
 #include "game/core/VariableNames.h"
 
 namespace game {
@@ -87,7 +88,7 @@ void GameManager::onFrame() {
   if (world().input().devKeyPressed("A")) e_magnetcoin.raise();
   if (world().input().devKeyPressed("Delete")) world().prefs().eraseAll();
   if (world().input().devKeyPressed("L")) {
-    world().prefs().write(VariableNames::m_higestcoins, world().prefs().read(VariableNames::m_higestcoins) + 50);
+    Counters::addSaved(world().prefs(), VariableNames::m_higestcoins, 50);
     _NotyfyOnUpdateScore();
   }
 }

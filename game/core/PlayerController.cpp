@@ -14,6 +14,7 @@
 #include "engine/core/clock.h"
 #include "engine/motion/tween_targets.h"
 #include "engine/scene/world.h"
+#include "game/core/Counters.h"
 #include "game/core/GameManager.h"
 #include "game/core/RunStats.h"
 #include "game/core/VariableNames.h"
@@ -60,7 +61,7 @@ void PlayerController::fadeSprite(float alpha, float seconds) {
 
 void PlayerController::takeCharge(const std::string& key) {
   // Nothing stops the charge at -1: below 0 the builders stop offering that kind.
-  world().prefs().write(key, world().prefs().read(key) - 1);
+  Counters::addSaved(world().prefs(), key, -1);
 }
 
 // ---- lifecycle ----

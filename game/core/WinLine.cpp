@@ -3,6 +3,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "engine/save/prefs.h"
+#include "game/core/Counters.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"
 
@@ -13,7 +14,7 @@ void WinLine::onTrigger(engine::Collider& other) {
   if (!crosser.hasTag("Player")) return;
   crosser.setActive(false);
   if (m_confeti) m_confeti->setActive(true);
-  world().prefs().write(VariableNames::m_levelnumber, world().prefs().read(VariableNames::m_levelnumber) + 1);
+  Counters::addSaved(world().prefs(), VariableNames::m_levelnumber, 1);
   world().prefs().save();
   if (UiManager::Instance) UiManager::Instance->_LevelWon();
 }

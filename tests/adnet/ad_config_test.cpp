@@ -100,6 +100,8 @@ TEST(AdConfigTest, BadDataNamesTheFileAndTheField) {
 TEST(AdConfigTest, UnreadableFilesAreErrorsNamingTheFile) {
   const AdConfigResult notJson = parseAdConfig("{ \"fillRate\": ", "test/ads.json");
   EXPECT_EQ(notJson.error.rfind("test/ads.json: not valid JSON", 0), 0u) << notJson.error;
+  const AdConfigResult huge = parseAdConfig("{ \"fillRate\": 1e400 }", "test/ads.json");  // too large for any number
+  EXPECT_EQ(huge.error.rfind("test/ads.json: not valid JSON", 0), 0u) << huge.error;
   const AdConfigResult missing = loadAdConfig("/nonexistent/ads.json");
   EXPECT_EQ(missing.error.rfind("/nonexistent/ads.json: cannot open", 0), 0u) << missing.error;
 }

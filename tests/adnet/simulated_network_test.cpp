@@ -126,9 +126,27 @@ TEST_F(AdnetThreadTest, LoadFailsWithNoFillAndForAWrongAdUnit) {
   ASSERT_TRUE(wrongLog.waitFor("invalid"));
 }
 
+// The loads complete on the worker while it is held in another advert's handler, so they are
+// all due and waiting when two of the adverts go: however slow this thread is, none of the
+// callbacks can come before the destroy and the release.
 TEST_F(AdnetThreadTest, DestroyedOrReleasedWhileLoadingGetsNoCallback) {
   SimulatedNetwork net(testConfig(1));
   EventLog log;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, release = false;
+  auto gate = net.createInterstitial("test/interstitial");
+  gate->setOnLoaded([&] {
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait_for(lock, kPatience, [&] { return release; });
+  });
+  gate->load();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return held; }));
+  }
   auto destroyed = net.createInterstitial("test/interstitial");
   destroyed->setOnLoaded(log.note("destroyed loaded"));
   auto released = net.createInterstitial("test/interstitial");
@@ -138,11 +156,18 @@ TEST_F(AdnetThreadTest, DestroyedOrReleasedWhileLoadingGetsNoCallback) {
   destroyed->load();
   released->load();
   witness->load();  // same latency, queued last: delivered after the other two
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // all three due (only makes it harder)
   destroyed->destroy();
   released.reset();
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    changed.notify_all();
+  }
   ASSERT_TRUE(log.waitFor("witness loaded"));
   EXPECT_EQ(log.events(), (std::vector<std::string>{"witness loaded"}));
   EXPECT_FALSE(destroyed->isLoaded());
+  EXPECT_TRUE(witness->isLoaded());
 }
 
 // After destroy() returns, no handler of the advert is still running: a handler caught

@@ -1,6 +1,8 @@
 // The command line and scripted input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/options.h"
 #include "app/script.h"
 
@@ -49,12 +51,47 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
       {"soon tap 1 2\n", "s.txt:1: bad time"},
       {"1 press\n", "s.txt:1: press needs a NAME"},
       {"1 quit now\n", "s.txt:1: unexpected \"now\""},
+      // Times that would never come due, come before everything, or keep the game for ever.
+      {"1 tap 1 1\nnan quit\n", "s.txt:2: bad time \"nan\""},
+      {"-nan quit\n", "s.txt:1: bad time"},
+      {"inf quit\n", "s.txt:1: bad time \"inf\""},
+      {"infinity quit\n", "s.txt:1: bad time"},
+      {"1e300 quit\n", "s.txt:1: bad time \"1e300\""},
+      {"1000001 quit\n", "s.txt:1: bad time"},
+      {"-1 quit\n", "s.txt:1: bad time"},
+      {"1 tap nan 3\n", "s.txt:1: tap needs X Y"},
+      {"1 tap 3 1e300\n", "s.txt:1: tap needs X Y"},
   };
   for (const Case& c : cases) {
     std::string err;
     EXPECT_FALSE(app::parseScript(c.text, "s.txt", err));
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
+}
+
+TEST(ScriptTest, TheLongestTimeAllowedIsStillAcceptedInOrder) {
+  std::string err;
+  auto s = app::parseScript("1000000 quit\n0.25 key A\n", "s.txt", err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ((*s)[0].kind, app::ScriptAction::Kind::Key);
+  EXPECT_DOUBLE_EQ((*s)[1].time, app::kLongestScript);
+}
+
+TEST(ScriptTest, AFolderIsNoScript) {
+  std::string err;
+  EXPECT_FALSE(app::loadScriptFile(::testing::TempDir(), err));
+  EXPECT_NE(err.find("a folder, not a script"), std::string::npos) << err;
+  EXPECT_FALSE(app::loadScriptFile(::testing::TempDir() + "no-such-script.txt", err));
+  EXPECT_NE(err.find("cannot open the script"), std::string::npos) << err;
+  const std::string file = ::testing::TempDir() + "script_test_good.txt";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("0.5 key A\n2 quit\n", f);
+  std::fclose(f);
+  auto s = app::loadScriptFile(file, err);
+  std::remove(file.c_str());
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->size(), 2u);
 }
 
 TEST(ScriptTest, PlayerRunsDueActionsAndReportsAMissingButtonWithItsLine) {

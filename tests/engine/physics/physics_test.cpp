@@ -58,8 +58,8 @@ class PhysicsTest : public ::testing::Test {
   }
   Body* body(SceneObject* o, BodyType type, float gravityScale = 1) {
     auto* rb = o->add<Body>();
-    rb->bodyType = type;
-    rb->gravityScale = gravityScale;
+    rb->setBodyType(type);
+    rb->setGravityScale(gravityScale);
     return rb;
   }
   CircleCollider* circle(SceneObject* o, float radius = 0.5f, bool trigger = false) {
@@ -309,13 +309,161 @@ TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) 
                    &err);
   ASSERT_TRUE(good) << err;
   SceneObject* o = tw.world().spawn(*good, Vec3{0, 0, 0});
-  EXPECT_EQ(o->find<Body>()->bodyType, BodyType::Kinematic);
+  EXPECT_EQ(o->find<Body>()->bodyType(), BodyType::Kinematic);
   EXPECT_EQ(o->find<engine::PolygonCollider>()->points.size(), 3u);
 
   EXPECT_FALSE(tmpl(R"([{"type": "Body", "bodyType": "floating"}])", &err));
   EXPECT_NE(err.find("field `bodyType`: expected \"dynamic\""), std::string::npos) << err;
   EXPECT_FALSE(tmpl(R"([{"type": "PolygonCollider", "points": [[0, 0], [1, 0]]}])", &err));
   EXPECT_NE(err.find("field `points`: a polygon needs 3 to 8 points, got 2"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// A shape that could never take part in the simulation (or that Box2D would quietly turn into
+// another one) is bad data: the load fails naming the file, the object and the field.
+TEST_F(PhysicsTest, DegenerateShapesAndAbsurdNumbersAreRefusedAtLoadByField) {
+  struct Case {
+    const char* object;  // the template's object, name "T"
+    const char* expected;
+  };
+  const Case bad[] = {
+      {R"("components": [{"type": "CircleCollider", "radius": 0}])", "field `radius`: expected a length above 0"},
+      {R"("components": [{"type": "CircleCollider", "radius": -0.5}])", "field `radius`: expected a length above 0"},
+      {R"("components": [{"type": "CircleCollider", "radius": 1e9}])", "at most 10000, got 1e+09"},
+      {R"("components": [{"type": "CircleCollider", "radius": 3e38}])", "at most 10000"},
+      {R"("components": [{"type": "BoxCollider", "size": [1, 0]}])", "field `size`: expected both sides above 0"},
+      {R"("components": [{"type": "BoxCollider", "size": [-1, 2]}])", "field `size`: expected both sides above 0"},
+      {R"("components": [{"type": "BoxCollider", "offset": [1e39, 0]}])", "field `offset`: expected a finite number"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [2, 0]]}])",
+       "field `points`: point 2 [2, 0] is not inside"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [1, 0], [0, 1]]}])",
+       "field `points`: point 1 [1, 0] and the next are the same point"},
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [2, 0], [1, 0.5], [2, 2], [0, 2]]}])",
+       "is not inside the outline's edge"},  // a dent
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 1], [1, 0], [0, 1]]}])",
+       "is not inside the outline's edge"},  // a bow tie, crossing itself
+      {R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [0, 1e5]]}])",
+       "lies further than 10000 from the origin"},
+      {R"("scale": 0.00001)", "key `scale`: expected a scale of 0 or between 0.001 and 1000"},
+      {R"("scale": [1, 5000])", "key `scale`: expected a scale of 0 or between"},
+      {R"("scale": 1e39)", "key `scale`: expected a finite number"},
+      {R"("position": [0, 1e39])", "key `position`: expected a finite number"},
+      {R"("components": [{"type": "Body", "mass": 1e39}])", "field `mass`: expected a finite number"},
+  };
+  for (const Case& c : bad) {
+    std::string err;
+    EXPECT_FALSE(tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", )") + c.object + "}"), &err))
+        << c.object;
+    EXPECT_NE(err.find("template `t`: object `t`"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+  // The same shapes done right load, either way round, mirrored, and at scale 0 to grow in later.
+  const char* good[] = {
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [1, 0], [1, 1], [0, 1]]}])",
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 1], [1, 1], [1, 0], [0, 0]]}])",
+      R"("components": [{"type": "PolygonCollider", "points": [[0, 0], [2, 0], [2.5, 1], [1, 2], [-0.5, 1]]}])",
+      R"("scale": [-1, 1], "components": [{"type": "CircleCollider", "radius": 0.01}])",
+      R"("scale": 0, "components": [{"type": "BoxCollider", "size": [0.5, 3]}])",
+  };
+  for (const char* object : good) {
+    std::string err;
+    EXPECT_TRUE(tw.world().templates().make("t", nlohmann::json::parse(std::string(R"({"name": "T", )") + object + "}"), &err))
+        << err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A step's work follows what moved or changed, so every kind of change must reach it: a
+// setting changed at run time, a velocity given to a kinematic body (and taken away), a move
+// made far above a body, and changes made while the body was out of the simulation.
+TEST_F(PhysicsTest, EveryChangeReachesTheSimulationBeforeTheNextStep) {
+  SceneObject* ball = object("ball", {0, 10});
+  Body* rb = body(ball, BodyType::Dynamic);
+  circle(ball, 0.2f);
+  tw.step(10);
+  EXPECT_LT(ball->position().y, 10) << "falls under gravity";
+
+  rb->setBodyType(BodyType::Static);
+  tw.step();
+  const float still = ball->position().y;
+  tw.step(10);
+  EXPECT_FLOAT_EQ(ball->position().y, still) << "a static body does not fall";
+
+  rb->setBodyType(BodyType::Kinematic);
+  rb->setVelocity({0, 3});  // given before the type took effect; then it moves each step
+  tw.step(30);
+  EXPECT_NEAR(ball->position().y, still + 3 * 30.0f / 60, 1e-3);
+  rb->setVelocity({0, 0});
+  float stopped = ball->position().y;
+  tw.step(10);
+  EXPECT_FLOAT_EQ(ball->position().y, stopped);
+  rb->setVelocity({0, -2});  // still kinematic: a new velocity moves it again
+  tw.step(15);
+  EXPECT_NEAR(ball->position().y, stopped - 2 * 15.0f / 60, 1e-3);
+  rb->setVelocity({0, 0});
+  stopped = ball->position().y;
+
+  rb->setBodyType(BodyType::Dynamic);
+  rb->setGravityScale(0);
+  rb->setLinearDamping(0);
+  rb->setVelocity({1, 0});
+  tw.step(60);
+  EXPECT_NEAR(ball->position().x, 1, 1e-3) << "no gravity: a straight line";
+  EXPECT_NEAR(ball->position().y, stopped, 1e-3);
+
+  // Changes made while the body is out of the simulation are taken when it comes back.
+  rb->setSimulated(false);
+  rb->setGravityScale(2);
+  tw.step(3);
+  rb->setSimulated(true);
+  tw.step();
+  EXPECT_NEAR(rb->velocity().y, -2 * 9.81f / 60, 1e-4) << "twice the gravity, from the first step back";
+  rb->setGravityScale(0);
+  rb->setVelocity({1, 0});
+  tw.step();
+  // The same for an inactive object.
+  ball->setActive(false);
+  rb->setGravityScale(1);
+  ball->setPosition({-4, 20, 0});
+  tw.step(5);
+  ball->setActive(true);
+  tw.step();
+  EXPECT_NEAR(ball->position().x, -4 + 1.0f / 60, 1e-4) << "from where it was put, one step on";
+  tw.step(10);
+  EXPECT_LT(rb->velocity().y, -1) << "gravity again";
+
+  // A kinematic body that stood still moves once it is given a velocity.
+  SceneObject* slider = object("slider", {0, -30});
+  Body* sliderBody = body(slider, BodyType::Kinematic);
+  box(slider, {1, 1});
+  tw.step(5);
+  sliderBody->setVelocity({2, 0});
+  tw.step(30);
+  EXPECT_NEAR(slider->position().x, 1, 1e-3);
+
+  // A move far above a body reaches it: its body and a child collider on a body lower down.
+  SceneObject* top = tw.world().createObject("top");
+  SceneObject* middle = tw.world().createObject("middle", top);
+  SceneObject* carrier = object("carrier", {0, 0}, middle);
+  body(carrier, BodyType::Kinematic);
+  SceneObject* part = object("part", {0, 0}, carrier);
+  part->setLocalPosition({0, 1, 0});
+  box(part, {0.5f, 0.5f});
+  SceneObject* sensor = object("sensor", {30, 31});
+  body(sensor, BodyType::Dynamic, 0);
+  circle(sensor, 0.3f, true);
+  tw.step(3);
+  EXPECT_TRUE(g_events.empty() || !logged("sensor:trigger:part"));
+  top->setPosition({30, 30, 0});  // the part lands on the sensor
+  tw.step();
+  EXPECT_TRUE(logged("sensor:trigger:part"));
+  EXPECT_FLOAT_EQ(carrier->position().x, 30) << "the kinematic body went with its parents";
 }
 
 }  // namespace

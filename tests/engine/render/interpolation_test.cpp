@@ -117,7 +117,7 @@ TEST_P(ConstantSpeed, DrawnAtTwiceTheTickRateLandsEvenlySpaced) {
   SceneObject* body = addSprite("ball", {-2, 0, 0});
   if (c.physics) {
     auto* rb = body->add<Body>();
-    rb->gravityScale = 0;
+    rb->setGravityScale(0);
     rb->setVelocity({c.speed, c.speed / 2});
   } else {
     body->add<Mover>()->velocity = {c.speed, c.speed / 2, 0};

@@ -1,7 +1,12 @@
 // Scenes and templates from JSON: fields, references, and errors that name file and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
 #include "support/test_world.h"
@@ -121,11 +126,113 @@ TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
   }
 }
 
+// A hostile file cannot take the loader (or what walks the tree later) down: nesting deeper
+// than the limit, through children or through template instances, and more objects than the
+// limit fail with one message naming the file, and nothing reaches the world.
+TEST_F(SceneLoaderTest, NestingAndObjectCountsAreLimitedWithAMessageNamingTheFile) {
+  auto nested = [](int levels) {
+    json inner = {{"name", "Leaf"}};
+    for (int i = 0; i < levels; ++i) inner = json{{"name", "L"}, {"children", json::array({std::move(inner)})}};
+    return json{{"objects", json::array({std::move(inner)})}};
+  };
+  EXPECT_EQ(load(nested(engine::kMaxDepth - 1)), "");
+  EXPECT_EQ(tw.world().objectCount(), static_cast<size_t>(engine::kMaxDepth));
+  tw.world().clear();
+  for (int levels : {engine::kMaxDepth, 20000}) {
+    const std::string err = load(nested(levels));
+    EXPECT_NE(err.find("assets/scenes/Test.json: object `L/L/"), std::string::npos) << err;
+    EXPECT_NE(err.find("nested deeper than " + std::to_string(engine::kMaxDepth) + " levels"), std::string::npos)
+        << err;
+    EXPECT_LT(err.size(), 400u) << "a short message, however deep the file";
+    EXPECT_EQ(tw.world().objectCount(), 0u);
+  }
+
+  // The same from a template file of 20,000 nested children.
+  {
+    const std::string root = ::testing::TempDir() + "deep_assets";
+    std::filesystem::create_directories(root + "/templates");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += R"({"name": "L", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < 20000; ++i) text += "]}";
+    {
+      std::ofstream out(root + "/templates/deep.json");
+      out << text;
+    }
+    engine::assets::setRoot(root);
+    std::string fileErr;
+    EXPECT_FALSE(tw.world().templates().load("deep", &fileErr));
+    engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+    std::filesystem::remove_all(root);
+    EXPECT_NE(fileErr.find("assets/templates/deep.json: object `deep/L/L/"), std::string::npos) << fileErr;
+    EXPECT_NE(fileErr.find("nested deeper than"), std::string::npos) << fileErr;
+  }
+
+  // Templates that each hold an instance of the next: the chain counts as nesting too.
+  const int chain = engine::kMaxDepth + 5;
+  ASSERT_TRUE(tw.world().templates().make("link_" + std::to_string(chain), json{{"name", "End"}}));
+  std::string err;
+  for (int i = chain - 1; i >= 0; --i) {
+    const json t = {{"name", "Link"}, {"children", json::array({json{{"template", "link_" + std::to_string(i + 1)}}})}};
+    if (!tw.world().templates().make("link_" + std::to_string(i), t, &err)) break;
+  }
+  EXPECT_NE(err.find("template `link_"), std::string::npos) << err;
+  EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err;
+
+  // Few levels, many objects: a template of 400 children, 300 times over.
+  json many = json{{"name", "Many"}, {"children", json::array()}};
+  for (int i = 0; i < 400; ++i) many["children"].push_back(json{{"name", "C"}});
+  ASSERT_TRUE(tw.world().templates().make("many", many));
+  json scene = {{"objects", json::array()}};
+  for (int i = 0; i < 300; ++i) scene["objects"].push_back(json{{"template", "many"}});
+  err = load(scene);
+  EXPECT_NE(err.find("assets/scenes/Test.json: more than " + std::to_string(engine::kMaxObjects) + " objects"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(tw.world().objectCount(), 0u);
+}
+
+// A message quotes a bad value in a few dozen characters, however large or deep the value.
+TEST_F(SceneLoaderTest, ABadValueIsQuotedShortly) {
+  json deep = json::array();
+  for (int i = 0; i < 100000; ++i) deep = json::array({std::move(deep)});
+  json component = {{"type", "Mover"}};
+  component["m_on"] = std::move(deep);  // moved all the way: a copy of such a value recurses
+  json object = {{"name", "A"}, {"components", json::array()}};
+  object["components"].push_back(std::move(component));
+  json scene = {{"objects", json::array()}};
+  scene["objects"].push_back(std::move(object));
+  const std::string err = load(scene);
+  EXPECT_NE(err.find("field `m_on`: expected true or false, got [[[[...]]]]"), std::string::npos) << err;
+  EXPECT_EQ(engine::describeJson(json{{"a", 1}, {"b", "x"}}), "{\"a\":1,\"b\":\"x\"}");
+  EXPECT_EQ(engine::describeJson(json::array({1, 2, 3})), "[1,2,3]");
+  EXPECT_EQ(engine::describeJson(json(std::string(100, 'x'))).size(), 40u);
+}
+
 TEST_F(SceneLoaderTest, MalformedSceneFileIsReportedAndTheCurrentSceneStays) {
   SceneObject* keep = tw.world().createObject("keep");
   Ref<SceneObject> ref(keep);
   EXPECT_FALSE(tw.world().loadSceneNow("__no_such_scene__"));
   EXPECT_TRUE(ref);
+
+  // A number too large for any type is malformed too, not a crash.
+  const std::string root = ::testing::TempDir() + "huge_assets";
+  std::filesystem::create_directories(root + "/scenes");
+  {
+    std::ofstream out(root + "/scenes/Huge.json");
+    out << R"({"objects": [{"name": "A", "position": [1e400, 0]}]})";
+  }
+  engine::assets::setRoot(root);
+  engine::log::startCapture();
+  const bool loaded = tw.world().loadSceneNow("Huge");
+  const auto lines = engine::log::captured();
+  engine::log::stopCapture();
+  engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+  std::filesystem::remove_all(root);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(ref);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("assets/scenes/Huge.json: malformed JSON"), std::string::npos) << lines[0];
 }
 
 TEST_F(SceneLoaderTest, TemplateCopiesResolveReferencesInsideThemselves) {
@@ -204,6 +311,93 @@ TEST_F(TemplateOverrideTest, OverridesSetFieldsInTheCopyAndBadOnesNameTheOverrid
     EXPECT_FALSE(tw.world().templates().make("bad", json::parse(c.json), &err));
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole copy as data: names, tags, flags, transforms, component types and every field, the
+// references written as paths inside the copy ("outside" for anything that is not in it).
+std::string within(const SceneObject* o, const SceneObject* root) {
+  if (!o) return "none";
+  std::string path;
+  const SceneObject* at = o;
+  for (; at && at != root; at = at->parent()) path = "/" + at->name() + path;
+  return at == root ? "." + path : "outside";
+}
+
+json describe(SceneObject& o, SceneObject& root, engine::ComponentRegistry& registry) {
+  json j = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.isActive()},
+            {"position", {o.localPosition().x, o.localPosition().y, o.localPosition().z}},
+            {"rotation", o.localRotation()}, {"scale", {o.localScale().x, o.localScale().y}}};
+  for (auto& c : o.components()) {
+    json cj = registry.dumpFields(*c);
+    cj["type"] = registry.typeNameOf(*c);
+    registry.forEachRef(*c, [&](const char* field, const SceneObject* target, const engine::Script* component) {
+      std::string at = within(target, &root);
+      if (component) {
+        size_t k = 0;
+        while (k < target->components().size() && target->components()[k].get() != component) ++k;
+        at += "#" + std::to_string(k);
+      }
+      cj["refs"].push_back(std::string(field) + " -> " + at);
+    });
+    j["components"].push_back(cj);
+  }
+  for (SceneObject* ch : o.children()) j["children"].push_back(describe(*ch, root, registry));
+  return j;
+}
+
+// A spawn copies the template's prototype instead of reading its data again: for every
+// template the game ships, a copy is what the data builds, field for field, its references
+// pointing inside itself; and a copy changed after its spawn changes no later copy.
+TEST(PrototypeTest, ACopyIsWhatTheDataBuildsForEveryShippedTemplate) {
+  TestWorld tw;
+  engine::World& w = tw.world();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(UPDRAFT_SOURCE_ASSETS) + "/templates"))
+    names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 10u);
+  int references = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string err;
+    auto t = w.templates().load(name, &err);
+    ASSERT_TRUE(t) << err;
+    const engine::Prototype* prototype = w.templates().prototype(*t);
+    ASSERT_NE(prototype, nullptr);
+    // Both copies as they are before they come alive (their scripts' onCreate and onEnable may
+    // change them, alike for both: a spawn is a copy brought to life).
+    for (int round = 0; round < 2; ++round) {
+      engine::StagedObjects copied = prototype->copy(w);
+      ASSERT_EQ(copied.roots.size(), 1u);
+      SceneObject& root = *copied.roots.front();
+      engine::SceneLoader loader(w);
+      auto built = loader.buildTemplate(*t, false);
+      ASSERT_TRUE(built) << loader.error();
+      const json copy = describe(root, root, w.registry());
+      EXPECT_EQ(copy, describe(*built->roots.front(), *built->roots.front(), w.registry()));
+      EXPECT_EQ(copy.dump().find("outside"), std::string::npos) << "a reference left the copy";
+      EXPECT_EQ(copied.objects.size(), built->objects.size());
+      for (size_t at = copy.dump().find(" -> "); at != std::string::npos; at = copy.dump().find(" -> ", at + 1))
+        ++references;
+      // Change this copy: the next round's is compared afresh.
+      root.setName("changed");
+      root.setLocalScale(3);
+      for (auto& c : root.components()) c->setEnabled(false);
+      for (SceneObject* ch : root.children()) ch->setActive(!ch->isActive());
+    }
+    // And a spawn is such a copy brought to life, where the game asked for it.
+    SceneObject* spawned = w.spawn(*t, {2, 3, 0}, 90);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->name(), t->json().value("name", "Object"));
+    EXPECT_EQ(spawned->position().xy(), (engine::Vec2{2, 3}));
+    EXPECT_FLOAT_EQ(spawned->rotation(), 90);
+    EXPECT_EQ(spawned->isActiveInTree(), t->json().value("active", true)) << "active as the data says";
+  }
+  EXPECT_GT(references, 20) << "the templates' references were compared";
 }
 
 }  // namespace

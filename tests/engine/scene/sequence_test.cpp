@@ -1,6 +1,10 @@
 // Timed sequences against frames, the time scale and their owner's lifecycle.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
 #include "engine/core/clock.h"
 #include "support/test_world.h"
 
@@ -138,6 +142,64 @@ TEST(SequenceTimingTest, AWaitOfWholeFramesResumesOnTheFrameItEnds) {
   r->startSequence(r->waitReal(0.2f));
   while (r->steps == 0) tw.step();
   EXPECT_EQ(tw.clock().frameCount() - startFrame, 6u);  // 0.2 s at 30 frames per second
+}
+
+}  // namespace
+
+namespace {
+
+// Writes down, frame by frame, its frame calls and the waits it started as they resume.
+struct FrameOrder : engine::Script {
+  std::vector<std::string>* log = nullptr;
+  uint64_t first = 0;  // the frame the first waits start in
+  std::string at(const char* what) const {
+    return std::string(what) + "@" + std::to_string(world().clock().frameCount() - first + 1);
+  }
+  Sequence timed() {
+    co_await engine::realtime(0.2f);
+    log->push_back(at("timed"));
+  }
+  Sequence next() {
+    co_await engine::nextFrame();
+    log->push_back(at("next"));
+  }
+  Sequence endOfFrame() {
+    co_await engine::endOfFrame();
+    log->push_back(at("endOfFrame"));
+  }
+  void onFrame() override {
+    if (first == 0) first = world().clock().frameCount();
+    log->push_back(at("frame"));
+    const uint64_t n = world().clock().frameCount() - first + 1;
+    if (n == 1) {
+      startSequence(timed());  // 0.2 s at 10 frames per second: resumes in frame 3
+      startSequence(endOfFrame());
+      startSequence(next());
+    } else if (n == 3) {
+      startSequence(endOfFrame());
+      world().loadScene("Empty");  // replaces this object's scene once the frame is over
+    }
+  }
+  void onLateFrame() override { log->push_back(at("late")); }
+  void onDestroy() override { log->push_back(at("destroyed")); }
+};
+
+// Within a frame: the scripts' frame calls, then the waits for time or a frame, then the late
+// frame calls, then the end-of-frame waits (of this very frame), and only then a scene load
+// asked for during the frame.
+TEST(SequenceOrderTest, ScriptsThenTimedWaitsThenLateThenEndOfFrameThenTheSceneLoad) {
+  TestWorld tw;
+  tw.clock().setTargetFrameRate(10);
+  std::vector<std::string> log;
+  tw.world().createObject("order")->add<FrameOrder>()->log = &log;
+  engine::assets::setRoot(std::string(UPDRAFT_SOURCE_ASSETS) + "/../tests/assets");
+  tw.step(4);
+  engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+  EXPECT_EQ(tw.world().activeSceneName(), "Empty");
+  EXPECT_EQ(log, (std::vector<std::string>{"frame@1", "late@1", "endOfFrame@1",           //
+                                           "frame@2", "next@2", "late@2",                 //
+                                           "frame@3", "timed@3", "late@3", "endOfFrame@3",  //
+                                           "destroyed@3"}));
 }
 
 }  // namespace

@@ -61,6 +61,63 @@ TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(g_calls[3], "child.onFrame");
 }
 
+// Starts come in creation order, as one walk through the scripts would make them: a script
+// that another one's onStart brings to life starts in that frame when it comes later in the
+// order (and is updated in it), in the next frame when it comes earlier; one created during
+// the starts starts in the next frame. Scripts with nothing to do each frame (the base's
+// empty onFrame) drop out of the loop without changing anyone's order.
+struct Activator : Recorder {
+  std::vector<Ref<SceneObject>> wake;
+  bool create = false;
+  void onStart() override {
+    Recorder::onStart();
+    for (auto& w : wake)
+      if (w) w->setActive(true);
+    if (create) world().createObject(object().name() + "-made")->add<Recorder>();
+  }
+};
+
+struct Quiet : engine::Script {};  // keeps the base's empty frame calls
+
+TEST_F(WorldTest, StartsComeInCreationOrderAsOneWalkWouldMakeThem) {
+  std::vector<SceneObject*> objects;
+  for (const char* name : {"early", "a", "late", "b"}) {
+    objects.push_back(tw.world().createObject(name));
+    objects.back()->add<Quiet>();
+  }
+  SceneObject *early = objects[0], *a = objects[1], *late = objects[2], *b = objects[3];
+  early->setActive(false);
+  late->setActive(false);
+  // After the quiet ones, in this order: early, a, late, b.
+  early->add<Recorder>();
+  auto* first = a->add<Activator>();
+  late->add<Recorder>();
+  first->wake = {Ref<SceneObject>(late), Ref<SceneObject>(early)};
+  first->create = true;
+  b->add<Recorder>();
+  g_calls.clear();
+  tw.step();
+  using Calls = std::vector<std::string>;
+  EXPECT_EQ(g_calls, (Calls{"a.onStart", "late.onCreate", "late.onEnable", "early.onCreate", "early.onEnable",
+                            "a-made.onCreate", "a-made.onEnable", "late.onStart", "b.onStart", "a.onFrame",
+                            "late.onFrame", "b.onFrame", "a.onLateFrame", "late.onLateFrame", "b.onLateFrame"}));
+  g_calls.clear();
+  tw.step();
+  EXPECT_EQ(g_calls, (Calls{"early.onStart", "a-made.onStart", "early.onFrame", "a.onFrame", "late.onFrame", "b.onFrame",
+                            "a-made.onFrame", "early.onLateFrame", "a.onLateFrame", "late.onLateFrame",
+                            "b.onLateFrame", "a-made.onLateFrame"}));
+  // The quiet scripts have left the frame loops; destroying and making more keeps the order.
+  tw.world().destroy(late);
+  for (int i = 0; i < 40; ++i) tw.world().destroy(tw.world().createObject("filler"));
+  tw.step();
+  tw.world().createObject("c")->add<Recorder>();
+  g_calls.clear();
+  tw.step();
+  EXPECT_EQ(g_calls, (Calls{"c.onStart", "early.onFrame", "a.onFrame", "b.onFrame", "a-made.onFrame", "c.onFrame",
+                            "early.onLateFrame", "a.onLateFrame", "b.onLateFrame", "a-made.onLateFrame",
+                            "c.onLateFrame"}));
+}
+
 TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
   SceneObject* o = tw.world().createObject("a");
   o->add<Recorder>();

@@ -293,6 +293,42 @@ TEST_F(AdsScriptTest, InterstitialCloseIsReportedWithWhateverKindIsSetAndReloads
   EXPECT_TRUE(net->isLoading(latestInterstitial()));
 }
 
+// A listener may ask for the next advert at once (a second continue, another replay): by the
+// time it hears of a closed advert, that one is released and the next one is loading.
+TEST_F(AdsScriptTest, ListenersHearOfAClosedAdvertOnceItsSuccessorIsLoading) {
+  struct Case {
+    const char* name;
+    AdFormat format;
+  };
+  const Case cases[] = {{"rewarded", AdFormat::Rewarded}, {"interstitial", AdFormat::Interstitial}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsScript::e_adsmeassage.clear();
+    AdsScript* ads = startWithLoadedAdverts();
+    const AdId shown = net->latest(c.format);
+    struct Seen {
+      bool shownReleased = false, nextLoading = false;
+    };
+    std::vector<Seen> seen;
+    AdsScript::e_adsmeassage.subscribe(this, [&](AdsScript::m_adstype, std::string) {
+      const AdId next = net->latest(c.format);
+      seen.push_back({net->isDestroyed(shown), next != shown && net->isLoading(next)});
+    });
+    if (c.format == AdFormat::Rewarded) {
+      watchRewarded(*ads, AdsScript::m_oncountinue, true);
+    } else {
+      ads->_ShowInterstial();
+      ASSERT_TRUE(net->close(shown));
+    }
+    world.step();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].shownReleased);
+    EXPECT_TRUE(seen[0].nextLoading);
+    world.world().destroy(&ads->object());
+    world.step();
+  }
+}
+
 TEST_F(AdsScriptTest, ScreensSetTheKindBeforeAnInterstitial) {
   AdsScript* ads = startWithLoadedAdverts();
   listen();

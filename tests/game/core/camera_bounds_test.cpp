@@ -13,10 +13,10 @@ namespace {
 
 class CameraBoundsTest : public core_test::CoreTest {
  protected:
-  // A main camera of orthographic size 3 at (0, 0, -10) with the controller, then the edges.
-  void makeCamera(float smoothing = 5, Vec3 offset = {0, 1, 0}, float yoffset = 1) {
+  // A main camera of orthographic size 3 at (0, startY, -10) with the controller, then the edges.
+  void makeCamera(float smoothing = 5, Vec3 offset = {0, 1, 0}, float yoffset = 1, float startY = 0) {
     camObject = tw.world().createObject("Camera");
-    camObject->setPosition({0, 0, -10});
+    camObject->setPosition({0, startY, -10});
     cam = camObject->add<engine::Camera>();
     cam->primary = true;
     cam->orthographicSize = 3;
@@ -39,9 +39,14 @@ class CameraBoundsTest : public core_test::CoreTest {
 };
 
 TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
-  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{768, 1024}, engine::Vec2{1080, 2400}}) {
+  struct Case {
+    engine::Vec2 screen;
+    float startY;  // where the scene puts the camera: the view's bottom lands at -3 all the same
+  };
+  for (const Case& c : {Case{{540, 960}, 0}, Case{{768, 1024}, 4}, Case{{1080, 2400}, -2.5f}}) {
+    const engine::Vec2 screen = c.screen;
     tw.platform().setScreenSize(screen);
-    makeCamera();
+    makeCamera(5, {0, 1, 0}, 1, c.startY);
     tw.step();
     const float halfHeight = cam->orthographicSize;
     EXPECT_NEAR(halfHeight * cam->aspect(), 3, 1e-4f) << screen.x << "x" << screen.y;
@@ -79,6 +84,13 @@ TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
   p.object().setActive(false);  // a dead character: the camera stays at the death height
   tw.step(10);
   EXPECT_FLOAT_EQ(camObject->position().y, lastY);
+
+  // A character that dies above the view's follow line is still followed up to where it died.
+  p.object().setActive(true);
+  p.object().setPosition({0, lastY + 4, 0});
+  p.object().setActive(false);
+  tw.step(60);
+  EXPECT_NEAR(camObject->position().y, lastY + 4 + 1, 0.05f);
 }
 
 TEST_F(CameraBoundsTest, EdgePinningSendsXOfZeroToTheLeft) {

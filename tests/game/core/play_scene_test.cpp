@@ -65,8 +65,8 @@ TEST_F(PlaySceneTest, EveryPlayerTemplateIsACodeMovedBodyWithOneSwitchableCollid
     EXPECT_EQ(o->tag(), "Player") << name;
     auto* rb = o->find<engine::Body>();
     ASSERT_NE(rb, nullptr) << name;
-    EXPECT_EQ(rb->bodyType, engine::BodyType::Dynamic);
-    EXPECT_EQ(rb->gravityScale, 0) << name << ": only the code moves the character";
+    EXPECT_EQ(rb->bodyType(), engine::BodyType::Dynamic);
+    EXPECT_EQ(rb->gravityScale(), 0) << name << ": only the code moves the character";
     auto* p = o->find<game::PlayerController>();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->m_touchcontrol);

@@ -136,13 +136,14 @@ TEST_F(PlayerMovementTest, DistanceIsAStraightLineFromTheStartAndNeverFalls) {
       {{1, 1, 0}, 5},        // back at the start: the score stays
       {{1, -6.2f, 0}, 7},    // falling below the start counts too
       {{-2, 2, 0}, 7},       // nearer again: no change
+      {{1, 9.8f, 0}, 8},     // 8.8: cut off, not rounded
   };
   for (const Case& c : cases) {
     p.object().setPosition(c.at);
     tw.step();
     EXPECT_EQ(p.m_distance, c.distance) << "at " << c.at.x << ", " << c.at.y;
   }
-  EXPECT_EQ(label->text, "7");
+  EXPECT_EQ(label->text, "8");
 }
 
 TEST_F(PlayerMovementTest, DeveloperKeysAnswerOnlyWithTheDevKeysSwitch) {
@@ -266,8 +267,11 @@ TEST_F(PlayerMovementTest, TutorialJumpFreezesTheCharacterHalfASecondLater) {
   p.m_inputenable = false;  // the tutorial runs before the run's input is on
   p._InstaructionJump(true);
   expectVelocity(velocity(p), {-kSide * kFrame, kUp * kFrame});
-  tw.stepSeconds(0.55);
   auto* rb = p.find<engine::Body>();
+  tw.stepSeconds(0.45);
+  EXPECT_TRUE(rb->simulated()) << "still in the air before half a second";
+  EXPECT_TRUE(p.m_startfaling);
+  tw.stepSeconds(0.1);
   EXPECT_FALSE(rb->simulated());
   EXPECT_FALSE(p.m_startfaling);
   EXPECT_TRUE(p.m_taped);

@@ -254,6 +254,90 @@ TEST_F(PlayerPowerupsTest, PowerupTimerWaitsForTheFirstTapThenRunsOutOnce) {
   builder->m_poweruptime = false;
   tw.step(3);
   EXPECT_FALSE(builder->m_poweruptime) << "once";
+
+  // While a power-up is held the timer stands still.
+  p.m_poweruptimer = 3;
+  p.m_powerup = true;
+  tw.stepSeconds(4);
+  EXPECT_FLOAT_EQ(p.m_poweruptimer, 3);
+  EXPECT_FALSE(builder->m_poweruptime);
+  p.m_powerup = false;
+  tw.stepSeconds(1);
+  EXPECT_NEAR(p.m_poweruptimer, 2, 1e-3f);
+}
+
+// Each power-up ends after its own saved duration of real time: with the time scale at 0 (a
+// pause of the game's time) too, and with three different durations so each ending can only
+// be reading its own key. The magnet window of the game hub lasts 5 s of real time.
+TEST_F(PlayerPowerupsTest, EndingsWaitTheirOwnDurationInRealTime) {
+  struct Case {
+    const char* name;
+    const char* tag;  // the pickup touched, or "" for the hub's magnet window alone
+    int boost, magnet, shield;  // the saved durations, whole seconds
+    float endsAt;  // when the power-up is over
+    float slack;   // how late its last wait may resume
+  };
+  const Case cases[] = {
+      {"boost", "boost", 2, 6, 5, 2, 2 * kFrame},
+      {"magnet", "magnet", 6, 3, 5, 3, 2 * kFrame},
+      {"shield", "shield", 5, 6, 1, 1 + 2.2f, core_test::kEndingSlack},  // then 2.2 s of blinking
+      {"magnet window", "", 2, 3, 4, 5, 2 * kFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw.clock().setTimeScale(1);
+    tw.prefs().write(VariableNames::m_boostpoweruptime, c.boost);
+    tw.prefs().write(VariableNames::m_coinpoweruptime, c.magnet);
+    tw.prefs().write(VariableNames::m_shieldpoweruptime, c.shield);
+    auto& p = spawnPlayer();
+    tapAndStep(rightHalf());
+    tw.clock().setTimeScale(0);
+    const std::string tag = c.tag;
+    auto on = [&] {
+      if (tag == "boost") return p.m_boostpowerup;
+      if (tag == "magnet") return p.m_powerup;
+      if (tag == "shield") return playerIsTrigger(p);
+      return hub->m_magnetcoinactivate;
+    };
+    if (tag.empty()) {
+      hub->_CoinAttractor();
+    } else {
+      if (tag == "magnet") p.m_powerup = true;
+      touchTrigger(p, makeCollider("Pickup", tag, true));
+    }
+    ASSERT_TRUE(on());
+    tw.stepSeconds(c.endsAt - 0.1f);
+    EXPECT_TRUE(on()) << "still on just before its time";
+    tw.stepSeconds(0.1f + c.slack);
+    EXPECT_FALSE(on()) << "over at its time";
+    tw.world().destroy(&p.object());
+    tw.step();
+  }
+}
+
+// A part touched by the bubble ends the shield early: 1.2 s of quick blinks and fading, then
+// the character is solid again, long before the shield's own time. A second part touched
+// while that ending runs starts no second one, which would otherwise end a new shield early.
+TEST_F(PlayerPowerupsTest, EarlyShieldEndingMakesTheCharacterSolidOnceWhateverTouchesTheBubble) {
+  tw.prefs().write(VariableNames::m_shieldpoweruptime, 9);
+  auto& p = spawnPlayer();
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  // A bubble that is not under the character, so hiding the character's own bubble does not
+  // end the early ending it runs.
+  auto* bubble = tw.world().createObject("LooseBubble")->add<game::Shield>();
+  bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 2, 0}));
+  tw.stepSeconds(0.5);
+  bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 3, 0}));  // already ending: ignored
+  EXPECT_TRUE(playerIsTrigger(p));
+  tw.stepSeconds(1.2 - 0.5 + core_test::kEndingSlack);
+  EXPECT_FALSE(playerIsTrigger(p)) << "solid after the early ending";
+  EXPECT_FALSE(p.m_powerup_3->isActive());
+  EXPECT_FALSE(p.m_shiedlstopprocess);
+
+  touchTrigger(p, makeCollider("Shield", "shield", true));  // a new shield
+  tw.stepSeconds(1.2);  // past where a second early ending would have ended
+  EXPECT_TRUE(playerIsTrigger(p)) << "the new shield holds";
+  EXPECT_TRUE(p.m_powerup_3->isActive());
 }
 
 }  // namespace

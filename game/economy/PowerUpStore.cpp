@@ -7,6 +7,7 @@
 #include "engine/save/prefs.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/core/Counters.h"
 #include "game/core/GameManager.h"
 #include "game/core/VariableNames.h"
 
@@ -237,12 +238,15 @@ engine::Sequence PowerUpStore::_AddCoins() {
   engine::log::info("GET 50 COINS");
   engine::Prefs& p = world().prefs();
   const int t = p.read(VariableNames::m_higestcoins);
-  p.write(VariableNames::m_higestcoins, t + kVideoCoins);
+  const int after = Counters::addSaved(p, VariableNames::m_higestcoins, kVideoCoins);
+  // A watched video's coins are on disk at once: a game closed during the count keeps them.
+  p.save();
   _CloseNotEnoughCoinPopup();
   co_await engine::realtime(1);
-  for (int i = t; i <= t + kVideoCoins; ++i) {
+  for (int i = t;; ++i) {  // t, t + 1, ..., after (no step past the largest int)
     setBank(i);
     co_await engine::endOfFrame();
+    if (i >= after) break;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/core/Counters.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/core/VariableNames.h"
@@ -91,7 +92,7 @@ void UiManager::endRun(float levelFailedWait) {
 // second time: the bank grows by twice the run's coins. Written to storage at once, so a run's
 // end is never lost to a crash or a closed window.
 void UiManager::bankRunCoins() {
-  m_totalcoins += m_curruntcoins;
+  m_totalcoins = Counters::add(m_totalcoins, m_curruntcoins);
   world().prefs().write(VariableNames::m_higestcoins, m_totalcoins);
   world().prefs().save();
 }
@@ -361,9 +362,9 @@ void UiManager::_OnReplayStartGame() {
 }
 
 void UiManager::_AddScore() {
-  ++m_totalcoins;
+  m_totalcoins = Counters::add(m_totalcoins, 1);
   if (!m_totalcoinstext.empty()) setLabel(m_totalcoinstext.front(), std::to_string(m_totalcoins));
-  ++m_curruntcoins;
+  m_curruntcoins = Counters::add(m_curruntcoins, 1);
 }
 
 void UiManager::_PauseGame() {
@@ -401,7 +402,7 @@ void UiManager::_OnPlayerDied() {
   m_traveldistance = PlayerController::Instance ? truncated(PlayerController::Instance->m_distance) : 0;
   const int total = world().prefs().read(VariableNames::m_distancetraveled);
   if (isEndlessRun()) {
-    world().prefs().write(VariableNames::m_distancetraveled, total + m_traveldistance);
+    world().prefs().write(VariableNames::m_distancetraveled, Counters::add(total, m_traveldistance));
     world().prefs().save();
   }
   setShown(m_ingamepanel, false);
@@ -526,8 +527,7 @@ void UiManager::_IfRewardedVideoSkiped() {
 
 engine::Sequence UiManager::_OnGameOver() {
   engine::log::info("Dead");
-  int m_rate = world().prefs().read(VariableNames::m_rateuspopupcount) + 1;
-  world().prefs().write(VariableNames::m_rateuspopupcount, m_rate);
+  int m_rate = Counters::addSaved(world().prefs(), VariableNames::m_rateuspopupcount, 1);
   bankRunCoins();
   GameManager::_NotyfyOnUpdateScore();
   setShown(m_ingamepanel, false);

@@ -1,3 +1,4 @@
+#include <climits>
 #include "game/economy/PowerUpStore.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,9 @@ TEST_P(StoreVideoTest, CoinsVideoPaysFiftyOnlyWhenWatchedToTheEnd) {
   EXPECT_TRUE(net->isShowing(net->latest(adnet::AdFormat::Rewarded)));
   finishVideo(watched);
   EXPECT_EQ(bank(), watched ? 80 : 30);
+  if (watched) {
+    EXPECT_FALSE(tw.prefs().hasUnsavedChanges()) << "the paid coins are on disk at once";
+  }
   EXPECT_EQ(logged("GET 50 COINS"), watched);
   EXPECT_EQ(logged("AD HAS BEEN SKIPED"), !watched);
   tw.stepSeconds(0.25);
@@ -412,6 +416,22 @@ TEST_P(StoreVideoTest, CoinsVideoPaysFiftyOnlyWhenWatchedToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(WatchedOrSkipped, StoreVideoTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Watched" : "Skipped"); });
+
+// A bank at the top of the int range stays there, and its count stops there too.
+TEST_F(StoreTest, CoinsVideoOnABankNearTheTopStopsAtIt) {
+  makeStore();
+  readyAdverts();
+  write(VariableNames::m_higestcoins, INT_MAX - 20);
+  store->_Get50Coins();
+  finishVideo(true);
+  EXPECT_EQ(bank(), INT_MAX);
+  LabelProbe* seen = probe(bankLabel);
+  tw.stepSeconds(2);
+  std::vector<std::string> counted = seen->from(std::to_string(INT_MAX - 20));
+  ASSERT_GE(counted.size(), 21u);
+  EXPECT_EQ(counted[20], std::to_string(INT_MAX));
+  EXPECT_EQ(counted.back(), std::to_string(INT_MAX)) << "no step past the top";
+}
 
 TEST_F(StoreTest, CoinsVideoButtonDoesNothingWithoutAReadyVideo) {
   makeStore();

@@ -1,5 +1,7 @@
 // Death, the continue offer with a rewarded video, game over and the level's failed end, in
 // the real scenes with the real advert service on a scripted network.
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/clock.h"
@@ -172,22 +174,34 @@ TEST_F(ScreensTest, GameOverBanksTheRunsCoinsTwiceAndAddsTheDistance) {
     int bankAtStart;   // saved by a shop between the scene's start and play
     int coins;
     int expected;
+    int distanceTotal = 100;  // saved before the scene
   };
-  const Case cases[] = {{50, 50, 12, 74}, {0, 0, 0, 0}, {50, 120, 5, 130}};
+  // Near the top of the int range the bank and the total stop there instead of wrapping.
+  const Case cases[] = {{50, 50, 12, 74},
+                        {0, 0, 0, 0},
+                        {50, 120, 5, 130},
+                        {INT_MAX - 20, INT_MAX - 20, 12, INT_MAX, INT_MAX - 1}};
+  auto capped = [](long long v) { return static_cast<int>(std::min<long long>(v, INT_MAX)); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bank);
     prefs().write(VariableNames::m_higestcoins, c.bank);
-    prefs().write(VariableNames::m_distancetraveled, 100);
+    prefs().write(VariableNames::m_distancetraveled, c.distanceTotal);
     prefs().write(VariableNames::m_gamemode, 1);
     load("Main");
     tw.step(3);
     prefs().write(VariableNames::m_higestcoins, c.bankAtStart);
     press("PlayButton");
     takeCoins(c.coins);
-    EXPECT_EQ(ui().m_totalcoins, c.bankAtStart + c.coins);
+    EXPECT_EQ(ui().m_totalcoins, capped(static_cast<long long>(c.bankAtStart) + c.coins));
+    if (c.distanceTotal == INT_MAX - 1) {  // a climb that would take the total past the top
+      tw.tap({400, 700});
+      tw.stepSeconds(0.5);
+      ASSERT_GE(player()->m_distance, 2);
+    }
     const int distance = static_cast<int>(player()->m_distance);
     die();
-    EXPECT_EQ(prefs().read(VariableNames::m_distancetraveled), 100 + distance) << "saved at the death";
+    EXPECT_EQ(prefs().read(VariableNames::m_distancetraveled), capped(static_cast<long long>(c.distanceTotal) + distance))
+        << "saved at the death";
     secondsUntil([this] { return shown("Canvas/GameOverPanel"); });
     EXPECT_EQ(prefs().read(VariableNames::m_higestcoins), c.expected);
     EXPECT_EQ(ui().m_totalcoins, c.expected);
@@ -211,7 +225,7 @@ TEST_F(ScreensTest, GameOverCounterCountsToFourAndWrapsOnTheFifth) {
   struct Case {
     int before, atGameOver, twoSecondsLater;
   };
-  for (const Case& c : {Case{0, 1, 1}, Case{3, 4, 4}, Case{4, 5, 0}, Case{9, 10, 0}}) {
+  for (const Case& c : {Case{0, 1, 1}, Case{3, 4, 4}, Case{4, 5, 0}, Case{9, 10, 0}, Case{INT_MAX, INT_MAX, 0}}) {
     SCOPED_TRACE(c.before);
     prefs().write(VariableNames::m_rateuspopupcount, c.before);
     startEndlessRun(false);

@@ -59,27 +59,27 @@ class SimulatedCore final : public AdDriver {
         wake_.wait_until(lock, due);
         continue;
       }
-      std::pop_heap(jobs_.begin(), jobs_.end(), Job::later);
-      auto job = std::move(jobs_.back().run);
-      jobs_.pop_back();
-      lock.unlock();
-      job();
-      job = nullptr;  // what it captured goes before the lock is taken again
-      lock.lock();
+      runFront(lock);
     }
+  }
+
+  // Takes the soonest job off the heap and runs it with the lock released (the job may add
+  // more); the lock is held again when it returns.
+  void runFront(std::unique_lock<std::mutex>& lock) {
+    std::pop_heap(jobs_.begin(), jobs_.end(), Job::later);
+    auto job = std::move(jobs_.back().run);
+    jobs_.pop_back();
+    lock.unlock();
+    job();
+    job = nullptr;  // what it captured goes before the lock is taken again
+    lock.lock();
   }
 
   // Runs, on the calling thread, every job due by `now` (main-loop delivery).
   void runDue(Clock::time_point now) {
     std::unique_lock lock(mutex_);
     while (!stopping_ && !jobs_.empty() && jobs_.front().due <= now) {
-      std::pop_heap(jobs_.begin(), jobs_.end(), Job::later);
-      auto job = std::move(jobs_.back().run);
-      jobs_.pop_back();
-      lock.unlock();
-      job();
-      job = nullptr;  // what it captured goes before the lock is taken again
-      lock.lock();
+      runFront(lock);
     }
   }
 

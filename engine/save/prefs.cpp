@@ -145,15 +145,6 @@ Loaded loadFile(const std::string& target) {
   return parsePrefs(text);
 }
 
-std::string utcTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  return stamp;
-}
-
 // Renames a bad file to path.corrupt-<UTC time>, adding -2, -3... when that name is taken, so
 // an earlier corrupt file is never overwritten. Only this game writes these names, so checking
 // before renaming is enough. Returns the new name, or "" with `error` set.
@@ -269,6 +260,15 @@ std::string temporaryName(const std::string& target) {
 std::shared_ptr<PrefsDisk> PrefsDisk::real() { return std::make_shared<RealDisk>(); }
 
 // ---- the JSON text ----
+
+std::string utcTimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  return stamp;
+}
 
 std::string prefsToJson(const Prefs::Values& values) { return toJsonText(values); }
 

@@ -62,6 +62,8 @@ class MemoryPrefs final : public Prefs {
 // The text FilePrefs keeps: a JSON object of key -> integer. Stores that keep it elsewhere
 // (a browser's storage) write and read the same text.
 std::string prefsToJson(const Prefs::Values& values);
+// The UTC time now as a corrupt copy's name carries it ("20261223T190000Z").
+std::string utcTimestamp();
 // The values of such a text. Any flaw (not JSON, not an object, a value that is not a 32-bit
 // integer) gives no values at all and says what is wrong in `problem`; "" when it is good.
 Prefs::Values prefsFromJson(const std::string& text, std::string& problem);

@@ -4,11 +4,26 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/save/prefs.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "game/core/Obstacle.h"
+#include "game/core/VariableNames.h"
 
 namespace game::course {
+
+bool readPowerupStatuses(engine::World& world, int& magnet, int& boost, int& shield) {
+  engine::Prefs& prefs = world.prefs();
+  magnet = prefs.read(VariableNames::m_coinmagnetpowerupstatus);
+  boost = prefs.read(VariableNames::m_boostpowerupstatus);
+  shield = prefs.read(VariableNames::m_shieldpowerupstatus);
+  if (magnet < 0 && boost < 0 && shield < 0) {
+    engine::log::info("poweup Not available");
+    return false;
+  }
+  engine::log::info("poweup available");
+  return true;
+}
 
 std::vector<int> availablePowerups(int boostStatus, int magnetStatus, int shieldStatus) {
   std::vector<int> kinds;

@@ -18,6 +18,10 @@ namespace course {
 // 0 boost, 1 coin magnet, 2 shield. Indexes into a builder's power-up templates.
 std::vector<int> availablePowerups(int boostStatus, int magnetStatus, int shieldStatus);
 
+// Reads the three saved power-up statuses into the builder's counts and says whether any
+// kind has charges ("poweup available" / "poweup Not available" in the log).
+bool readPowerupStatuses(engine::World& world, int& magnet, int& boost, int& shield);
+
 // The Obstacle placement data on a spawned obstacle's root; null when the template has none.
 Obstacle* placementOf(engine::SceneObject& obstacle);
 

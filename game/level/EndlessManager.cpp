@@ -50,16 +50,7 @@ engine::Sequence EndlessManager::startUp() {
 }
 
 bool EndlessManager::_CheckIfPowerupAvailable() {
-  engine::Prefs& prefs = world().prefs();
-  m_magnetcount = prefs.read(VariableNames::m_coinmagnetpowerupstatus);
-  m_boostcount = prefs.read(VariableNames::m_boostpowerupstatus);
-  m_sheldcount = prefs.read(VariableNames::m_shieldpowerupstatus);
-  if (m_magnetcount < 0 && m_boostcount < 0 && m_sheldcount < 0) {
-    engine::log::info("poweup Not available");
-    return false;
-  }
-  engine::log::info("poweup available");
-  return true;
+  return course::readPowerupStatuses(world(), m_magnetcount, m_boostcount, m_sheldcount);
 }
 
 void EndlessManager::_GenrateObstacle(float m_distance) {

@@ -1,20 +1,9 @@
 #include "engine/platform/web/storage_prefs.h"
 
-#include <ctime>
-
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
-
-std::string utcTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  return stamp;
-}
 
 // Copies a corrupt text aside, under a name no earlier copy holds. Returns that name, or ""
 // with `error` set.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -51,6 +53,7 @@ void AutoPlayer::install(engine::Engine& engine) {
 
 void AutoPlayer::onFrame() {
   PlayerController* p = PlayerController::Instance.get();
+  watchForStuckRun(p);
   if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) {
     framesToDecision_ = 0;  // decide at once when the character can be played again
     return;
@@ -66,6 +69,34 @@ void AutoPlayer::onFrame() {
   hoverDecisions_ = hovering ? hoverDecisions_ + 1 : 0;
   const Tap best = plan(*p, hoverDecisions_ * kDecisionFrames >= kHoverPatienceFrames);
   if (best != Tap::None) tap(best);
+}
+
+void AutoPlayer::watchForStuckRun(const PlayerController* p) {
+  const double now = world().clock().realTime();
+  const float distance = p ? p->m_distance : 0;
+  if (!p || p != watched_ || distance != watchedDistance_ || !p->m_inputenable || !p->object().isActiveInTree()) {
+    watched_ = p;
+    watchedDistance_ = distance;
+    watchedSince_ = now;
+    stuckTold_ = false;
+    return;
+  }
+  if (stuckTold_ || now - watchedSince_ < kStuckSeconds) return;
+  stuckTold_ = true;
+  const auto m = p->motion();
+  const engine::Body* body = p->find<engine::Body>();
+  const engine::Collider* collider = p->object().find<engine::Collider>();
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "autoplay: the run's distance has not changed for %.0f s: at (%.2f, %.2f), velocity (%.2f, %.2f), "
+                "startfaling %d, decrese %d, taped %d, timer %.2f, boost %d, collider %s%s, body %s, "
+                "time scale %.2f, distance %.0f",
+                now - watchedSince_, m.position.x, m.position.y, m.velocity.x, m.velocity.y, m.startfaling,
+                m.decrese, m.taped, m.timer, p->m_boostpowerup, collider ? "" : "none",
+                collider ? (collider->isTrigger() ? "trigger" : "solid") : "",
+                body ? (body->simulated() ? "simulated" : "not simulated") : "none", world().clock().timeScale(),
+                p->m_distance);
+  engine::log::warn(line);
 }
 
 // ---- what the bot looks at ----

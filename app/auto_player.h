@@ -73,6 +73,11 @@ class AutoPlayer : public engine::Script {
   float score(const Path& path) const;
   void gatherNearby(const PlayerController& p);
   void tap(Tap t);
+  // Says once, with the character's state, when a run has been playable for kStuckSeconds of
+  // real time without its distance (the score) changing: a soak would otherwise spend its hours
+  // on a run that cannot end.
+  void watchForStuckRun(const PlayerController* p);
+  static constexpr double kStuckSeconds = 60;
 
   std::vector<Danger> dangers_;
   std::vector<engine::Vec2> goodies_;
@@ -84,6 +89,10 @@ class AutoPlayer : public engine::Script {
   int framesToDecision_ = 0;
   int hoverDecisions_ = 0;  // decisions in a row the character was hovering
   const PlayerController* lastPlayer_ = nullptr;
+  const PlayerController* watched_ = nullptr;
+  float watchedDistance_ = 0;
+  double watchedSince_ = 0;  // real time of the last distance change
+  bool stuckTold_ = false;
   engine::Engine* engine_ = nullptr;
 };
 

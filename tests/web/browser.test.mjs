@@ -235,6 +235,12 @@ test('a turned phone shows the game in a column of its own shape and turning bac
   assert.ok(Math.abs(box.x + box.width / 2 - 480) <= 1, 'centred');
   await page.waitForTimeout(300);
   await page.screenshot({path: join(shots, 'landscape.png')});
+  // Beside the column the page goes on with the sky, its colours from the canvas's top to its
+  // bottom (the menu's camera has seven), not one flat colour.
+  const bands = await page.evaluate(() => getComputedStyle(document.body).backgroundImage);
+  const stops = bands.match(/rgb\([^)]*\)/g) || [];
+  assert.equal(stops.length, 7, `the page beside the column: ${bands}`);
+  assert.notEqual(stops[0], stops[6], 'a gradient, top to bottom');
   assert.ok(await page.evaluate(() => window.updraft.button('PlayButton')), 'the menu is on screen');
   await page.setViewportSize({width: 540, height: 960});
   await until('portrait again', async () => (await probe()).screen[1] === 960);

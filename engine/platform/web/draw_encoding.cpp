@@ -69,6 +69,10 @@ const std::vector<float>& DrawEncoder::encode(const DrawList& list, DrawSink& si
   const Color& c = list.clearColor;
   const Rect& v = list.viewport;
   put(out_, {op(DrawOp::Clear), c.r, c.g, c.b, c.a, v.x, v.y, v.w, v.h});
+  if (list.bandColors.size() >= 2) {
+    put(out_, {op(DrawOp::Bands), static_cast<float>(list.bandColors.size())});
+    for (const Color& b : list.bandColors) put(out_, {b.r, b.g, b.b});
+  }
   for (const DrawCommand& cmd : list.commands) {
     if (const auto* img = std::get_if<ImageDraw>(&cmd)) {
       const float sprite = img->sprite.empty() ? -1.f : static_cast<float>(spriteId(img->sprite, sink));

@@ -25,7 +25,9 @@
 
 namespace engine {
 
-enum class DrawOp { Clear = 0, Image = 1, Label = 2, Shape = 3 };
+// Bands: the colours, top to bottom, of the page around a play area narrower or shorter than
+// the window (count, then r, g, b of each), so the sky goes on beside the game.
+enum class DrawOp { Clear = 0, Image = 1, Label = 2, Shape = 3, Bands = 4 };
 
 // A label's text, styled and boxed: what the page lays out once and then draws wherever the
 // label is, at any alpha.

@@ -408,6 +408,22 @@ TEST(DrawEncoderTest, CommandsFollowTheLayoutThePageReads) {
   EXPECT_EQ(spec.runs[1].color.a, 1) << "the label's alpha comes with each draw";
 }
 
+TEST(DrawEncoderTest, TheSkysBandColoursFollowTheClearTopToBottomWhenThereAreTwoOrMore) {
+  DrawList list;
+  list.clearColor = {0, 0, 0, 1};
+  list.viewport = {100, 0, 540, 960};
+  list.bandColors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0.5f, 1}};
+  RecordingSink sink;
+  DrawEncoder encoder;
+  const std::vector<float> banded = encoder.encode(list, sink);
+  const std::vector<float> want = {0, 0, 0, 0, 1, 100, 0, 540, 960,  // clear, play area
+                                   4, 3, 1, 0, 0, 0, 1, 0, 0, 0, 0.5f};
+  ASSERT_EQ(banded.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(banded[i], want[i]) << "at " << i;
+  list.bandColors.resize(1);  // one colour is no gradient: the page keeps its own
+  EXPECT_EQ(encoder.encode(list, sink).size(), 9u);
+}
+
 TEST(DrawEncoderTest, ALabelIsLaidOutOnceWhereverItMovesAndDroppedWhenUnused) {
   RecordingSink sink;
   DrawEncoder encoder;

@@ -216,6 +216,22 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The page beside the canvas continues the sky: the n colours at `at` spread from the
+    // canvas's top to its bottom, the ends' colours beyond. No colours: the page's own.
+    // Painted only when the colours or the canvas's place change.
+    paintBands: function (f, at, n) {
+      const r = UP.canvas.getBoundingClientRect();
+      const stops = [];
+      for (let k = 0; k < n; ++k) {
+        const y = r.top + (n > 1 ? k / (n - 1) : 0) * r.height;
+        stops.push(UP.rgb(f[at + 3 * k], f[at + 3 * k + 1], f[at + 3 * k + 2]) + ' ' + y.toFixed(1) + 'px');
+      }
+      const key = stops.join(',');
+      if (key === (UP.bandsKey || '')) return;
+      UP.bandsKey = key;
+      document.body.style.background = n > 1 ? 'linear-gradient(to bottom,' + key + ')' : '';
+    },
+
     rgb: function (r, g, b) {
       const c = function (v) { return Math.round(Math.min(1, Math.max(0, v)) * 255); };
       return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
@@ -585,6 +601,7 @@ mergeInto(LibraryManager.library, {
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
     let clipped = false;
+    let banded = false;
     let i = 0;
     while (i < count) {
       const op = f[i];
@@ -610,12 +627,18 @@ mergeInto(LibraryManager.library, {
       } else if (op === 3) {  // Shape
         UP.drawShape(f, i + 1);
         i += 12;
+      } else if (op === 4) {  // Bands: the page around the canvas
+        const n = f[i + 1];
+        UP.paintBands(f, i + 2, n);
+        banded = true;
+        i += 2 + 3 * n;
       } else {
         UP.log('draw: unknown command ' + op + ' at ' + i + '; the rest of the frame is not drawn');
         break;
       }
     }
     if (clipped) ctx.restore();
+    if (!banded && UP.bandsKey) UP.paintBands(f, 0, 0);
     ++UP.frame;
     UP.dropOldRasters();
     const page = UP.page();
@@ -646,6 +669,8 @@ mergeInto(LibraryManager.library, {
         i += 5;
       } else if (op === 3) {
         i += 12;
+      } else if (op === 4) {
+        i += 2 + 3 * f[i + 1];
       } else {
         break;
       }

@@ -277,6 +277,15 @@ void PlayerController::stopCharacter() {
   m_timer = 0;
   m_taped = false;
   setVelocity({0, 0});
+  // A shield that ends during a boost leaves the boosting character solid, so it can die
+  // mid-boost. Its boost ending stops with it (the character is deactivated), so the boost
+  // ends here: a continued character would otherwise boost for ever, clearing every obstacle
+  // at its marker, with no tap, distance or end to the run.
+  if (m_boostpowerup) {
+    m_boostpowerup = false;
+    if (m_fireeffect) m_fireeffect->setActive(false);
+    if (m_trail) m_trail->setActive(true);
+  }
 }
 
 void PlayerController::onCollision(const engine::Contact& collision) {

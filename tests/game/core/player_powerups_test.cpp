@@ -134,6 +134,35 @@ TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) 
   EXPECT_FALSE(alive(p));
 }
 
+TEST_F(PlayerPowerupsTest, ADeathDuringABoostEndsTheBoostSoTheContinueClimbsByTaps) {
+  // A shield taken 3 s before a boost ends first and makes the boosting character solid; an
+  // obstacle then kills it mid-boost. Its boost ending went with it, so unless the death ends
+  // the boost, the continued character boosts for ever: it clears every obstacle at its marker,
+  // no tap moves it, no distance counts and the run never ends.
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  tw.stepSeconds(3);
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  tw.stepSeconds(3.2 + 2 * kFrame + core_test::kEndingSlack);  // the shield's 6.2 s are over
+  ASSERT_TRUE(p.m_boostpowerup);
+  ASSERT_FALSE(playerIsTrigger(p));
+  collide(p, makeCollider("Bar", "enemy", false));
+  ASSERT_FALSE(alive(p));
+  EXPECT_FALSE(p.m_boostpowerup);
+  EXPECT_FALSE(p.m_fireeffect->isActive());
+  EXPECT_TRUE(p.m_trail->isActive());
+
+  hub->_OnContinueGame();
+  tw.step(3);
+  const float hoverY = p.object().position().y;
+  EXPECT_NEAR(velocity(p).y, 0, 1e-5f) << "hovers as after any continue";
+  tapAndStep(rightHalf());
+  tw.step(2);
+  EXPECT_GT(p.object().position().y, hoverY) << "a tap throws it again";
+  EXPECT_GT(velocity(p).x, 0);
+}
+
 TEST_F(PlayerPowerupsTest, OverlappingShieldsTheFirstEndingMakesTheCharacterSolid) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));

@@ -58,8 +58,20 @@ void AutoPlayer::onFrame() {
     framesToDecision_ = 0;  // decide at once when the character can be played again
     return;
   }
-  if (p != lastPlayer_) framesToDecision_ = 0;
+  if (p != lastPlayer_) {
+    framesToDecision_ = 0;
+    bestHeight_ = -1e9f;
+  }
   lastPlayer_ = p;
+  const float height = p->object().position().y;
+  if (height > bestHeight_ + 0.5f) {
+    bestHeight_ = height;
+    framesSinceRise_ = 0;
+  } else {
+    ++framesSinceRise_;
+  }
+  const float stalled = static_cast<float>(framesSinceRise_) * world().clock().frameTime() - kClimbPatience;
+  heightWeight_ = kHeightWeight + kImpatience * std::max(stalled, 0.0f);
   if (framesToDecision_-- > 0) return;  // the chosen plan waits until its next decision
   framesToDecision_ = kDecisionFrames - 1;
   if (tutorialRunning(world())) return;
@@ -214,7 +226,7 @@ void AutoPlayer::advance(Path& path, Tap tap) const {
 
 float AutoPlayer::score(const Path& path) const {
   const Vec2 end = path.motion.position;
-  return std::min(path.clearance, kSafeRoom) * 10 + path.reward * 0.8f + end.y * 0.15f - std::fabs(end.x) * 0.2f -
+  return std::min(path.clearance, kSafeRoom) * 10 + path.reward * 0.8f + end.y * heightWeight_ - std::fabs(end.x) * 0.2f -
          static_cast<float>(path.taps) * 0.15f;
 }
 

@@ -41,6 +41,13 @@ class AutoPlayer : public engine::Script {
   // Frames of hovering (the start, or after the tutorial) before the bot taps whatever the
   // plan says: waiting in a hover is safe for ever, so the search alone might never leave it.
   static constexpr int kHoverPatienceFrames = 30;
+  // A plan values height by kHeightWeight a unit; once the character has not risen for
+  // kClimbPatience seconds, by kImpatience more for every second after. Room below a part
+  // it will not risk is safe for ever, and a player would not bob there for ever either: in
+  // time the bot takes the gap, or dies trying, and the run goes on or ends.
+  static constexpr float kHeightWeight = 0.15f;
+  static constexpr float kClimbPatience = 3;
+  static constexpr float kImpatience = 0.3f;
 
  private:
   using Tap = PlayerController::Tap;
@@ -88,6 +95,9 @@ class AutoPlayer : public engine::Script {
   float bottom_ = -1e9f;
   int framesToDecision_ = 0;
   int hoverDecisions_ = 0;  // decisions in a row the character was hovering
+  float bestHeight_ = -1e9f;  // the character's highest point since it last rose
+  int framesSinceRise_ = 0;   // playable frames since it last rose half a unit
+  float heightWeight_ = kHeightWeight;
   const PlayerController* lastPlayer_ = nullptr;
   const PlayerController* watched_ = nullptr;
   float watchedDistance_ = 0;

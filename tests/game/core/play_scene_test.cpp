@@ -140,6 +140,27 @@ TEST_F(PlaySceneTest, ContactsThroughPhysicsKillCollectAndRemoveMarkers) {
   EXPECT_TRUE(later->isActive() && later->findChild("LeftSaw")) << "its obstacle stays";
 }
 
+// The bot at the wall below three spinning blades (where a soak's run went on for ever): the
+// room below them is safe for ever, so a bot that only looks for room bobs there and never
+// ends the run. Impatient, as a player is, it takes a gap between the blades or dies trying.
+TEST_F(PlaySceneTest, BotBelowNarrowGapsTakesOneOrDiesTrying) {
+  ASSERT_TRUE(tw.world().loadSceneNow("Play"));  // its course stays inactive
+  tw.step();
+  writePowerupStartingSet();
+  ASSERT_TRUE(tw.world().spawn(*tw.world().templates().load("obstacle_20_random_blades"), {0, 3.6f, 0}));
+  game::GameManager::Instance->_GenratePlayer({2.695f, 0, 0});  // against the right wall
+  game::PlayerController* p = game::PlayerController::Instance.get();
+  ASSERT_NE(p, nullptr);
+  p->m_inputenable = true;
+  app::AutoPlayer::install(tw.engine());
+  int frames = 0;
+  while (p->object().isActive() && p->object().position().y < 5 && frames < 30 * 120) {
+    tw.step();
+    ++frames;
+  }
+  EXPECT_LT(frames, 30 * 120) << "still below the blades, alive, at " << p->object().position().y;
+}
+
 TEST_F(PlaySceneTest, BotClimbsTheCourseAndReachesTheFinishLine) {
   app::AutoPlayer::install(tw.engine());
   tw.prefs().write(game::VariableNames::m_levelnumber, 1);

@@ -183,7 +183,9 @@ void Body::setVelocity(Vec2 v) {
 }
 
 void Body::settingsChanged() {
-  if (impl_) physics_detail::queueBody(*impl_);
+  if (!impl_) return;
+  impl_->settingsDirty = true;
+  physics_detail::queueBody(*impl_);
 }
 void Body::setBodyType(BodyType t) {
   bodyType_ = t;

@@ -152,10 +152,10 @@ bool colliderMoved(Collider::Impl& c) {
   SceneObject& own = c.collider->object();
   SceneObject& bodyObject = *c.body->object;
   if (&own == &bodyObject) {
-    const uint64_t v = own.transformVersion();
-    if (v == c.bakedVersion) return false;
-    c.bakedVersion = v;
-    return own.worldScale() != c.bakedScale;
+    const SceneObject::WorldPose pose = own.worldPose();
+    if (pose.version == c.bakedVersion) return false;
+    c.bakedVersion = pose.version;
+    return pose.scale != c.bakedScale;
   }
   return own.transformStampBelow(&bodyObject) != c.bakedVersion;
 }
@@ -227,9 +227,12 @@ void prepareBodies(PhysicsState& s) {
   for (BodyRecord* r : takeQueue<BodyRecord, &BodyRecord::pendingSlot>(s.pendingBodies, s.bodiesInHand)) {
     // A disabled body keeps what is due; it is queued again when it is enabled.
     if (!r || !r->body || !r->body->IsEnabled()) continue;
-    applySettings(*r);
-    if (r->object->transformVersion() != r->syncedVersion)
-      syncBodyPose(*r);
+    if (r->settingsDirty) {
+      r->settingsDirty = false;
+      applySettings(*r);
+    }
+    if (const SceneObject::WorldPose pose = r->object->worldPose(); pose.version != r->syncedVersion)
+      syncBodyPose(*r, pose);
     else if (r->shapesMoved)
       r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
     r->shapesMoved = false;
@@ -401,9 +404,13 @@ void destroyBody(BodyRecord& rec) {
 }
 
 void syncBodyPose(BodyRecord& rec) {
-  if (!rec.body) return;
-  rec.body->SetTransform(worldPosition(*rec.object), worldAngle(*rec.object));
-  rec.syncedVersion = rec.object->transformVersion();
+  if (rec.body) syncBodyPose(rec, rec.object->worldPose());
+}
+
+void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose) {
+  // The values of worldPosition and worldAngle.
+  rec.body->SetTransform({pose.position.x, pose.position.y}, pose.rotation * kDegToRad);
+  rec.syncedVersion = pose.version;
 }
 
 void detachCollider(Collider::Impl& rec) {

@@ -41,6 +41,7 @@ struct BodyRecord {
   b2Vec2 requestedVelocity{0, 0};  // the last velocity asked for (a static body drops it)
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
+  bool settingsDirty = false;  // the Body's settings were changed since they were applied
   bool shapesMoved = false;  // a fixture was reshaped in place: proxies need a sync
   // Settings as applied to the body, to notice changes made at run time.
   BodyType type = BodyType::Static;
@@ -84,6 +85,7 @@ bool reshapeFixture(Collider& collider, BodyRecord& rec, b2Fixture& fixture);
 // Pose of an object as a Box2D transform (world position, world z rotation).
 b2Vec2 worldPosition(const SceneObject& o);
 float worldAngle(const SceneObject& o);
+constexpr float kDegToRad = kPi / 180.0f;
 
 // The world (physics_world.cpp).
 b2World& box2dWorld(PhysicsState& state);
@@ -99,6 +101,7 @@ void updateMover(BodyRecord& rec);
 void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled);
 void destroyBody(BodyRecord& rec);
 void syncBodyPose(BodyRecord& rec);  // object's pose → body now
+void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose);  // the same, pose in hand
 // Colliders.
 void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);

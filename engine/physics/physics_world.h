@@ -38,6 +38,9 @@ struct BodyRecord {
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
   b2Transform poseBeforeStep;  // the body's pose as the current step began
+  // The object's pose as the step's move notices found it, and that notice (World::movesTold).
+  SceneObject::WorldPose toldPose;
+  uint64_t toldAt = 0;
   b2Vec2 requestedVelocity{0, 0};  // the last velocity asked for (a static body drops it)
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
@@ -68,6 +71,8 @@ struct Collider::Impl {
   // object), which changes exactly when a transform between them does.
   uint64_t bakedVersion = 0;
   Vec2 bakedScale{1, 1};
+  SceneObject::WorldPose toldPose;  // its object's, as for BodyRecord::toldPose
+  uint64_t toldAt = 0;
   size_t pendingSlot = physics_detail::kNotListed;  // index in the state's colliders to look at
 };
 

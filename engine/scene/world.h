@@ -120,6 +120,9 @@ class World {
   // objects above it moved in between. The physics calls it before each step, so its work
   // follows what moved.
   void tellMoves();
+  // The number of the latest tellMoves call: what a script works out from its object's pose
+  // as it is told holds until the next call unless something moves in between.
+  uint64_t movesTold() const { return moveWalk_; }
 
  private:
   // What objects and scripts tell their world.

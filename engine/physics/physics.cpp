@@ -131,7 +131,12 @@ void updateEnabled(Body& rb) {
 Body::Body() { hearMoves(); }
 
 void Body::onMoved() {
-  if (impl_ && impl_->body) physics_detail::queueBody(*impl_);
+  if (!impl_ || !impl_->body) return;
+  // Worked out now, while the objects above are at hand: nothing moves between the move
+  // notices and the step's sync (see runOneStep).
+  impl_->toldPose = object().worldPose();
+  impl_->toldAt = world().movesTold();
+  physics_detail::queueBody(*impl_);
 }
 Body::~Body() { PhysicsAccess::release(*this); }
 
@@ -183,7 +188,9 @@ void Body::setVelocity(Vec2 v) {
 }
 
 void Body::settingsChanged() {
-  if (impl_) physics_detail::queueBody(*impl_);
+  if (!impl_) return;
+  impl_->settingsDirty = true;
+  physics_detail::queueBody(*impl_);
 }
 void Body::setBodyType(BodyType t) {
   bodyType_ = t;
@@ -217,9 +224,15 @@ Collider::Collider() { hearMoves(); }
 
 void Collider::onMoved() {
   if (!impl_ || !impl_->wanted) return;
+  impl_->toldPose = object().worldPose();  // as Body::onMoved does
+  impl_->toldAt = world().movesTold();
   physics_detail::queueCollider(*impl_);
   // A collider with no Body above has a static body of its own, which follows it.
-  if (impl_->ownBody && impl_->ownBody->body) physics_detail::queueBody(*impl_->ownBody);
+  if (BodyRecord* own = impl_->ownBody.get(); own && own->body) {
+    own->toldPose = impl_->toldPose;
+    own->toldAt = impl_->toldAt;
+    physics_detail::queueBody(*own);
+  }
 }
 Collider::~Collider() { PhysicsAccess::release(*this); }
 

@@ -22,8 +22,6 @@ struct Affine2 {
   }
 };
 
-constexpr float kDegToRad = kPi / 180.0f;
-
 // Same composition as SceneObject::localToWorld: scale, then rotate, then translate.
 Affine2 localMatrix(const SceneObject& o) {
   const float r = o.localRotation() * kDegToRad;

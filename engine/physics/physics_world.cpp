@@ -148,14 +148,14 @@ void applyMass(BodyRecord& r) {
 
 // ---- per-step sync ----
 
-bool colliderMoved(Collider::Impl& c) {
+bool colliderMoved(Collider::Impl& c, uint64_t told) {
   SceneObject& own = c.collider->object();
   SceneObject& bodyObject = *c.body->object;
   if (&own == &bodyObject) {
-    const uint64_t v = own.transformVersion();
-    if (v == c.bakedVersion) return false;
-    c.bakedVersion = v;
-    return own.worldScale() != c.bakedScale;
+    const SceneObject::WorldPose pose = c.toldAt == told ? c.toldPose : own.worldPose();
+    if (pose.version == c.bakedVersion) return false;
+    c.bakedVersion = pose.version;
+    return pose.scale != c.bakedScale;
   }
   return own.transformStampBelow(&bodyObject) != c.bakedVersion;
 }
@@ -211,25 +211,30 @@ void followCollider(PhysicsState& s, Collider::Impl& c) {
   buildCollider(s, c);
 }
 
-void prepareColliders(PhysicsState& s) {
+// `told`: this step's move notices (World::movesTold), whose poses still hold.
+void prepareColliders(PhysicsState& s, uint64_t told) {
   // Building a collider may create an implicit body (queued for the bodies' pass), never a
   // collider.
   for (Collider::Impl* c : takeQueue<Collider::Impl, &Collider::Impl::pendingSlot>(s.pendingColliders, s.collidersInHand)) {
     if (!c || !c->wanted) continue;
     if (c->dirty || !c->body)
       buildCollider(s, *c);
-    else if (colliderMoved(*c))
+    else if (colliderMoved(*c, told))
       followCollider(s, *c);
   }
 }
 
-void prepareBodies(PhysicsState& s) {
+void prepareBodies(PhysicsState& s, uint64_t told) {
   for (BodyRecord* r : takeQueue<BodyRecord, &BodyRecord::pendingSlot>(s.pendingBodies, s.bodiesInHand)) {
     // A disabled body keeps what is due; it is queued again when it is enabled.
     if (!r || !r->body || !r->body->IsEnabled()) continue;
-    applySettings(*r);
-    if (r->object->transformVersion() != r->syncedVersion)
-      syncBodyPose(*r);
+    if (r->settingsDirty) {
+      r->settingsDirty = false;
+      applySettings(*r);
+    }
+    if (const SceneObject::WorldPose pose = r->toldAt == told ? r->toldPose : r->object->worldPose();
+        pose.version != r->syncedVersion)
+      syncBodyPose(*r, pose);
     else if (r->shapesMoved)
       r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
     r->shapesMoved = false;
@@ -313,9 +318,11 @@ void dispatchContacts(PhysicsState& s) {
 void runOneStep(PhysicsState& s, World& world) {
   // The bodies and colliders of what moved since the last step, and of everything below it
   // (children move with their parents), queue themselves to be looked at (onMoved).
+  // Nothing between the notices and the step moves an object: the poses worked out as they
+  // were told are the ones the bodies take.
   world.tellMoves();
-  prepareColliders(s);
-  prepareBodies(s);
+  prepareColliders(s, world.movesTold());
+  prepareBodies(s, world.movesTold());
   s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
   writeBack(s);
   dispatchContacts(s);
@@ -401,9 +408,13 @@ void destroyBody(BodyRecord& rec) {
 }
 
 void syncBodyPose(BodyRecord& rec) {
-  if (!rec.body) return;
-  rec.body->SetTransform(worldPosition(*rec.object), worldAngle(*rec.object));
-  rec.syncedVersion = rec.object->transformVersion();
+  if (rec.body) syncBodyPose(rec, rec.object->worldPose());
+}
+
+void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose) {
+  // The values of worldPosition and worldAngle.
+  rec.body->SetTransform({pose.position.x, pose.position.y}, pose.rotation * kDegToRad);
+  rec.syncedVersion = pose.version;
 }
 
 void detachCollider(Collider::Impl& rec) {

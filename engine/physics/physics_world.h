@@ -38,9 +38,13 @@ struct BodyRecord {
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
   b2Transform poseBeforeStep;  // the body's pose as the current step began
+  // The object's pose as the step's move notices found it, and that notice (World::movesTold).
+  SceneObject::WorldPose toldPose;
+  uint64_t toldAt = 0;
   b2Vec2 requestedVelocity{0, 0};  // the last velocity asked for (a static body drops it)
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
+  bool settingsDirty = false;  // the Body's settings were changed since they were applied
   bool shapesMoved = false;  // a fixture was reshaped in place: proxies need a sync
   // Settings as applied to the body, to notice changes made at run time.
   BodyType type = BodyType::Static;
@@ -67,6 +71,8 @@ struct Collider::Impl {
   // object), which changes exactly when a transform between them does.
   uint64_t bakedVersion = 0;
   Vec2 bakedScale{1, 1};
+  SceneObject::WorldPose toldPose;  // its object's, as for BodyRecord::toldPose
+  uint64_t toldAt = 0;
   size_t pendingSlot = physics_detail::kNotListed;  // index in the state's colliders to look at
 };
 
@@ -84,6 +90,7 @@ bool reshapeFixture(Collider& collider, BodyRecord& rec, b2Fixture& fixture);
 // Pose of an object as a Box2D transform (world position, world z rotation).
 b2Vec2 worldPosition(const SceneObject& o);
 float worldAngle(const SceneObject& o);
+constexpr float kDegToRad = kPi / 180.0f;
 
 // The world (physics_world.cpp).
 b2World& box2dWorld(PhysicsState& state);
@@ -99,6 +106,7 @@ void updateMover(BodyRecord& rec);
 void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled);
 void destroyBody(BodyRecord& rec);
 void syncBodyPose(BodyRecord& rec);  // object's pose → body now
+void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose);  // the same, pose in hand
 // Colliders.
 void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);

@@ -1,6 +1,7 @@
 #include "engine/scene/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/scene/world.h"
@@ -14,8 +15,21 @@ Vec2 rotate(Vec2 v, float degrees) {
 }
 }  // namespace
 
+Vec2 SceneObject::rotateLocal(Vec2 v) const {
+  // Most objects keep their angle from one frame to the next: the cosine and sine of the last
+  // one are kept, by the angle's bits, so the result is the one rotate() gives.
+  const uint32_t bits = std::bit_cast<uint32_t>(localRotation_);
+  if (bits != trigBits_) {
+    const float r = localRotation_ * kPi / 180.0f;
+    trigCos_ = std::cos(r);
+    trigSin_ = std::sin(r);
+    trigBits_ = bits;
+  }
+  return {v.x * trigCos_ - v.y * trigSin_, v.x * trigSin_ + v.y * trigCos_};
+}
+
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), moveStamp_(world.nextTransformStamp()) {}
+    : world_(world), moveStamp_(world.nextTransformStamp()), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
   life_.end();
@@ -52,10 +66,27 @@ uint64_t SceneObject::transformStampBelow(const SceneObject* ancestor) const {
 Vec3 SceneObject::localToWorld(Vec3 local) const {
   Vec3 p = local;
   for (const SceneObject* o = this; o; o = o->parent_) {
-    Vec2 xy = rotate({p.x * o->localScale_.x, p.y * o->localScale_.y}, o->localRotation_);
+    Vec2 xy = o->rotateLocal({p.x * o->localScale_.x, p.y * o->localScale_.y});
     p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
   }
   return p;
+}
+
+SceneObject::WorldPose SceneObject::worldPose() const {
+  WorldPose w;
+  w.position = localPosition_;
+  w.rotation = 0 + localRotation_;  // as rotation() and worldScale() do, from 0 and 1
+  w.scale = {w.scale.x * localScale_.x, w.scale.y * localScale_.y};
+  w.version = moveStamp_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) {
+    Vec3& p = w.position;
+    Vec2 xy = o->rotateLocal({p.x * o->localScale_.x, p.y * o->localScale_.y});
+    p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
+    w.rotation += o->localRotation_;
+    w.scale = {w.scale.x * o->localScale_.x, w.scale.y * o->localScale_.y};
+    w.version = std::max(w.version, o->moveStamp_);
+  }
+  return w;
 }
 
 Vec3 SceneObject::worldToLocal(Vec3 world) const {
@@ -164,8 +195,15 @@ Script* SceneObject::add(std::unique_ptr<Script> b) {
   Script* raw = b.get();
   raw->object_ = this;
   components_.push_back(std::move(b));
+  if (raw->hearsMoves_) hearers_.push_back(raw);
   if (registered_) world_.scriptAdded(raw);
   return raw;
+}
+
+void Script::hearMoves() {
+  if (hearsMoves_) return;
+  hearsMoves_ = true;
+  if (object_) object_->hearers_.push_back(this);  // asked after it joined its object
 }
 
 void Script::setEnabled(bool e) {

@@ -38,7 +38,7 @@ struct Contact {
   Collider* ownCollider = nullptr;  // this side's collider
 };
 
-class SceneObject {
+class alignas(64) SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
@@ -77,6 +77,15 @@ class SceneObject {
   // World point of a point given in this object's local space, and back.
   Vec3 localToWorld(Vec3 local) const;
   Vec3 worldToLocal(Vec3 world) const;
+  // position(), rotation(), worldScale() and transformVersion() together, from one walk up the parents
+  // (the same values, computed the same way).
+  struct WorldPose {
+    Vec3 position;
+    float rotation = 0;
+    Vec2 scale{1, 1};  // worldScale()
+    uint64_t version = 0;
+  };
+  WorldPose worldPose() const;
   // The world's transform stamp of the newest change to this object's transform or a parent's
   // (see World::nextTransformStamp): it grows whenever the world pose may have changed, and
   // never repeats an earlier value. Physics and renderers compare it with what they last saw.
@@ -112,28 +121,38 @@ class SceneObject {
 
  private:
   friend class World;
+  friend class Script;  // joins hearers_
   void markMoved();
   void refreshActive(bool parentActive);  // recomputes isActiveInTree down the tree
   void removeChild(SceneObject* c);
+  // Rotates by this object's local rotation; the cosine and sine are kept for the last angle.
+  Vec2 rotateLocal(Vec2 v) const;
 
   World& world_;
-  Lifetime life_;
-  std::string name_;
-  std::string tag_;  // empty: no tag
+  // What the walks up the parents (world poses, transform stamps) read, in one cache line,
+  // then what a move notice's walk down the children reads, in the next.
+  SceneObject* parent_ = nullptr;
+  Vec3 localPosition_;
+  float localRotation_ = 0;
+  Vec2 localScale_{1, 1};
+  mutable uint32_t trigBits_ = 0;  // bits of the local rotation that trigCos_/trigSin_ are of
+  mutable float trigCos_ = 1, trigSin_ = 0;
+  uint64_t moveStamp_ = 0;
+  uint64_t toldWalk_ = 0;  // the World::tellMoves walk that last reached this object
   bool active_ = true;
   bool activeInTree_ = false;  // false until the World activates the object
   bool destroyRequested_ = false;
   bool persistent_ = false;  // survives scene loads
   bool registered_ = false;  // known to the World (staged objects are not)
+  std::vector<SceneObject*> children_;
+  // Components that hear moves (Script::hearMoves), in the order they were added.
+  std::vector<Script*> hearers_;
   size_t slot_ = 0;          // index in the World's object list
   size_t movedSlot_ = kNotMoved;  // index in the World's list of moved objects, if listed
   static constexpr size_t kNotMoved = static_cast<size_t>(-1);
-  Vec3 localPosition_;
-  float localRotation_ = 0;
-  Vec2 localScale_{1, 1};
-  uint64_t moveStamp_ = 0;
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
+  Lifetime life_;
+  std::string name_;
+  std::string tag_;  // empty: no tag
   std::vector<std::unique_ptr<Script>> components_;
 };
 
@@ -179,11 +198,12 @@ class Script {
   virtual void onFocus(bool /*focused*/) {}
   // This script's object, or one above it, was moved (or reparented) since the last time the
   // world told its moves (World::tellMoves, before each physics step). Only for scripts that
-  // asked with hearMoves(): the physics' bodies and colliders follow their objects this way.
+  // asked with hearMoves(), once per telling however many of the objects above moved: the
+  // physics' bodies and colliders follow their objects this way.
   virtual void onMoved() {}
 
  protected:
-  void hearMoves() { hearsMoves_ = true; }
+  void hearMoves();
 
  private:
   friend class SceneObject;

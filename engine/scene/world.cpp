@@ -70,15 +70,19 @@ void World::tellMoves() {
   movedInHand_.clear();
   movedInHand_.swap(moved_);  // both lists keep their room
   for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
+  // Each object is reached once per walk: one that an earlier moved object's walk reached
+  // (a child moved along with its parent) was told then, with everything below it.
+  const uint64_t walk = ++moveWalk_;
   std::vector<SceneObject*>& stack = movedWalk_;
   for (SceneObject* moved : movedInHand_) {
     stack.push_back(moved);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
+      if (o->toldWalk_ == walk) continue;
+      o->toldWalk_ = walk;
       for (SceneObject* child : o->children_) stack.push_back(child);
-      for (auto& c : o->components_)
-        if (c->hearsMoves_) c->onMoved();
+      for (Script* c : o->hearers_) c->onMoved();
     }
   }
 }

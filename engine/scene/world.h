@@ -116,9 +116,13 @@ class World {
   uint64_t nextTransformStamp() { return ++transformStamp_; }
 
   // Tells the scripts that hear moves (Script::hearMoves) on every object moved since the last
-  // call, and on everything below it: each transform change is told once, whatever moved in
-  // between. The physics calls it before each step, so its work follows what moved.
+  // call, and on everything below it: each script is told once per call, however many of the
+  // objects above it moved in between. The physics calls it before each step, so its work
+  // follows what moved.
   void tellMoves();
+  // The number of the latest tellMoves call: what a script works out from its object's pose
+  // as it is told holds until the next call unless something moves in between.
+  uint64_t movesTold() const { return moveWalk_; }
 
  private:
   // What objects and scripts tell their world.
@@ -169,6 +173,7 @@ class World {
   TemplateCache templates_{*this};
   Vec2 screenSize_{540, 960};
   uint64_t transformStamp_ = 0;
+  uint64_t moveWalk_ = 0;  // the number of the latest tellMoves walk
   std::string sceneName_;
   std::string pendingScene_;
   bool inFrame_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_loader.h"
 #include "support/test_world.h"
 
@@ -295,6 +296,42 @@ TEST_F(PhysicsTest, StillChildBodyRidesWithItsMovingParent) {
     ASSERT_FLOAT_EQ(bubble->localPosition().y, 1) << "frame " << i;
   }
   EXPECT_GT(mover->position().x, 0.5f);
+}
+
+// A body on a child, moved in one frame with its parent, lands where both moves put it: once,
+// whichever of the two moved first.
+TEST_F(PhysicsTest, BodyMovedWithItsParentLandsWhereBothMovesPutIt) {
+  for (const bool childFirst : {false, true}) {
+    SceneObject* parent = tw.world().createObject(childFirst ? "p2" : "p1");
+    parent->setLocalPosition({0, childFirst ? 20.0f : 10.0f, 0});
+    SceneObject* child = object("child", {0, 0}, parent);
+    child->setLocalPosition({1, 0, 0});
+    body(child, BodyType::Kinematic, 0);
+    circle(child, 0.2f);
+    tw.step();
+    auto moveChild = [&] { child->setLocalPosition({1, 2, 0}); };
+    auto moveParent = [&] {
+      parent->setLocalPosition({3, childFirst ? 20.0f : 10.0f, 0});
+      parent->setLocalRotation(90);
+    };
+    if (childFirst) {
+      moveChild();
+      moveParent();
+    } else {
+      moveParent();
+      moveChild();
+    }
+    tw.step();
+    b2Body* b = nullptr;
+    for (b2Body* x = engine::physics_detail::box2dWorld(tw.world().physics().state()).GetBodyList(); x; x = x->GetNext())
+      if (reinterpret_cast<engine::physics_detail::BodyRecord*>(x->GetUserData().pointer)->object == child) b = x;
+    ASSERT_NE(b, nullptr);
+    // (1, 2) turned a quarter round is (-2, 1), then the parent's (3, y).
+    EXPECT_NEAR(b->GetPosition().x, 1, 1e-5) << (childFirst ? "child first" : "parent first");
+    EXPECT_NEAR(b->GetPosition().y, (childFirst ? 20.0f : 10.0f) + 1, 1e-5);
+    EXPECT_NEAR(b->GetAngle(), engine::kPi / 2, 1e-5);
+    EXPECT_NEAR(child->position().x, 1, 1e-5);
+  }
 }
 
 TEST_F(PhysicsTest, DataSetsBodyTypeAndPolygonPointsAndRejectsBadValuesByField) {

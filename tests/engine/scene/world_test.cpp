@@ -251,6 +251,70 @@ TEST_F(WorldTest, WorldTransformFollowsParents) {
   EXPECT_NEAR(child->position().y, 5, 1e-5);
 }
 
+// ---- move notices ----
+
+// Counts the move notices of its object; asks for them as it is built, or only once it is
+// on its object (in onCreate).
+struct MoveCounter : engine::Script {
+  explicit MoveCounter(bool askLate = false) : askLate_(askLate) {
+    if (!askLate) hearMoves();
+  }
+  void onCreate() override {
+    if (askLate_) hearMoves();
+  }
+  void onMoved() override { ++told; }
+  int told = 0;
+
+ private:
+  bool askLate_;
+};
+
+struct MoveNoticeCase {
+  std::vector<std::string> moved;  // in this order, before one telling
+  int root, mid, leaf, aside;       // the notices each counter gets
+};
+
+void PrintTo(const MoveNoticeCase& c, std::ostream* os) {
+  *os << "moved:";
+  for (const std::string& m : c.moved) *os << " " << m;
+}
+
+class MoveNoticeTest : public WorldTest, public ::testing::WithParamInterface<MoveNoticeCase> {};
+
+// root > mid > leaf, and aside, another root. Each counter below a moved object is told once
+// per telling, however many of the objects above it moved, in whatever order.
+TEST_P(MoveNoticeTest, EachScriptBelowWhatMovedIsToldOncePerTelling) {
+  engine::World& w = tw.world();
+  SceneObject* root = w.createObject("root");
+  SceneObject* mid = w.createObject("mid", root);
+  SceneObject* leaf = w.createObject("leaf", mid);
+  SceneObject* aside = w.createObject("aside");
+  MoveCounter* counters[] = {root->add<MoveCounter>(), mid->add<MoveCounter>(true), leaf->add<MoveCounter>(),
+                             aside->add<MoveCounter>()};
+  MoveCounter* leafLate = leaf->add<MoveCounter>(true);
+  w.tellMoves();  // what building them moved
+  for (MoveCounter* c : counters) c->told = 0;
+  leafLate->told = 0;
+  for (const std::string& name : GetParam().moved) {
+    SceneObject* o = w.findObject(name == "aside" ? "aside" : name == "root" ? "root" : name == "mid" ? "root/mid" : "root/mid/leaf");
+    o->setLocalPosition(o->localPosition() + engine::Vec3{1, 0, 0});
+  }
+  w.tellMoves();
+  EXPECT_EQ(counters[0]->told, GetParam().root);
+  EXPECT_EQ(counters[1]->told, GetParam().mid);
+  EXPECT_EQ(counters[2]->told, GetParam().leaf);
+  EXPECT_EQ(leafLate->told, GetParam().leaf) << "asked for the notices after joining its object";
+  EXPECT_EQ(counters[3]->told, GetParam().aside);
+  w.tellMoves();  // nothing moved since
+  EXPECT_EQ(counters[2]->told, GetParam().leaf);
+}
+
+INSTANTIATE_TEST_SUITE_P(World, MoveNoticeTest,
+                         ::testing::Values(MoveNoticeCase{{"leaf"}, 0, 0, 1, 0}, MoveNoticeCase{{"mid"}, 0, 1, 1, 0},
+                                           MoveNoticeCase{{"root", "leaf"}, 1, 1, 1, 0},
+                                           MoveNoticeCase{{"leaf", "mid", "root"}, 1, 1, 1, 0},
+                                           MoveNoticeCase{{"mid", "leaf", "mid", "aside"}, 0, 1, 1, 1}));
+
 // ---- scene loads asked for by running code ----
 
 // Asks for a scene at once from one of its lifecycle calls.

@@ -99,14 +99,56 @@ struct Course {
 
 // A bare Box2D world with the same bodies and fixtures as the engine's, as they stand, and
 // the poses of its moving bodies over `frames` frames of the course's own motion, replayed in
-// a loop, and the contacts that begin kept as the engine keeps them: the least any game would
-// do to run the same simulation.
+// a loop, the shapes of the fixtures the course resizes (pulsing parts) set each frame as the
+// course had them, and the contacts that begin kept as the engine keeps them: the least any
+// game would do to run the same simulation.
+// A circle's or polygon's geometry as it stands.
+struct ShapeNow {
+  b2Shape::Type type = b2Shape::e_circle;
+  float radius = 0;
+  b2Vec2 centre{0, 0};
+  int count = 0;
+  b2Vec2 points[b2_maxPolygonVertices];
+
+  static ShapeNow of(b2Fixture& f) {
+    ShapeNow s;
+    s.type = f.GetType();
+    if (s.type == b2Shape::e_circle) {
+      const auto* c = static_cast<const b2CircleShape*>(f.GetShape());
+      s.radius = c->m_radius;
+      s.centre = c->m_p;
+    } else if (s.type == b2Shape::e_polygon) {
+      const auto* p = static_cast<const b2PolygonShape*>(f.GetShape());
+      s.count = p->m_count;
+      for (int i = 0; i < p->m_count; ++i) s.points[i] = p->m_vertices[i];
+    }
+    return s;
+  }
+  void applyTo(b2Fixture& f) const {
+    if (type == b2Shape::e_circle) {
+      auto* c = static_cast<b2CircleShape*>(f.GetShape());
+      c->m_radius = radius;
+      c->m_p = centre;
+    } else if (type == b2Shape::e_polygon) {
+      static_cast<b2PolygonShape*>(f.GetShape())->Set(points, count);
+    }
+  }
+  bool operator==(const ShapeNow& o) const {
+    if (type != o.type || radius != o.radius || centre.x != o.centre.x || centre.y != o.centre.y || count != o.count)
+      return false;
+    for (int i = 0; i < count; ++i)
+      if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
+    return true;
+  }
+};
+
 class BareWorld : public b2ContactListener {
  public:
   BareWorld(Course& course, int frames) : world_(b2Vec2(0, -9.81f)) {
     world_.SetContactListener(this);
     b2World& from = engine::physics_detail::box2dWorld(course.tw.world().physics().state());
     std::vector<std::pair<b2Body*, b2Body*>> pairs;  // the engine's, ours
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> fixturePairs;
     for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
       b2BodyDef def;
       def.type = b->GetType();
@@ -124,7 +166,7 @@ class BareWorld : public b2ContactListener {
         fd.density = f->GetDensity();
         fd.isSensor = f->IsSensor();
         fd.filter = f->GetFilterData();
-        copy->CreateFixture(&fd);
+        fixturePairs.push_back({f, copy->CreateFixture(&fd)});
         ++fixtures_;
       }
       b2MassData md;
@@ -134,10 +176,23 @@ class BareWorld : public b2ContactListener {
     }
     // Which bodies the course moves, and where, frame by frame.
     std::vector<std::vector<b2Transform>> seen;
+    std::vector<std::vector<ShapeNow>> shapes;  // per frame, one per fixture
     for (int f = 0; f < frames; ++f) {
       course.tw.step();
       seen.emplace_back();
       for (auto& [engineBody, ours] : pairs) seen.back().push_back(engineBody->GetTransform());
+      shapes.emplace_back();
+      for (auto& [engineFixture, ours] : fixturePairs) shapes.back().push_back(ShapeNow::of(*engineFixture));
+    }
+    for (size_t i = 0; i < fixturePairs.size(); ++i) {
+      bool resized = false;
+      for (const auto& frame : shapes) resized = resized || !(frame[i] == shapes.front()[i]);
+      if (!resized) continue;
+      resized_.push_back(fixturePairs[i].second);
+      for (size_t f = 0; f < shapes.size(); ++f) {
+        if (resizedShapes_.size() <= f) resizedShapes_.emplace_back();
+        resizedShapes_[f].push_back(shapes[f][i]);
+      }
     }
     for (size_t i = 0; i < pairs.size(); ++i) {
       if (pairs[i].first->GetType() == b2_dynamicBody) continue;  // the simulation moves these itself
@@ -155,10 +210,21 @@ class BareWorld : public b2ContactListener {
       }
     }
   }
-  // One frame: the moving bodies put where the course had them, then the two steps.
+  // One frame: the resized fixtures given the shapes the course had, the moving bodies put
+  // where it had them (a resized fixture's body is set where it is, which brings its
+  // broad-phase box up to date), then the two steps.
   void frame() {
+    const size_t f = next_++;
+    if (!resizedShapes_.empty()) {
+      const auto& now = resizedShapes_[f % resizedShapes_.size()];
+      for (size_t i = 0; i < resized_.size(); ++i) {
+        now[i].applyTo(*resized_[i]);
+        b2Body* b = resized_[i]->GetBody();
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+      }
+    }
     if (!poses_.empty()) {
-      const auto& now = poses_[next_++ % poses_.size()];
+      const auto& now = poses_[f % poses_.size()];
       for (size_t i = 0; i < moving_.size(); ++i) moving_[i]->SetTransform(now[i].p, now[i].q.GetAngle());
     }
     for (int i = 0; i < 2; ++i) {
@@ -170,12 +236,15 @@ class BareWorld : public b2ContactListener {
   int bodies() const { return world_.GetBodyCount(); }
   size_t fixtures() const { return fixtures_; }
   size_t moving() const { return moving_.size(); }
+  size_t resized() const { return resized_.size(); }
 
  private:
   b2World world_;
   size_t fixtures_ = 0;
   std::vector<b2Body*> moving_;
   std::vector<std::vector<b2Transform>> poses_;  // per frame, one per moving body
+  std::vector<b2Fixture*> resized_;
+  std::vector<std::vector<ShapeNow>> resizedShapes_;  // per frame, one per resized fixture
   size_t next_ = 0;
   std::vector<b2Contact*> begins_;
 };
@@ -206,6 +275,7 @@ void BM_CourseFrame(benchmark::State& state) {
   state.counters["bodies"] = bare.bodies();
   state.counters["fixtures"] = static_cast<double>(bare.fixtures());
   state.counters["moving_bodies"] = static_cast<double>(bare.moving());
+  state.counters["resized_fixtures"] = static_cast<double>(bare.resized());
   if (!course.characterAlive()) state.SkipWithError("the character died: the course was not all there");
 }
 BENCHMARK(BM_CourseFrame)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);

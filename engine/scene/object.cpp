@@ -1,8 +1,9 @@
 #include "engine/scene/object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/scene/world.h"
 
@@ -17,8 +18,11 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 Vec2 SceneObject::rotateLocal(Vec2 v) const {
   // Most objects keep their angle from one frame to the next: the cosine and sine of the last
-  // one are kept, by the angle's bits, so the result is the one rotate() gives.
-  const uint32_t bits = std::bit_cast<uint32_t>(localRotation_);
+  // one are kept, by the angle's bits, so the result is the one rotate() gives. (memcpy, not
+  // std::bit_cast: the browser build's standard library has no bit_cast.)
+  uint32_t bits;
+  static_assert(sizeof bits == sizeof localRotation_);
+  std::memcpy(&bits, &localRotation_, sizeof bits);
   if (bits != trigBits_) {
     const float r = localRotation_ * kPi / 180.0f;
     trigCos_ = std::cos(r);

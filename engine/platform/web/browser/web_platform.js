@@ -76,6 +76,7 @@ mergeInto(LibraryManager.library, {
         c.width = w;
         c.height = h;
       }
+      UP.bandsStale = true;
       _updraft_web_resize(w, h);
     },
 
@@ -218,8 +219,13 @@ mergeInto(LibraryManager.library, {
 
     // The page beside the canvas continues the sky: the n colours at `at` spread from the
     // canvas's top to its bottom, the ends' colours beyond. No colours: the page's own.
-    // Painted only when the colours or the canvas's place change.
+    // Painted only when the colours or the canvas's place change (fit() marks the place).
     paintBands: function (f, at, n) {
+      let same = !UP.bandsStale && UP.bandsColours !== undefined && UP.bandsColours.length === 3 * n;
+      for (let k = 0; same && k < 3 * n; ++k) same = UP.bandsColours[k] === f[at + k];
+      if (same) return;
+      UP.bandsColours = Array.from(f.subarray(at, at + 3 * n));
+      UP.bandsStale = false;
       const r = UP.canvas.getBoundingClientRect();
       const stops = [];
       for (let k = 0; k < n; ++k) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/assets.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
@@ -353,7 +355,7 @@ class WorldSceneTest : public WorldTest {
     tw.world().registry().add<SceneSwitcher>("SceneSwitcher");
     tw.world().registry().add<FarewellSequence>("FarewellSequence");
     root_ = std::filesystem::temp_directory_path() /
-            ("updraft_world_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+            ("updraft_world_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(root_ / "scenes");
     oldRoot_ = engine::assets::root();
     engine::assets::setRoot(root_.string());

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adnet/ad_config.h"
 #include "adnet/scripted_network.h"
 #include "engine/core/assets.h"
@@ -410,7 +412,7 @@ class AdsSceneTest : public AdsScriptTest {
     AdsScriptTest::SetUp();
     world.world().registry().add<AdsScript>("AdsScript");
     root = std::filesystem::temp_directory_path() /
-           ("updraft_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("updraft_ads_" + std::to_string(::getpid()) + "_" +
             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "AdsScene.json") << R"({"objects": [

@@ -70,11 +70,11 @@ void AutoPlayer::onFrame() {
   } else {
     ++framesSinceRise_;
   }
-  const float stalled = static_cast<float>(framesSinceRise_) * world().clock().frameTime() - kClimbPatience;
-  heightWeight_ = kHeightWeight + kImpatience * std::max(stalled, 0.0f);
   if (framesToDecision_-- > 0) return;  // the chosen plan waits until its next decision
   framesToDecision_ = kDecisionFrames - 1;
   if (tutorialRunning(world())) return;
+  const float stalled = static_cast<float>(framesSinceRise_) * world().clock().frameTime() - kClimbPatience;
+  heightWeight_ = kHeightWeight + kImpatience * std::max(stalled, 0.0f);  // read by score() alone
   // A character that has not fallen since its start hovers for as long as nobody taps, so
   // waiting always looks safe; a player would not wait for ever.
   const bool hovering = !p->motion().startfaling && p->motion().velocity.length() < 1e-3f;

@@ -328,7 +328,11 @@ void TweenManager::update(float scaledDt) {
   // Sequences created during the pass land in starting_, so running_ does not change under
   // the loop; ended ones are only marked and removed afterwards.
   updating_ = true;
-  for (const auto& seq : running_) seq->advance(dt);
+  constexpr size_t kAhead = 4;  // fetched ahead: the loop waits on memory more than on work
+  for (size_t i = 0; i < running_.size(); ++i) {
+    if (i + kAhead < running_.size()) __builtin_prefetch(running_[i + kAhead].get());
+    running_[i]->advance(dt);
+  }
   updating_ = false;
   removeEnded();
 }

@@ -92,19 +92,23 @@ struct PhysicsAccess {
   static void release(Body& rb) {
     if (!rb.impl_) return;
     physics_detail::destroyBody(*rb.impl_);
+    rb.object().removeMoveHearer(rb.impl_.get());
     rb.impl_.reset();
   }
   static void release(Collider& c) {
     if (!c.impl_) return;
     physics_detail::detachCollider(*c.impl_);
     physics_detail::unqueueCollider(*c.impl_);
+    c.object().removeMoveHearer(c.impl_.get());
     c.impl_.reset();
   }
   static Collider::Impl& record(Collider& c) {
     if (!c.impl_) {
       c.impl_ = std::make_unique<Collider::Impl>();
       c.impl_->collider = &c;
+      c.impl_->object = &c.object();
       c.impl_->physics = &c.world().physics().state();
+      c.object().addMoveHearer(c.impl_.get());
     }
     return *c.impl_;
   }
@@ -128,15 +132,16 @@ void updateEnabled(Body& rb) {
 
 // ---- Body ----
 
-Body::Body() { hearMoves(); }
+Body::Body() = default;
 
-void Body::onMoved() {
-  if (!impl_ || !impl_->body) return;
+void Body::Impl::onMoved() {
+  if (!body) return;
+  __builtin_prefetch(body);  // for the sync: its load overlaps the pose's work
   // Worked out now, while the objects above are at hand: nothing moves between the move
   // notices and the step's sync (see runOneStep).
-  impl_->toldPose = object().worldPose();
-  impl_->toldAt = world().movesTold();
-  physics_detail::queueBody(*impl_);
+  toldPose = object->worldPose();
+  toldAt = object->world().movesTold();
+  physics_detail::bodyTold(*this);
 }
 Body::~Body() { PhysicsAccess::release(*this); }
 
@@ -146,6 +151,7 @@ void Body::onEnable() {
     impl_->object = &object();
     impl_->bodyComponent = this;
     impl_->physics = &world().physics().state();
+    object().addMoveHearer(impl_.get());
   }
   impl_->live = true;
   if (!impl_->body) {
@@ -220,19 +226,28 @@ void Body::setSimulated(bool on) {
 
 // ---- Collider ----
 
-Collider::Collider() { hearMoves(); }
+Collider::Collider() = default;
 
-void Collider::onMoved() {
-  if (!impl_ || !impl_->wanted) return;
-  impl_->toldPose = object().worldPose();  // as Body::onMoved does
-  impl_->toldAt = world().movesTold();
-  physics_detail::queueCollider(*impl_);
+void Collider::Impl::onMoved() {
+  if (!wanted) return;
+  const uint64_t told = object->world().movesTold();
+  // On its body's own object the collider has the pose the body was told (bodies hear first).
+  const bool onBodyObject = body && body->object == object;
+  toldPose = onBodyObject && body->toldAt == told ? body->toldPose : object->worldPose();
+  toldAt = told;
   // A collider with no Body above has a static body of its own, which follows it.
-  if (BodyRecord* own = impl_->ownBody.get(); own && own->body) {
-    own->toldPose = impl_->toldPose;
-    own->toldAt = impl_->toldAt;
-    physics_detail::queueBody(*own);
+  if (BodyRecord* own = ownBody.get(); own && own->body) {
+    own->toldPose = toldPose;
+    own->toldAt = told;
+    physics_detail::bodyTold(*own);
   }
+  // A built fixture on its body's own object changes only with the object's scale: a move
+  // alone leaves nothing for the step to do.
+  if (onBodyObject && !dirty && fixture && pendingSlot == physics_detail::kNotListed && toldPose.scale == bakedScale) {
+    bakedVersion = toldPose.version;
+    return;
+  }
+  physics_detail::queueCollider(*this);
 }
 Collider::~Collider() { PhysicsAccess::release(*this); }
 

@@ -77,7 +77,6 @@ class Body : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
-  void onMoved() override;
 
   struct Impl;  // Box2D side, in physics_world.h
   Impl* impl() const { return impl_.get(); }
@@ -112,7 +111,6 @@ class Collider : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
-  void onMoved() override;
 
   virtual ColliderShape shape() const = 0;
   struct Impl;

@@ -342,6 +342,17 @@ void queueBody(BodyRecord& rec) {
   if (rec.physics) enqueue<BodyRecord, &BodyRecord::pendingSlot>(rec.physics->pendingBodies, rec);
 }
 
+void bodyTold(BodyRecord& rec) {
+  // At once, while the record is at hand, rather than in a second walk over every moved body.
+  // A queued body (settings, mass or shapes due) and one out of the simulation wait for the
+  // sync, which takes them in the order it always has.
+  if (rec.pendingSlot == kNotListed && rec.body && rec.body->IsEnabled()) {
+    if (rec.toldPose.version != rec.syncedVersion) syncBodyPose(rec, rec.toldPose);
+    return;
+  }
+  queueBody(rec);
+}
+
 void updateMover(BodyRecord& rec) {
   if (!rec.physics) return;
   auto& list = rec.physics->movers;

@@ -56,11 +56,18 @@ struct BodyRecord {
 
 }  // namespace physics_detail
 
-struct Body::Impl : physics_detail::BodyRecord {};
+// A Body's record hears its object's moves itself (registered while the record lives), so a
+// move notice reaches it without a detour through the component.
+struct Body::Impl : MoveHearer, physics_detail::BodyRecord {
+  void onMoved() override;
+};
 
-struct Collider::Impl {
+// A Collider's record hears its object's moves, as Body::Impl does.
+struct Collider::Impl : MoveHearer {
+  void onMoved() override;
   physics_detail::PhysicsState* physics = nullptr;
   Collider* collider = nullptr;
+  SceneObject* object = nullptr;  // the collider's
   physics_detail::BodyRecord* body = nullptr;  // the body carrying `fixture`
   std::unique_ptr<physics_detail::BodyRecord> ownBody;  // implicit static body, when needed
   b2Fixture* fixture = nullptr;  // null while detached or while the shape is degenerate
@@ -99,6 +106,9 @@ b2World& box2dWorld(PhysicsState& state);
 void queueCollider(Collider::Impl& rec);
 void unqueueCollider(Collider::Impl& rec);
 void queueBody(BodyRecord& rec);
+// A body was told its object moved (toldPose, toldAt set): it takes the pose now when nothing
+// else is due for it, else it is queued for the step's sync.
+void bodyTold(BodyRecord& rec);
 // A body's velocity or type changed: a step may now move it, or no longer.
 void updateMover(BodyRecord& rec);
 

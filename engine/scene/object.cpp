@@ -199,15 +199,38 @@ Script* SceneObject::add(std::unique_ptr<Script> b) {
   Script* raw = b.get();
   raw->object_ = this;
   components_.push_back(std::move(b));
-  if (raw->hearsMoves_) hearers_.push_back(raw);
+  if (raw->hearsMoves_) addMoveHearer(raw);
   if (registered_) world_.scriptAdded(raw);
   return raw;
+}
+
+void SceneObject::addMoveHearer(MoveHearer* h) {
+  for (MoveHearer*& slot : hearers_)
+    if (!slot) {
+      slot = h;
+      return;
+    }
+  if (!moreHearers_) moreHearers_ = std::make_unique<std::vector<MoveHearer*>>();
+  moreHearers_->push_back(h);
+}
+
+void SceneObject::removeMoveHearer(MoveHearer* h) {
+  // The others move up, in place: the order stays the order they were added, and the slots
+  // fill from the front (tellMoves stops at the first empty one).
+  std::vector<MoveHearer*>* more = moreHearers_.get();
+  auto at = [&](size_t i) -> MoveHearer*& { return i < 2 ? hearers_[i] : (*more)[i - 2]; };
+  const size_t count = 2 + (more ? more->size() : 0);
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (MoveHearer* x = at(i); x && x != h) at(kept++) = x;
+  for (size_t i = kept; i < 2; ++i) hearers_[i] = nullptr;
+  if (more) more->resize(kept > 2 ? kept - 2 : 0);
 }
 
 void Script::hearMoves() {
   if (hearsMoves_) return;
   hearsMoves_ = true;
-  if (object_) object_->hearers_.push_back(this);  // asked after it joined its object
+  if (object_) object_->addMoveHearer(this);  // asked after it joined its object
 }
 
 void Script::setEnabled(bool e) {

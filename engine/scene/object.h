@@ -31,6 +31,19 @@ class World;
 class Script;
 class Collider;
 
+// Hears that its object, or one above it, was moved (or reparented) since the last time the
+// world told its moves (World::tellMoves, before each physics step), once per telling however
+// many of the objects above moved. The physics' body and collider records hear this way, so a
+// move notice reaches the record it changes without a detour through its component; scripts
+// hear through Script::hearMoves.
+class MoveHearer {
+ public:
+  virtual void onMoved() = 0;
+
+ protected:
+  ~MoveHearer() = default;
+};
+
 // What a collision-begin reports to a script: the other side of the contact.
 struct Contact {
   SceneObject* object = nullptr;  // the object of the other collider
@@ -119,9 +132,13 @@ class alignas(64) SceneObject {
   T* findAbove() const;
   const std::vector<std::unique_ptr<Script>>& components() const { return components_; }
 
+  // Hearers of this object's moves (see MoveHearer), told in the order they were added. One
+  // that goes before its object must leave.
+  void addMoveHearer(MoveHearer* h);
+  void removeMoveHearer(MoveHearer* h);
+
  private:
   friend class World;
-  friend class Script;  // joins hearers_
   void markMoved();
   void refreshActive(bool parentActive);  // recomputes isActiveInTree down the tree
   void removeChild(SceneObject* c);
@@ -145,8 +162,10 @@ class alignas(64) SceneObject {
   bool persistent_ = false;  // survives scene loads
   bool registered_ = false;  // known to the World (staged objects are not)
   std::vector<SceneObject*> children_;
-  // Components that hear moves (Script::hearMoves), in the order they were added.
-  std::vector<Script*> hearers_;
+  // Hearers of moves, in the order they were added: the first two here (a body and its
+  // collider take no other memory, nor a miss of their own), any more in moreHearers_.
+  MoveHearer* hearers_[2] = {nullptr, nullptr};
+  std::unique_ptr<std::vector<MoveHearer*>> moreHearers_;
   size_t slot_ = 0;          // index in the World's object list
   size_t movedSlot_ = kNotMoved;  // index in the World's list of moved objects, if listed
   static constexpr size_t kNotMoved = static_cast<size_t>(-1);
@@ -156,7 +175,7 @@ class alignas(64) SceneObject {
   std::vector<std::unique_ptr<Script>> components_;
 };
 
-class Script {
+class Script : public MoveHearer {
  public:
   virtual ~Script() = default;
   Script() = default;
@@ -196,11 +215,9 @@ class Script {
   // The game lost the player's attention (focused false: the window lost focus or was
   // minimised, the page was hidden) or has it back. Saved progress is written right after a loss.
   virtual void onFocus(bool /*focused*/) {}
-  // This script's object, or one above it, was moved (or reparented) since the last time the
-  // world told its moves (World::tellMoves, before each physics step). Only for scripts that
-  // asked with hearMoves(), once per telling however many of the objects above moved: the
-  // physics' bodies and colliders follow their objects this way.
-  virtual void onMoved() {}
+  // This script's object, or one above it, was moved (see MoveHearer). Only for scripts that
+  // asked with hearMoves().
+  void onMoved() override {}
 
  protected:
   void hearMoves();

@@ -66,24 +66,58 @@ void World::noteMoved(SceneObject* obj) {
   moved_.push_back(obj);
 }
 
+namespace {
+// What a move notice's walk reads of an object: its children and hearers (the walk's cache
+// line), and the transform the hearers' poses are worked out from.
+void prefetchWalked(const SceneObject* o) {
+  __builtin_prefetch(o);
+  __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+}
+}  // namespace
+
 void World::tellMoves() {
   movedInHand_.clear();
   movedInHand_.swap(moved_);  // both lists keep their room
   for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
-  // Each object is reached once per walk: one that an earlier moved object's walk reached
-  // (a child moved along with its parent) was told then, with everything below it.
+  // The objects to tell are those at or below the moved ones as the telling begins, each
+  // reached once: one that an earlier moved object's walk reached (a child moved along with
+  // its parent) was found then, with everything below it. The work waits on memory, not on
+  // instructions, so the walk comes first and fetches ahead (the next moved objects, an
+  // object's children), then the telling fetches each object's hearers a few objects ahead.
   const uint64_t walk = ++moveWalk_;
   std::vector<SceneObject*>& stack = movedWalk_;
-  for (SceneObject* moved : movedInHand_) {
-    stack.push_back(moved);
+  std::vector<SceneObject*>& toTell = toTell_;
+  toTell.clear();
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < movedInHand_.size(); ++i) {
+    if (i + kAhead < movedInHand_.size()) prefetchWalked(movedInHand_[i + kAhead]);
+    stack.push_back(movedInHand_[i]);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
       if (o->toldWalk_ == walk) continue;
       o->toldWalk_ = walk;
-      for (SceneObject* child : o->children_) stack.push_back(child);
-      for (Script* c : o->hearers_) c->onMoved();
+      for (SceneObject* child : o->children_) {
+        prefetchWalked(child);
+        stack.push_back(child);
+      }
+      if (o->hearers_[0]) toTell.push_back(o);
     }
+  }
+  for (size_t i = 0; i < toTell.size(); ++i) {
+    if (i + 2 * kAhead < toTell.size()) prefetchWalked(toTell[i + 2 * kAhead]);
+    if (i + kAhead < toTell.size())
+      for (MoveHearer* h : toTell[i + kAhead]->hearers_) {  // a record takes two lines or so
+        __builtin_prefetch(h);
+        __builtin_prefetch(reinterpret_cast<const char*>(h) + 64);
+      }
+    SceneObject* o = toTell[i];
+    for (MoveHearer* h : o->hearers_) {
+      if (!h) break;
+      h->onMoved();
+    }
+    if (o->moreHearers_)
+      for (MoveHearer* h : *o->moreHearers_) h->onMoved();
   }
 }
 
@@ -329,7 +363,13 @@ void World::startAndRunFrame() {
     b->onStart();
     if (!toStart_.empty()) takeQueued(b->slot_);
   }
+  // Fetched ahead (the script, then its object once the script is in): the loop waits on
+  // memory far more than on the scripts' work.
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < frameCount; ++i) {
+    if (i + 2 * kAhead < frameCount) __builtin_prefetch(frameScripts_[i + 2 * kAhead]);
+    if (i + kAhead < frameCount)
+      if (const Script* ahead = frameScripts_[i + kAhead]) __builtin_prefetch(ahead->object_);
     Script* b = frameScripts_[i];
     if (!b || !b->started_ || !b->isRunning()) continue;
     b->onFrame();

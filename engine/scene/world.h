@@ -115,10 +115,9 @@ class World {
   // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
   uint64_t nextTransformStamp() { return ++transformStamp_; }
 
-  // Tells the scripts that hear moves (Script::hearMoves) on every object moved since the last
-  // call, and on everything below it: each script is told once per call, however many of the
-  // objects above it moved in between. The physics calls it before each step, so its work
-  // follows what moved.
+  // Tells the hearers of moves (MoveHearer) on every object moved since the last call, and on
+  // everything below it: each is told once per call, however many of the objects above it
+  // moved in between. The physics calls it before each step, so its work follows what moved.
   void tellMoves();
   // The number of the latest tellMoves call: what a script works out from its object's pose
   // as it is told holds until the next call unless something moves in between.
@@ -160,7 +159,7 @@ class World {
   std::vector<Script*> frameScripts_, lateScripts_;
   std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)
   size_t deadSlots_ = 0;  // nulls in the three lists above
-  std::vector<SceneObject*> moved_, movedInHand_, movedWalk_;  // see tellMoves
+  std::vector<SceneObject*> moved_, movedInHand_, movedWalk_, toTell_;  // see tellMoves
   std::vector<Ref<SceneObject>> pendingDestroy_;
   struct TimedDestroy {
     Ref<SceneObject> obj;

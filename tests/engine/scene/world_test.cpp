@@ -317,6 +317,42 @@ INSTANTIATE_TEST_SUITE_P(World, MoveNoticeTest,
                                            MoveNoticeCase{{"leaf", "mid", "root"}, 1, 1, 1, 0},
                                            MoveNoticeCase{{"mid", "leaf", "mid", "aside"}, 0, 1, 1, 1}));
 
+// Hearers that write their number into a shared list when told.
+struct NumberedHearer : engine::MoveHearer {
+  NumberedHearer(int n, std::vector<int>& heard) : number(n), heard(heard) {}
+  void onMoved() override { heard.push_back(number); }
+  int number;
+  std::vector<int>& heard;
+};
+
+// An object's hearers are told in the order they were added, however many there are, and
+// one that leaves keeps the others' order, wherever it sat.
+TEST_F(WorldTest, HearersOfMovesAreToldInTheOrderTheyWereAddedAfterAnyLeaves) {
+  engine::World& w = tw.world();
+  SceneObject* o = w.createObject("o");
+  std::vector<int> heard;
+  std::vector<std::unique_ptr<NumberedHearer>> hearers;
+  for (int n = 1; n <= 5; ++n) {
+    hearers.push_back(std::make_unique<NumberedHearer>(n, heard));
+    o->addMoveHearer(hearers.back().get());
+  }
+  auto moveAndTell = [&] {
+    heard.clear();
+    o->setLocalPosition(o->localPosition() + engine::Vec3{1, 0, 0});
+    w.tellMoves();
+    return heard;
+  };
+  EXPECT_EQ(moveAndTell(), (std::vector<int>{1, 2, 3, 4, 5}));
+  o->removeMoveHearer(hearers[0].get());  // one of the first two
+  EXPECT_EQ(moveAndTell(), (std::vector<int>{2, 3, 4, 5}));
+  o->removeMoveHearer(hearers[3].get());  // one of the later ones
+  EXPECT_EQ(moveAndTell(), (std::vector<int>{2, 3, 5}));
+  o->addMoveHearer(hearers[0].get());  // back, now last
+  EXPECT_EQ(moveAndTell(), (std::vector<int>{2, 3, 5, 1}));
+  for (auto& h : hearers) o->removeMoveHearer(h.get());
+  EXPECT_TRUE(moveAndTell().empty());
+}
+
 // ---- scene loads asked for by running code ----
 
 // Asks for a scene at once from one of its lifecycle calls.

@@ -29,18 +29,20 @@ constexpr size_t kNotListed = static_cast<size_t>(-1);
 struct PhysicsState;
 
 struct BodyRecord {
+  // First what a move notice reads and writes (Body::Impl::onMoved, bodyTold), together.
   PhysicsState* physics = nullptr;  // set with the record
   SceneObject* object = nullptr;
-  Body* bodyComponent = nullptr;
   b2Body* body = nullptr;
-  std::vector<Collider::Impl*> colliders;  // every collider with a fixture on `body`
+  size_t pendingSlot = kNotListed;  // index in the state's bodies to bring up to date
   // transformVersion() of `object` when its pose last reached the body (or was written back
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
-  b2Transform poseBeforeStep;  // the body's pose as the current step began
   // The object's pose as the step's move notices found it, and that notice (World::movesTold).
   SceneObject::WorldPose toldPose;
   uint64_t toldAt = 0;
+  Body* bodyComponent = nullptr;
+  std::vector<Collider::Impl*> colliders;  // every collider with a fixture on `body`
+  b2Transform poseBeforeStep;  // the body's pose as the current step began
   b2Vec2 requestedVelocity{0, 0};  // the last velocity asked for (a static body drops it)
   bool live = false;  // component enabled in an active hierarchy (colliders may join it)
   bool massDirty = false;
@@ -50,7 +52,6 @@ struct BodyRecord {
   BodyType type = BodyType::Static;
   float gravityScale = 1, linearDamping = 0, mass = 1;
   bool fixedRotation = true;
-  size_t pendingSlot = kNotListed;  // index in the state's bodies to bring up to date
   size_t moverSlot = kNotListed;    // index in the state's bodies a step can move
 };
 
@@ -73,6 +74,7 @@ struct Collider::Impl : MoveHearer {
   b2Fixture* fixture = nullptr;  // null while detached or while the shape is degenerate
   bool wanted = false;  // enabled in an active hierarchy
   bool dirty = true;    // shape, sensor flag or body to be (re)built before the next step
+  size_t pendingSlot = physics_detail::kNotListed;  // index in the state's colliders to look at
   // What the built shape was baked from: for a collider on its body's own object, that
   // object's transformVersion and scale; for a child collider, its transformStampBelow(body
   // object), which changes exactly when a transform between them does.
@@ -80,7 +82,6 @@ struct Collider::Impl : MoveHearer {
   Vec2 bakedScale{1, 1};
   SceneObject::WorldPose toldPose;  // its object's, as for BodyRecord::toldPose
   uint64_t toldAt = 0;
-  size_t pendingSlot = physics_detail::kNotListed;  // index in the state's colliders to look at
 };
 
 namespace physics_detail {

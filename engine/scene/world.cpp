@@ -107,9 +107,10 @@ void World::tellMoves() {
   for (size_t i = 0; i < toTell.size(); ++i) {
     if (i + 2 * kAhead < toTell.size()) prefetchWalked(toTell[i + 2 * kAhead]);
     if (i + kAhead < toTell.size())
-      for (MoveHearer* h : toTell[i + kAhead]->hearers_) {  // a record takes two lines or so
+      for (MoveHearer* h : toTell[i + kAhead]->hearers_) {  // the first 100 bytes or so of a record
         __builtin_prefetch(h);
         __builtin_prefetch(reinterpret_cast<const char*>(h) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(h) + 100);
       }
     SceneObject* o = toTell[i];
     for (MoveHearer* h : o->hearers_) {

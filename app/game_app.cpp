@@ -2,9 +2,13 @@
 
 #include <signal.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,15 +32,29 @@ namespace {
 // SIGTERM, SIGINT and SIGHUP (a shutdown, Ctrl-C, a closed terminal or session) end the game
 // the way a normal quit does, in every mode: the frame loop sees the request at the next frame,
 // the scripts hear onQuit and the progress is saved. A second signal while that runs ends
-// the process at once, as the signal would have without us.
+// the process at once, as the signal would have without us, but not one within a second of
+// the first: that is the same request delivered twice (`timeout` signals the game, then its
+// whole process group), and ending at once would lose the progress the first is saving.
 volatile std::sig_atomic_t g_stopSignal = 0;
+std::atomic<int64_t> g_stopSignalAtNs{0};  // CLOCK_MONOTONIC, when the first came
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read and written in a signal handler");
+constexpr int64_t kRepeatWithinNs = 1'000'000'000;
+
+int64_t monotonicNs() {  // async-signal-safe
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 extern "C" void onStopSignal(int sig) {
+  const int64_t now = monotonicNs();
   if (g_stopSignal != 0) {
+    if (now - g_stopSignalAtNs.load() < kRepeatWithinNs) return;  // the same request again
     ::signal(sig, SIG_DFL);
     ::raise(sig);
     return;
   }
+  g_stopSignalAtNs.store(now);
   g_stopSignal = sig;
 }
 

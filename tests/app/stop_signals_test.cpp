@@ -53,10 +53,16 @@ TEST(StopSignals, EndTheGameAsAQuitDoesAndSaveTheProgressInEveryMode) {
     const char* name;
     int sig;
     bool window;
+    bool twice = false;  // the same signal again 2 ms later, as `timeout` sends it
   };
   const Case cases[] = {
-      {"headless SIGTERM", SIGTERM, false}, {"headless SIGINT", SIGINT, false}, {"headless SIGHUP", SIGHUP, false},
-      {"window SIGTERM", SIGTERM, true},    {"window SIGHUP", SIGHUP, true},
+      {"headless SIGTERM", SIGTERM, false},
+      {"headless SIGINT", SIGINT, false},
+      {"headless SIGHUP", SIGHUP, false},
+      {"window SIGTERM", SIGTERM, true},
+      {"window SIGHUP", SIGHUP, true},
+      {"headless SIGTERM twice", SIGTERM, false, true},
+      {"window SIGTERM twice", SIGTERM, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +92,10 @@ TEST(StopSignals, EndTheGameAsAQuitDoesAndSaveTheProgressInEveryMode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(prefs)) << "nothing is saved before the signal";
     kill(child, c.sig);
+    if (c.twice) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the first is in hand, the quit under way
+      kill(child, c.sig);
+    }
     const int status = waitFor(child, 20);
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ended by the signal instead of quitting (status " << status << ")";

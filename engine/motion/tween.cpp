@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 
 namespace engine {
 
@@ -330,7 +331,7 @@ void TweenManager::update(float scaledDt) {
   updating_ = true;
   constexpr size_t kAhead = 4;  // fetched ahead: the loop waits on memory more than on work
   for (size_t i = 0; i < running_.size(); ++i) {
-    if (i + kAhead < running_.size()) __builtin_prefetch(running_[i + kAhead].get());
+    if (i + kAhead < running_.size()) prefetchBytes(running_[i + kAhead].get());
     running_[i]->advance(dt);
   }
   updating_ = false;

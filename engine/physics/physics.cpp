@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/prefetch.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 
@@ -136,11 +137,10 @@ Body::Body() = default;
 
 void Body::Impl::onMoved() {
   if (!body) return;
-  __builtin_prefetch(body);  // for the sync: its load overlaps the pose's work
+  prefetchBytes(body);  // for the sync: its load overlaps the pose's work
   // Worked out now, while the objects above are at hand: nothing moves between the move
   // notices and the step's sync (see runOneStep).
-  toldPose = object->worldPose();
-  toldAt = object->world().movesTold();
+  told = {object->worldPose(), object->world().movesTold()};
   physics_detail::bodyTold(*this);
 }
 Body::~Body() { PhysicsAccess::release(*this); }
@@ -230,21 +230,19 @@ Collider::Collider() = default;
 
 void Collider::Impl::onMoved() {
   if (!wanted) return;
-  const uint64_t told = object->world().movesTold();
+  const uint64_t notice = object->world().movesTold();
   // On its body's own object the collider has the pose the body was told (bodies hear first).
   const bool onBodyObject = body && body->object == object;
-  toldPose = onBodyObject && body->toldAt == told ? body->toldPose : object->worldPose();
-  toldAt = told;
+  told = {onBodyObject ? body->told.current(*object, notice) : object->worldPose(), notice};
   // A collider with no Body above has a static body of its own, which follows it.
   if (BodyRecord* own = ownBody.get(); own && own->body) {
-    own->toldPose = toldPose;
-    own->toldAt = told;
+    own->told = told;
     physics_detail::bodyTold(*own);
   }
   // A built fixture on its body's own object changes only with the object's scale: a move
   // alone leaves nothing for the step to do.
-  if (onBodyObject && !dirty && fixture && pendingSlot == physics_detail::kNotListed && toldPose.scale == bakedScale) {
-    bakedVersion = toldPose.version;
+  if (onBodyObject && !dirty && fixture && pendingSlot == physics_detail::kNotListed && told.pose.scale == bakedScale) {
+    bakedVersion = told.pose.version;
     return;
   }
   physics_detail::queueCollider(*this);

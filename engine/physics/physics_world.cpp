@@ -149,10 +149,10 @@ void applyMass(BodyRecord& r) {
 // ---- per-step sync ----
 
 bool colliderMoved(Collider::Impl& c, uint64_t told) {
-  SceneObject& own = c.collider->object();
+  SceneObject& own = *c.object;
   SceneObject& bodyObject = *c.body->object;
   if (&own == &bodyObject) {
-    const SceneObject::WorldPose pose = c.toldAt == told ? c.toldPose : own.worldPose();
+    const SceneObject::WorldPose pose = c.told.current(own, told);
     if (pose.version == c.bakedVersion) return false;
     c.bakedVersion = pose.version;
     return pose.scale != c.bakedScale;
@@ -161,12 +161,12 @@ bool colliderMoved(Collider::Impl& c, uint64_t told) {
 }
 
 BodyRecord* nearestBody(PhysicsState& s, Collider::Impl& c) {
-  for (SceneObject* o = &c.collider->object(); o; o = o->parent())
+  for (SceneObject* o = c.object; o; o = o->parent())
     if (auto* rb = o->find<Body>())
       if (rb->impl() && rb->impl()->live && rb->impl()->body) return rb->impl();
   if (!c.ownBody) {
     c.ownBody = std::make_unique<BodyRecord>();
-    c.ownBody->object = &c.collider->object();
+    c.ownBody->object = c.object;
   }
   if (!c.ownBody->body) {
     c.ownBody->live = true;
@@ -176,7 +176,7 @@ BodyRecord* nearestBody(PhysicsState& s, Collider::Impl& c) {
 }
 
 void bake(Collider::Impl& c, const BodyRecord& target) {
-  SceneObject& own = c.collider->object();
+  SceneObject& own = *c.object;
   c.bakedScale = own.worldScale();
   c.bakedVersion = &own == target.object ? own.transformVersion() : own.transformStampBelow(target.object);
 }
@@ -232,7 +232,7 @@ void prepareBodies(PhysicsState& s, uint64_t told) {
       r->settingsDirty = false;
       applySettings(*r);
     }
-    if (const SceneObject::WorldPose pose = r->toldAt == told ? r->toldPose : r->object->worldPose();
+    if (const SceneObject::WorldPose pose = r->told.current(*r->object, told);
         pose.version != r->syncedVersion)
       syncBodyPose(*r, pose);
     else if (r->shapesMoved)
@@ -347,7 +347,7 @@ void bodyTold(BodyRecord& rec) {
   // A queued body (settings, mass or shapes due) and one out of the simulation wait for the
   // sync, which takes them in the order it always has.
   if (rec.pendingSlot == kNotListed && rec.body && rec.body->IsEnabled()) {
-    if (rec.toldPose.version != rec.syncedVersion) syncBodyPose(rec, rec.toldPose);
+    if (rec.told.pose.version != rec.syncedVersion) syncBodyPose(rec, rec.told.pose);
     return;
   }
   queueBody(rec);

@@ -28,6 +28,14 @@ constexpr size_t kNotListed = static_cast<size_t>(-1);
 // static body of a collider with no Body above it has none.
 struct PhysicsState;
 
+// An object's pose as a move notice found it, and that notice (World::movesTold). Nothing
+// moves between a step's notices and its sync, so within the same notice it is the pose now.
+struct ToldPose {
+  SceneObject::WorldPose pose;
+  uint64_t at = 0;
+  SceneObject::WorldPose current(const SceneObject& o, uint64_t told) const { return at == told ? pose : o.worldPose(); }
+};
+
 struct BodyRecord {
   // First what a move notice reads and writes (Body::Impl::onMoved, bodyTold), together.
   PhysicsState* physics = nullptr;  // set with the record
@@ -37,9 +45,7 @@ struct BodyRecord {
   // transformVersion() of `object` when its pose last reached the body (or was written back
   // from it): a different value means someone else moved the object.
   uint64_t syncedVersion = 0;
-  // The object's pose as the step's move notices found it, and that notice (World::movesTold).
-  SceneObject::WorldPose toldPose;
-  uint64_t toldAt = 0;
+  ToldPose told;  // the object's
   Body* bodyComponent = nullptr;
   std::vector<Collider::Impl*> colliders;  // every collider with a fixture on `body`
   b2Transform poseBeforeStep;  // the body's pose as the current step began
@@ -68,7 +74,7 @@ struct Collider::Impl : MoveHearer {
   void onMoved() override;
   physics_detail::PhysicsState* physics = nullptr;
   Collider* collider = nullptr;
-  SceneObject* object = nullptr;  // the collider's
+  SceneObject* object = nullptr;  // the collider's (here, so a move notice need not reach the component)
   physics_detail::BodyRecord* body = nullptr;  // the body carrying `fixture`
   std::unique_ptr<physics_detail::BodyRecord> ownBody;  // implicit static body, when needed
   b2Fixture* fixture = nullptr;  // null while detached or while the shape is degenerate
@@ -80,8 +86,7 @@ struct Collider::Impl : MoveHearer {
   // object), which changes exactly when a transform between them does.
   uint64_t bakedVersion = 0;
   Vec2 bakedScale{1, 1};
-  SceneObject::WorldPose toldPose;  // its object's, as for BodyRecord::toldPose
-  uint64_t toldAt = 0;
+  physics_detail::ToldPose told;  // its object's
 };
 
 namespace physics_detail {
@@ -107,7 +112,7 @@ b2World& box2dWorld(PhysicsState& state);
 void queueCollider(Collider::Impl& rec);
 void unqueueCollider(Collider::Impl& rec);
 void queueBody(BodyRecord& rec);
-// A body was told its object moved (toldPose, toldAt set): it takes the pose now when nothing
+// A body was told its object moved (`told` set): it takes the pose now when nothing
 // else is due for it, else it is queued for the step's sync.
 void bodyTold(BodyRecord& rec);
 // A body's velocity or type changed: a step may now move it, or no longer.

@@ -67,12 +67,14 @@ uint64_t SceneObject::transformStampBelow(const SceneObject* ancestor) const {
   return newest;
 }
 
+Vec3 SceneObject::toParent(Vec3 p) const {
+  const Vec2 xy = rotateLocal({p.x * localScale_.x, p.y * localScale_.y});
+  return Vec3{xy.x + localPosition_.x, xy.y + localPosition_.y, p.z + localPosition_.z};
+}
+
 Vec3 SceneObject::localToWorld(Vec3 local) const {
   Vec3 p = local;
-  for (const SceneObject* o = this; o; o = o->parent_) {
-    Vec2 xy = o->rotateLocal({p.x * o->localScale_.x, p.y * o->localScale_.y});
-    p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
-  }
+  for (const SceneObject* o = this; o; o = o->parent_) p = o->toParent(p);
   return p;
 }
 
@@ -83,9 +85,7 @@ SceneObject::WorldPose SceneObject::worldPose() const {
   w.scale = {w.scale.x * localScale_.x, w.scale.y * localScale_.y};
   w.version = moveStamp_;
   for (const SceneObject* o = parent_; o; o = o->parent_) {
-    Vec3& p = w.position;
-    Vec2 xy = o->rotateLocal({p.x * o->localScale_.x, p.y * o->localScale_.y});
-    p = Vec3{xy.x + o->localPosition_.x, xy.y + o->localPosition_.y, p.z + o->localPosition_.z};
+    w.position = o->toParent(w.position);
     w.rotation += o->localRotation_;
     w.scale = {w.scale.x * o->localScale_.x, w.scale.y * o->localScale_.y};
     w.version = std::max(w.version, o->moveStamp_);

@@ -144,6 +144,8 @@ class alignas(64) SceneObject {
   void removeChild(SceneObject* c);
   // Rotates by this object's local rotation; the cosine and sine are kept for the last angle.
   Vec2 rotateLocal(Vec2 v) const;
+  // A point in this object's space, in its parent's: scaled, rotated, then moved.
+  Vec3 toParent(Vec3 p) const;
 
   World& world_;
   // What the walks up the parents (world poses, transform stamps) read, in one cache line,

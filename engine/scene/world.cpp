@@ -4,6 +4,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/core/clock.h"
 
@@ -67,12 +68,9 @@ void World::noteMoved(SceneObject* obj) {
 }
 
 namespace {
-// What a move notice's walk reads of an object: its children and hearers (the walk's cache
-// line), and the transform the hearers' poses are worked out from.
-void prefetchWalked(const SceneObject* o) {
-  __builtin_prefetch(o);
-  __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
-}
+// What a move notice's walk reads of an object: the transform the hearers' poses are worked
+// out from, then its children and hearers (the object's first two cache lines).
+void prefetchWalked(const SceneObject* o) { prefetchBytes(o, 128); }
 }  // namespace
 
 void World::tellMoves() {
@@ -107,11 +105,8 @@ void World::tellMoves() {
   for (size_t i = 0; i < toTell.size(); ++i) {
     if (i + 2 * kAhead < toTell.size()) prefetchWalked(toTell[i + 2 * kAhead]);
     if (i + kAhead < toTell.size())
-      for (MoveHearer* h : toTell[i + kAhead]->hearers_) {  // the first 100 bytes or so of a record
-        __builtin_prefetch(h);
-        __builtin_prefetch(reinterpret_cast<const char*>(h) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(h) + 100);
-      }
+      for (MoveHearer* h : toTell[i + kAhead]->hearers_)
+        if (h) prefetchBytes(h, 100);  // what a record's notice reads comes first in it
     SceneObject* o = toTell[i];
     for (MoveHearer* h : o->hearers_) {
       if (!h) break;
@@ -368,9 +363,9 @@ void World::startAndRunFrame() {
   // memory far more than on the scripts' work.
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < frameCount; ++i) {
-    if (i + 2 * kAhead < frameCount) __builtin_prefetch(frameScripts_[i + 2 * kAhead]);
+    if (i + 2 * kAhead < frameCount) prefetchBytes(frameScripts_[i + 2 * kAhead]);
     if (i + kAhead < frameCount)
-      if (const Script* ahead = frameScripts_[i + kAhead]) __builtin_prefetch(ahead->object_);
+      if (const Script* ahead = frameScripts_[i + kAhead]) prefetchBytes(ahead->object_);
     Script* b = frameScripts_[i];
     if (!b || !b->started_ || !b->isRunning()) continue;
     b->onFrame();

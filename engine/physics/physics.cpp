@@ -137,7 +137,6 @@ Body::Body() = default;
 
 void Body::Impl::onMoved() {
   if (!body) return;
-  prefetchBytes(body);  // for the sync: its load overlaps the pose's work
   // Worked out now, while the objects above are at hand: nothing moves between the move
   // notices and the step's sync (see runOneStep).
   told = {object->worldPose(), object->world().movesTold()};

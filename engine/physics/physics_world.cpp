@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
 #include "engine/scene/world.h"
 
@@ -47,6 +48,13 @@ class ContactRecorder : public b2ContactListener {
 
 }  // namespace
 
+// A pose a body was told, waiting to be set with the others (see bodyTold).
+struct ToldMove {
+  b2Body* body;
+  b2Vec2 position;
+  float angle;
+};
+
 struct PhysicsState {
   b2World world{kDefaultGravity};
   ContactRecorder contacts;
@@ -55,6 +63,7 @@ struct PhysicsState {
   std::vector<Collider::Impl*> pendingColliders, collidersInHand;
   std::vector<BodyRecord*> pendingBodies, bodiesInHand;
   std::vector<BodyRecord*> movers;  // bodies a step can move: they write their pose back
+  std::vector<ToldMove> toldMoves;  // set right after the move notices, before anything else
   double accumulator = 0;
   PhysicsState() { world.SetContactListener(&contacts); }
 };
@@ -315,12 +324,30 @@ void dispatchContacts(PhysicsState& s) {
   batch.clear();
 }
 
+// The bodies told their moves take their poses, in one run over a compact list: Box2D's work
+// for each (its fixtures' boxes, the broad-phase tree) then waits on memory far less than
+// when done one at a time between the notices.
+void setToldMoves(PhysicsState& s) {
+  std::vector<ToldMove>& list = s.toldMoves;
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) prefetchBytes(list[i + kAhead].body, sizeof(b2Body));
+    if (i + kAhead / 2 < list.size()) prefetchBytes(list[i + kAhead / 2].body->GetFixtureList(), sizeof(b2Fixture));
+    const ToldMove& m = list[i];
+    // A parent moved back where it was, a tween holding its last value: told, not moved.
+    if (sameVec(m.body->GetPosition(), m.position) && m.body->GetAngle() == m.angle) continue;
+    m.body->SetTransform(m.position, m.angle);
+  }
+  list.clear();
+}
+
 void runOneStep(PhysicsState& s, World& world) {
   // The bodies and colliders of what moved since the last step, and of everything below it
   // (children move with their parents), queue themselves to be looked at (onMoved).
   // Nothing between the notices and the step moves an object: the poses worked out as they
   // were told are the ones the bodies take.
   world.tellMoves();
+  setToldMoves(s);
   prepareColliders(s, world.movesTold());
   prepareBodies(s, world.movesTold());
   s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
@@ -343,11 +370,17 @@ void queueBody(BodyRecord& rec) {
 }
 
 void bodyTold(BodyRecord& rec) {
-  // At once, while the record is at hand, rather than in a second walk over every moved body.
-  // A queued body (settings, mass or shapes due) and one out of the simulation wait for the
-  // sync, which takes them in the order it always has.
-  if (rec.pendingSlot == kNotListed && rec.body && rec.body->IsEnabled()) {
-    if (rec.told.pose.version != rec.syncedVersion) syncBodyPose(rec, rec.told.pose);
+  // Taken while the record is at hand, rather than in a second walk over every moved body,
+  // and set right after the notices (setToldMoves). A queued body (settings, mass or shapes
+  // due) waits for the sync, which takes them in the order it always has. One out of the
+  // simulation has no place in the broad phase to update, and takes its pose again when it
+  // comes back.
+  if (rec.pendingSlot == kNotListed && rec.body) {
+    if (rec.told.pose.version != rec.syncedVersion) {
+      const SceneObject::WorldPose& pose = rec.told.pose;
+      rec.physics->toldMoves.push_back({rec.body, {pose.position.x, pose.position.y}, pose.rotation * kDegToRad});
+      rec.syncedVersion = pose.version;
+    }
     return;
   }
   queueBody(rec);
@@ -401,6 +434,8 @@ void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enable
 }
 
 void destroyBody(BodyRecord& rec) {
+  // Only between a telling and its setting (a world's notices told outside a step).
+  if (rec.physics && !rec.physics->toldMoves.empty()) setToldMoves(*rec.physics);
   for (Collider::Impl* c : rec.colliders) {
     c->fixture = nullptr;  // freed with the body
     c->body = nullptr;

@@ -112,8 +112,8 @@ b2World& box2dWorld(PhysicsState& state);
 void queueCollider(Collider::Impl& rec);
 void unqueueCollider(Collider::Impl& rec);
 void queueBody(BodyRecord& rec);
-// A body was told its object moved (`told` set): it takes the pose now when nothing
-// else is due for it, else it is queued for the step's sync.
+// A body was told its object moved (`told` set): it takes the pose right after the notices
+// when nothing else is due for it, else it is queued for the step's sync.
 void bodyTold(BodyRecord& rec);
 // A body's velocity or type changed: a step may now move it, or no longer.
 void updateMover(BodyRecord& rec);

@@ -246,6 +246,24 @@ TEST_F(PhysicsTest, SettingADynamicBodysPositionTeleportsIt) {
   EXPECT_FLOAT_EQ(rb->velocity().x, 1);  // a teleport keeps the velocity
 }
 
+// The move notices may be told between steps too. A body that goes after its notice and
+// before the step must not leave its pose behind for the body that takes its memory next.
+TEST_F(PhysicsTest, ABodyGoneBetweenItsMoveNoticeAndTheStepLeavesNoPoseBehind) {
+  SceneObject* wall = object("wall", {0, 0});
+  CircleCollider* c = circle(wall);  // on a static body of its own
+  tw.step();
+  wall->setPosition({5, 5, 0});
+  tw.world().tellMoves();
+  c->setEnabled(false);  // its body goes at once
+  SceneObject* post = object("post", {-3, 2});
+  body(post, BodyType::Static);
+  tw.step();
+  b2World& simulation = engine::physics_detail::box2dWorld(tw.world().physics().state());
+  ASSERT_EQ(simulation.GetBodyCount(), 1);
+  EXPECT_EQ(simulation.GetBodyList()->GetPosition().x, -3);
+  EXPECT_EQ(simulation.GetBodyList()->GetPosition().y, 2);
+}
+
 TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
   SceneObject* pit = tw.world().createObject("pit");
   auto* shredder = pit->add<Shredder>();

@@ -239,6 +239,11 @@ void Script::setEnabled(bool e) {
   object_->world().setScriptEnabled(this, e);
 }
 
+void Script::setAwake(bool awake) {
+  asleep_ = !awake;
+  object_->world().setScriptAwake(this, awake);
+}
+
 SequenceHandle Script::startSequence(Sequence seq) { return startSequenceOn(*object_, std::move(seq)); }
 
 SequenceHandle Script::startSequenceOn(SceneObject& owner, Sequence seq) {

@@ -161,16 +161,18 @@ class alignas(64) SceneObject {
   bool active_ = true;
   bool activeInTree_ = false;  // false until the World activates the object
   bool destroyRequested_ = false;
-  bool persistent_ = false;  // survives scene loads
   bool registered_ = false;  // known to the World (staged objects are not)
+  // Index in the World's list of moved objects, if listed: beside what markMoved and the
+  // notices' walk read anyway.
+  uint32_t movedSlot_ = kNotMoved;
+  static constexpr uint32_t kNotMoved = UINT32_MAX;
   std::vector<SceneObject*> children_;
   // Hearers of moves, in the order they were added: the first two here (a body and its
   // collider take no other memory, nor a miss of their own), any more in moreHearers_.
   MoveHearer* hearers_[2] = {nullptr, nullptr};
   std::unique_ptr<std::vector<MoveHearer*>> moreHearers_;
   size_t slot_ = 0;          // index in the World's object list
-  size_t movedSlot_ = kNotMoved;  // index in the World's list of moved objects, if listed
-  static constexpr size_t kNotMoved = static_cast<size_t>(-1);
+  bool persistent_ = false;  // survives scene loads
   Lifetime life_;
   std::string name_;
   std::string tag_;  // empty: no tag
@@ -221,6 +223,12 @@ class Script : public MoveHearer {
   // asked with hearMoves().
   void onMoved() override {}
 
+  // A script with nothing to do each frame until something happens (an event it listens to)
+  // can sleep: the frame loop passes over it without reading it, so a world of many waiting
+  // scripts costs the frame little. Only onFrame sleeps; it keeps its place in the order.
+  void setAwake(bool awake);
+  bool awake() const { return !asleep_; }
+
  protected:
   void hearMoves();
 
@@ -235,6 +243,7 @@ class Script : public MoveHearer {
   bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
   bool noFrame_ = false, noLateFrame_ = false;  // the base's empty onFrame / onLateFrame ran
   bool hearsMoves_ = false;
+  bool asleep_ = false;
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t slot_ = 0;              // index in the World's script list (creation order)
   size_t frameSlot_ = kNoSlot, lateSlot_ = kNoSlot, startSlot_ = kNoSlot;  // in the World's lists

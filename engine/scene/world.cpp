@@ -63,7 +63,7 @@ void World::attach(SceneObject* obj, SceneObject* parent) {
 }
 
 void World::noteMoved(SceneObject* obj) {
-  obj->movedSlot_ = moved_.size();
+  obj->movedSlot_ = static_cast<uint32_t>(moved_.size());
   moved_.push_back(obj);
 }
 
@@ -76,7 +76,6 @@ void prefetchWalked(const SceneObject* o) { prefetchBytes(o, 128); }
 void World::tellMoves() {
   movedInHand_.clear();
   movedInHand_.swap(moved_);  // both lists keep their room
-  for (SceneObject* o : movedInHand_) o->movedSlot_ = SceneObject::kNotMoved;
   // The objects to tell are those at or below the moved ones as the telling begins, each
   // reached once: one that an earlier moved object's walk reached (a child moved along with
   // its parent) was found then, with everything below it. The work waits on memory, not on
@@ -89,6 +88,9 @@ void World::tellMoves() {
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < movedInHand_.size(); ++i) {
     if (i + kAhead < movedInHand_.size()) prefetchWalked(movedInHand_[i + kAhead]);
+    if (i + kAhead / 2 < movedInHand_.size())
+      if (const auto& below = movedInHand_[i + kAhead / 2]->children_; !below.empty()) prefetchBytes(below.data());
+    movedInHand_[i]->movedSlot_ = SceneObject::kNotMoved;  // it may be moved again from here on
     stack.push_back(movedInHand_[i]);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
@@ -118,7 +120,7 @@ void World::tellMoves() {
 }
 
 void World::forgetMoved(SceneObject* obj) {
-  const size_t slot = obj->movedSlot_;
+  const uint32_t slot = obj->movedSlot_;
   if (slot == SceneObject::kNotMoved || slot >= moved_.size() || moved_[slot] != obj) return;
   moved_[slot] = moved_.back();
   moved_[slot]->movedSlot_ = slot;
@@ -164,15 +166,15 @@ void World::listScript(Script* s) {
   s->slot_ = scripts_.size();
   scripts_.push_back(s);
   s->frameSlot_ = frameScripts_.size();
-  frameScripts_.push_back(s);
+  frameScripts_.push_back({s, s->asleep_});
   s->lateSlot_ = lateScripts_.size();
   lateScripts_.push_back(s);
 }
 
 void World::unlistScript(Script* s) {
-  auto drop = [&](std::vector<Script*>& list, size_t& slot) {
-    if (slot != Script::kNoSlot && slot < list.size() && list[slot] == s) {
-      list[slot] = nullptr;
+  auto drop = [&](auto& list, size_t& slot, auto scriptAt) {
+    if (slot != Script::kNoSlot && slot < list.size() && scriptAt(list[slot]) == s) {
+      scriptAt(list[slot]) = nullptr;
       ++deadSlots_;
     }
     slot = Script::kNoSlot;
@@ -181,8 +183,8 @@ void World::unlistScript(Script* s) {
     scripts_[s->slot_] = nullptr;
     ++deadSlots_;
   }
-  drop(frameScripts_, s->frameSlot_);
-  drop(lateScripts_, s->lateSlot_);
+  drop(frameScripts_, s->frameSlot_, [](FrameEntry& e) -> Script*& { return e.script; });
+  drop(lateScripts_, s->lateSlot_, [](Script*& e) -> Script*& { return e; });
   if (s->startSlot_ != Script::kNoSlot && s->startSlot_ < toStart_.size() && toStart_[s->startSlot_] == s)
     toStart_[s->startSlot_] = nullptr;
   s->startSlot_ = Script::kNoSlot;
@@ -216,6 +218,11 @@ void World::deactivateTree(SceneObject* obj) {
     sequences_.stopOwnedBy(*o);
     for (size_t i = 0; i < o->components_.size(); ++i) disable(*o->components_[i]);
   }
+}
+
+void World::setScriptAwake(Script* s, bool awake) {
+  if (s->frameSlot_ < frameScripts_.size() && frameScripts_[s->frameSlot_].script == s)
+    frameScripts_[s->frameSlot_].asleep = !awake;
 }
 
 void World::setScriptEnabled(Script* s, bool enabled) {
@@ -315,8 +322,9 @@ void World::compactScripts() {
     for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
   };
   compact(scripts_, &Script::slot_);
-  compact(frameScripts_, &Script::frameSlot_);
   compact(lateScripts_, &Script::lateSlot_);
+  std::erase_if(frameScripts_, [](const FrameEntry& e) { return !e.script; });
+  for (size_t i = 0; i < frameScripts_.size(); ++i) frameScripts_[i].script->frameSlot_ = i;
   deadSlots_ = 0;
 }
 
@@ -363,14 +371,17 @@ void World::startAndRunFrame() {
   // memory far more than on the scripts' work.
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < frameCount; ++i) {
-    if (i + 2 * kAhead < frameCount) prefetchBytes(frameScripts_[i + 2 * kAhead]);
+    if (i + 2 * kAhead < frameCount)
+      if (const FrameEntry& ahead = frameScripts_[i + 2 * kAhead]; !ahead.asleep) prefetchBytes(ahead.script);
     if (i + kAhead < frameCount)
-      if (const Script* ahead = frameScripts_[i + kAhead]) prefetchBytes(ahead->object_);
-    Script* b = frameScripts_[i];
+      if (const FrameEntry& ahead = frameScripts_[i + kAhead]; ahead.script && !ahead.asleep)
+        prefetchBytes(ahead.script->object_);
+    if (frameScripts_[i].asleep) continue;
+    Script* b = frameScripts_[i].script;
     if (!b || !b->started_ || !b->isRunning()) continue;
     b->onFrame();
     if (b->noFrame_ && b->frameSlot_ == i) {  // nothing to do each frame: out of the loop
-      frameScripts_[i] = nullptr;
+      frameScripts_[i].script = nullptr;
       b->frameSlot_ = Script::kNoSlot;
       ++deadSlots_;
     }

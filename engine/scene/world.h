@@ -134,6 +134,7 @@ class World {
   void activateTree(SceneObject* obj);  // onCreate + onEnable as the hierarchy becomes active
   void deactivateTree(SceneObject* obj);
   void setScriptEnabled(Script* s, bool enabled);
+  void setScriptAwake(Script* s, bool awake);
 
   // The lifecycle calls, each with the flag that keeps it from running twice.
   static void create(Script& s);   // onCreate, once in the script's life
@@ -156,7 +157,13 @@ class World {
   std::vector<SceneObject*> roots_;
   std::vector<Script*> scripts_;  // in creation order; null slots compacted now and then
   // Scripts whose onFrame / onLateFrame may do something, in creation order (null: gone).
-  std::vector<Script*> frameScripts_, lateScripts_;
+  // The frame loop's entries say whether the script sleeps, so it is passed over unread.
+  struct FrameEntry {
+    Script* script;
+    bool asleep;
+  };
+  std::vector<FrameEntry> frameScripts_;
+  std::vector<Script*> lateScripts_;
   std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)
   size_t deadSlots_ = 0;  // nulls in the three lists above
   std::vector<SceneObject*> moved_, movedInHand_, movedWalk_, toTell_;  // see tellMoves

@@ -20,6 +20,7 @@ void Coin::onEnable() {
     m_coincollector = GameManager::Instance && GameManager::Instance->m_magnetcoinactivate;
     if (m_coincollector && PlayerController::Instance) m_player = &PlayerController::Instance->object();
   }
+  setAwake(m_player != nullptr);  // a coin has nothing to do each frame until a magnet calls it
 }
 
 void Coin::onDisable() { GameManager::e_magnetcoin.unsubscribe(this, &Coin::_CoinAttractor); }
@@ -27,6 +28,7 @@ void Coin::onDisable() { GameManager::e_magnetcoin.unsubscribe(this, &Coin::_Coi
 void Coin::_CoinAttractor() {
   if (PlayerController::Instance) m_player = &PlayerController::Instance->object();
   m_coincollector = true;
+  setAwake(m_player != nullptr);
 }
 
 void Coin::onFrame() {

@@ -120,6 +120,36 @@ TEST_F(WorldTest, StartsComeInCreationOrderAsOneWalkWouldMakeThem) {
                             "c.onLateFrame"}));
 }
 
+// Its onFrame calls only, by object name.
+struct FrameLog : engine::Script {
+  void onFrame() override { g_calls.push_back(object().name()); }
+};
+
+// A sleeping script's onFrame is passed over until it wakes, and then it comes in its place in
+// the creation order, also after the loop was compacted under it (many scripts gone before it).
+TEST_F(WorldTest, ASleepingScriptMissesItsFramesAndWakesInItsPlace) {
+  engine::World& w = tw.world();
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 64; ++i) {
+    crowd.push_back(w.createObject("x"));
+    crowd.back()->add<FrameLog>();
+  }
+  w.createObject("a")->add<FrameLog>();
+  FrameLog* b = w.createObject("b")->add<FrameLog>();
+  w.createObject("c")->add<FrameLog>();
+  b->setAwake(false);
+  EXPECT_FALSE(b->awake());
+  for (SceneObject* o : crowd) w.destroy(o);
+  tw.step();
+  g_calls.clear();
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "c"}));
+  b->setAwake(true);
+  g_calls.clear();
+  tw.step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
   SceneObject* o = tw.world().createObject("a");
   o->add<Recorder>();

@@ -66,7 +66,10 @@ TEST_F(PickupsMarkersTest, CoinsEnabledDuringTheWindowAreCollectorsInEndlessMode
   // Something to place: the count is of obstacles placed.
   game::EndlessManager::Instance->m_obstacleprefabs = {
       engine::TemplateRef{"obstacle_gate", tw.world().templates().load("obstacle_gate")}};
-  EXPECT_TRUE(makeCoin({0, 8, 0}).m_coincollector);
+  game::Coin& early = makeCoin({0, 3, 0});
+  EXPECT_TRUE(early.m_coincollector);
+  tw.step();
+  EXPECT_TRUE(early.m_move) << "a collector from the start flies once within four units";
   tw.stepSeconds(5.1);
   EXPECT_FALSE(makeCoin({0, 8, 0}).m_coincollector) << "the window has closed";
 }

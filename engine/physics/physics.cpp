@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/prefetch.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 

@@ -51,8 +51,7 @@ class ContactRecorder : public b2ContactListener {
 // A pose a body was told, waiting to be set with the others (see bodyTold).
 struct ToldMove {
   b2Body* body;
-  b2Vec2 position;
-  float angle;
+  BodyPose pose;
 };
 
 struct PhysicsState {
@@ -241,10 +240,9 @@ void prepareBodies(PhysicsState& s, uint64_t told) {
       r->settingsDirty = false;
       applySettings(*r);
     }
-    if (const SceneObject::WorldPose pose = r->told.current(*r->object, told);
-        pose.version != r->syncedVersion)
-      syncBodyPose(*r, pose);
-    else if (r->shapesMoved)
+    const SceneObject::WorldPose pose = r->told.current(*r->object, told);
+    const bool placed = pose.version != r->syncedVersion && syncBodyPose(*r, pose);
+    if (r->shapesMoved && !placed)
       r->body->SetTransform(r->body->GetPosition(), r->body->GetAngle());  // re-syncs proxies
     r->shapesMoved = false;
     if (r->massDirty) applyMass(*r);
@@ -333,10 +331,7 @@ void setToldMoves(PhysicsState& s) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (i + kAhead < list.size()) prefetchBytes(list[i + kAhead].body, sizeof(b2Body));
     if (i + kAhead / 2 < list.size()) prefetchBytes(list[i + kAhead / 2].body->GetFixtureList(), sizeof(b2Fixture));
-    const ToldMove& m = list[i];
-    // A parent moved back where it was, a tween holding its last value: told, not moved.
-    if (sameVec(m.body->GetPosition(), m.position) && m.body->GetAngle() == m.angle) continue;
-    m.body->SetTransform(m.position, m.angle);
+    placeBody(*list[i].body, list[i].pose);
   }
   list.clear();
 }
@@ -377,9 +372,8 @@ void bodyTold(BodyRecord& rec) {
   // comes back.
   if (rec.pendingSlot == kNotListed && rec.body) {
     if (rec.told.pose.version != rec.syncedVersion) {
-      const SceneObject::WorldPose& pose = rec.told.pose;
-      rec.physics->toldMoves.push_back({rec.body, {pose.position.x, pose.position.y}, pose.rotation * kDegToRad});
-      rec.syncedVersion = pose.version;
+      rec.physics->toldMoves.push_back({rec.body, BodyPose::of(rec.told.pose)});
+      rec.syncedVersion = rec.told.pose.version;
     }
     return;
   }
@@ -457,10 +451,15 @@ void syncBodyPose(BodyRecord& rec) {
   if (rec.body) syncBodyPose(rec, rec.object->worldPose());
 }
 
-void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose) {
-  // The values of worldPosition and worldAngle.
-  rec.body->SetTransform({pose.position.x, pose.position.y}, pose.rotation * kDegToRad);
+bool placeBody(b2Body& body, BodyPose pose) {
+  if (sameVec(body.GetPosition(), pose.position) && body.GetAngle() == pose.angle) return false;
+  body.SetTransform(pose.position, pose.angle);
+  return true;
+}
+
+bool syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose) {
   rec.syncedVersion = pose.version;
+  return placeBody(*rec.body, BodyPose::of(pose));
 }
 
 void detachCollider(Collider::Impl& rec) {

@@ -121,8 +121,21 @@ void updateMover(BodyRecord& rec);
 // Body records.
 void createBody(PhysicsState& state, BodyRecord& rec, BodyType type, bool enabled);
 void destroyBody(BodyRecord& rec);
+// An object's world pose as a body takes it (the values of worldPosition and worldAngle).
+struct BodyPose {
+  b2Vec2 position;
+  float angle;
+  static BodyPose of(const SceneObject::WorldPose& pose) {
+    return {{pose.position.x, pose.position.y}, pose.rotation * kDegToRad};
+  }
+};
+// Puts a body at a pose; false when it was already exactly there (told but not moved: a
+// parent moved back, a tween holding its last value), which leaves Box2D's fixture boxes
+// and broad phase alone.
+bool placeBody(b2Body& body, BodyPose pose);
 void syncBodyPose(BodyRecord& rec);  // object's pose → body now
-void syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose);  // the same, pose in hand
+// The same, pose in hand; the result is placeBody's.
+bool syncBodyPose(BodyRecord& rec, const SceneObject::WorldPose& pose);
 // Colliders.
 void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);

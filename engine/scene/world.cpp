@@ -172,9 +172,9 @@ void World::listScript(Script* s) {
 }
 
 void World::unlistScript(Script* s) {
-  auto drop = [&](auto& list, size_t& slot, auto scriptAt) {
-    if (slot != Script::kNoSlot && slot < list.size() && scriptAt(list[slot]) == s) {
-      scriptAt(list[slot]) = nullptr;
+  auto drop = [&](auto& list, size_t& slot) {
+    if (slot != Script::kNoSlot && slot < list.size() && scriptIn(list[slot]) == s) {
+      scriptIn(list[slot]) = nullptr;
       ++deadSlots_;
     }
     slot = Script::kNoSlot;
@@ -183,8 +183,8 @@ void World::unlistScript(Script* s) {
     scripts_[s->slot_] = nullptr;
     ++deadSlots_;
   }
-  drop(frameScripts_, s->frameSlot_, [](FrameEntry& e) -> Script*& { return e.script; });
-  drop(lateScripts_, s->lateSlot_, [](Script*& e) -> Script*& { return e; });
+  drop(frameScripts_, s->frameSlot_);
+  drop(lateScripts_, s->lateSlot_);
   if (s->startSlot_ != Script::kNoSlot && s->startSlot_ < toStart_.size() && toStart_[s->startSlot_] == s)
     toStart_[s->startSlot_] = nullptr;
   s->startSlot_ = Script::kNoSlot;
@@ -317,14 +317,13 @@ void World::compactScripts() {
   // it for every destroyed object would make a frame's cost grow with the world.
   const size_t live = scripts_.size() + frameScripts_.size() + lateScripts_.size() - deadSlots_;
   if (deadSlots_ == 0 || deadSlots_ < live / 2 + 16) return;
-  auto compact = [](std::vector<Script*>& list, size_t Script::*slot) {
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+  auto compact = [](auto& list, size_t Script::*slot) {
+    std::erase_if(list, [](auto& e) { return !scriptIn(e); });
+    for (size_t i = 0; i < list.size(); ++i) scriptIn(list[i])->*slot = i;
   };
   compact(scripts_, &Script::slot_);
+  compact(frameScripts_, &Script::frameSlot_);
   compact(lateScripts_, &Script::lateSlot_);
-  std::erase_if(frameScripts_, [](const FrameEntry& e) { return !e.script; });
-  for (size_t i = 0; i < frameScripts_.size(); ++i) frameScripts_[i].script->frameSlot_ = i;
   deadSlots_ = 0;
 }
 

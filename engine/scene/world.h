@@ -162,6 +162,9 @@ class World {
     Script* script;
     bool asleep;
   };
+  // The script of an entry of any of the lists, for what they all do alike.
+  static Script*& scriptIn(Script*& entry) { return entry; }
+  static Script*& scriptIn(FrameEntry& entry) { return entry.script; }
   std::vector<FrameEntry> frameScripts_;
   std::vector<Script*> lateScripts_;
   std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)

@@ -19,7 +19,7 @@
 #include "app/app_hooks.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 #include "game/register_game.h"
 
 namespace {

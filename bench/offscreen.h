@@ -8,7 +8,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include "bench/offscreen.h"
 #include "engine/render/camera.h"
 #include "engine/engine.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/render/draw_collect.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_draw.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The narrow interface a backend implements: window and events, drawing of a DrawList,
-// sound, real time. The desktop backend (platform/sdl) implements it on SDL2; the headless
-// backend (platform/headless) implements it with no window and no sound, for tests.
+// sound, real time. The backends in engine/backends/ implement it: sdl/ on SDL2 (the desktop),
+// headless/ with no window and no sound (tests, soaks), web/ for the browser (WebAssembly).
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/world.h"

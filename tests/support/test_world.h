@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/save/prefs.h"
 #include "engine/scene/world.h"
 #include "game/register_game.h"

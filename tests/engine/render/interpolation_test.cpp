@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_collect.h"
 #include "engine/render/sprite.h"

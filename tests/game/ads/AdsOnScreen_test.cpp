@@ -23,7 +23,7 @@
 #include "adnet/simulated_network.h"
 #include "engine/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 #include "engine/save/prefs.h"
 #include "engine/core/clock.h"
 #include "game/ads/AdsScript.h"

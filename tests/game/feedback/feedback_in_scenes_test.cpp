@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/save/prefs.h"
 #include "game/feedback/SoundManager.h"
 #include "game/ui/screens_fixture.h"

@@ -22,7 +22,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 #include "engine/ui/button.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"

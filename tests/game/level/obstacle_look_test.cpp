@@ -22,7 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_loader.h"
 #include "game/core/GameManager.h"

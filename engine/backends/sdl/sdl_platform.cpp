@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,10 +14,10 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
-#include "engine/platform/sdl/sdl_audio.h"
-#include "engine/platform/sdl/sdl_draw.h"
-#include "engine/platform/sdl/sprite_cache.h"
-#include "engine/platform/sdl/text_renderer.h"
+#include "engine/backends/sdl/sdl_audio.h"
+#include "engine/backends/sdl/sdl_draw.h"
+#include "engine/backends/sdl/sprite_cache.h"
+#include "engine/backends/sdl/text_renderer.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/web/draw_encoding.h"
+#include "engine/backends/web/draw_encoding.h"
 
 #include <cmath>
 #include <initializer_list>

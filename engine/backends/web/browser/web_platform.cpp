@@ -1,4 +1,4 @@
-#include "engine/platform/web/browser/web_platform.h"
+#include "engine/backends/web/browser/web_platform.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_input.h"
+#include "engine/backends/web/web_input.h"
 
 #include "engine/input/keys.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sdl_draw.h"
+#include "engine/backends/sdl/sdl_draw.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/sprite_cache.h"
+#include "engine/backends/sdl/sprite_cache.h"
 
 namespace engine {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "engine/platform/web/draw_encoding.h"
-#include "engine/platform/web/storage_prefs.h"
-#include "engine/platform/web/web_audio.h"
-#include "engine/platform/web/web_input.h"
+#include "engine/backends/web/draw_encoding.h"
+#include "engine/backends/web/storage_prefs.h"
+#include "engine/backends/web/web_audio.h"
+#include "engine/backends/web/web_input.h"
 
 namespace engine {
 

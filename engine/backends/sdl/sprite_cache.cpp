@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sprite_cache.h"
+#include "engine/backends/sdl/sprite_cache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,7 +11,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/svg_fit.h"
+#include "engine/backends/sdl/svg_fit.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 // The SDL backend drawn on SDL's software renderer (dummy video driver or an off-screen
 // surface): frames are checked by reading back screenshots and probing pixels.
 
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/backends/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,9 +14,9 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sprite_cache.h"
-#include "engine/platform/sdl/svg_fit.h"
-#include "engine/platform/sdl/text_renderer.h"
+#include "engine/backends/sdl/sprite_cache.h"
+#include "engine/backends/sdl/svg_fit.h"
+#include "engine/backends/sdl/text_renderer.h"
 
 namespace engine {
 namespace {

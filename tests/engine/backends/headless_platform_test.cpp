@@ -1,4 +1,4 @@
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/backends/headless/headless_platform.h"
 #include "engine/input/keys.h"
-#include "engine/platform/web/draw_encoding.h"
-#include "engine/platform/web/frame_pacer.h"
-#include "engine/platform/web/storage_prefs.h"
-#include "engine/platform/web/web_audio.h"
-#include "engine/platform/web/web_input.h"
+#include "engine/backends/web/draw_encoding.h"
+#include "engine/backends/web/frame_pacer.h"
+#include "engine/backends/web/storage_prefs.h"
+#include "engine/backends/web/web_audio.h"
+#include "engine/backends/web/web_input.h"
 #include "engine/save/prefs.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/svg_fit.h"
+#include "engine/backends/sdl/svg_fit.h"
 
 #include <cctype>
 #include <algorithm>

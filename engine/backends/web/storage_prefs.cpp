@@ -1,4 +1,4 @@
-#include "engine/platform/web/storage_prefs.h"
+#include "engine/backends/web/storage_prefs.h"
 
 #include "engine/core/log.h"
 

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-// Texts under names. The browser's local storage is one (platform/web/browser); tests use
+// Texts under names. The browser's local storage is one (backends/web/browser); tests use
 // a map.
 class TextStorage {
  public:

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/text_renderer.h"
+#include "engine/backends/sdl/text_renderer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

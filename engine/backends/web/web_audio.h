@@ -1,7 +1,7 @@
 #pragma once
 // Sound in a browser, with the desktop mixer's rules: effects share one voice (a new effect
 // cuts the last), each looping play (the music) has a voice of its own, the listener volume
-// scales every voice. The browser's side (platform/web/browser: WebAudio, whose context a
+// scales every voice. The browser's side (backends/web/browser: WebAudio, whose context a
 // phone lets start only inside a touch) sits behind AudioOutput, so these rules are tested
 // without a browser.
 

@@ -1,4 +1,4 @@
-#include "engine/platform/web/frame_pacer.h"
+#include "engine/backends/web/frame_pacer.h"
 
 #include <algorithm>
 

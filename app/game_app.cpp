@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/script.h"
 #include "app/app_hooks.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/backends/headless/headless_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/ui/ui_system.h"
@@ -106,6 +108,7 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o, std::string& pr
 
 // The log goes to a file beside the saved progress; the terminal keeps warnings and errors.
 void startLog(const Options& o, const std::string& prefsPath) {
+  engine::log::setTerminalPrefix("updraft: ");
   engine::log::setVerbose(o.verbose);
   const std::filesystem::path dir = std::filesystem::path(prefsPath).parent_path();
   engine::log::openFile((dir.empty() ? std::filesystem::path("updraft.log") : dir / "updraft.log").string());
@@ -140,19 +143,36 @@ EarlyFrames earlyFrames(const engine::FrameStats& s) {
   return {ms[ms.size() / 2], ms.back()};
 }
 
+// When this process started, near enough: its statics are made before main runs. On the
+// steady clock, as FrameStats' times are.
+const double g_processStart =
+    std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+
 void printStats(engine::Engine& e) {
   const auto& s = e.stats();
   const EarlyFrames early = earlyFrames(s);
+  const double firstDrawAt = s.firstDrawAt > 0 ? s.firstDrawAt - g_processStart : 0;
   std::printf(
       "{\"frames\":%llu,\"runs\":%d,\"scene\":\"%s\",\"distance_best\":%d,\"coins_taken\":%d,"
       "\"obstacles_placed\":%d,\"live_objects\":%zu,\"frame_ms_mean\":%.3f,\"frame_ms_max\":%.3f,"
-      "\"draws\":%llu,\"first_draw_at\":%.6f,\"early_frame_ms_median\":%.3f,\"early_frame_ms_max\":%.3f,"
-      "\"scene_prepare_ms\":%.3f}\n",
+      "\"draws\":%llu,\"first_draw_at\":%.6f,\"started_at\":%.6f,\"early_frame_ms_median\":%.3f,"
+      "\"early_frame_ms_max\":%.3f,\"scene_prepare_ms\":%.3f}\n",
       static_cast<unsigned long long>(s.frames), game::RunStats::runs, e.world().activeSceneName().c_str(),
       game::RunStats::distanceBest, game::RunStats::coinsTaken, game::RunStats::obstaclesPlaced,
-      e.world().objectCount(), s.meanMs(), s.frameMsMax, static_cast<unsigned long long>(s.draws), s.firstDrawAt,
-      early.median, early.worst, s.prepareMs);
+      e.world().objectCount(), s.meanMs(), s.frameMsMax, static_cast<unsigned long long>(s.draws), firstDrawAt,
+      g_processStart, early.median, early.worst, s.prepareMs);
   std::fflush(stdout);
+}
+
+// The scene the command line names, when there is one of that name; otherwise says which there are.
+bool sceneExists(const std::string& name) {
+  const std::vector<std::string> names = engine::sceneNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  std::fprintf(stderr, "updraft: there is no scene \"%s\"; the scenes are %s\n", name.c_str(),
+               list.empty() ? "none (the data folder has no scenes)" : list.c_str());
+  return false;
 }
 
 }  // namespace
@@ -165,6 +185,7 @@ int runGame(const Options& o) {
                  engine::assets::executablePath().c_str());
     return 2;
   }
+  if (!sceneExists(o.scene)) return 2;
   if (!o.headless && !engine::displayAvailable()) {
     std::fprintf(stderr, "updraft: no display to open a window on; run with --headless, or under xvfb-run\n");
     return 1;

@@ -11,8 +11,12 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = app::parseOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "updraft: %s\n%s\n", error.c_str(), app::usage().c_str());
+    std::fprintf(stderr, "updraft: %s (updraft --help lists the options)\n", error.c_str());
     return 2;
+  }
+  if (options->help || options->version) {
+    std::printf("%s\n", (options->help ? app::usage() : app::versionLine()).c_str());
+    return 0;
   }
   return app::runGame(*options);
 }

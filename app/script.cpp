@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/assets.h"
+#include "engine/input/keys.h"
 
 namespace app {
 
@@ -46,6 +47,9 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, co
     } else if (action == "key" || action == "press") {
       a.kind = action == "key" ? ScriptAction::Kind::Key : ScriptAction::Kind::Press;
       if (!(ls >> a.name)) return fail(action + " needs a NAME");
+      if (a.kind == ScriptAction::Kind::Key && !engine::keys::isKeyName(a.name))
+        return fail("unknown key \"" + a.name + "\": keys are A to Z, 0 to 9, Left, Right, Up, Down, Space, "
+                    "Enter, Escape, Tab, Backspace and Delete");
     } else if (action == "quit") {
       a.kind = ScriptAction::Kind::Quit;
     } else {

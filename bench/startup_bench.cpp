@@ -67,7 +67,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       return;
     }
     const auto stats = nlohmann::json::parse(out.substr(line));
-    const double first = (stats["first_draw_at"].get<double>() - start) * 1000;
+    // first_draw_at counts from the game's own start; started_at puts that on this clock.
+    const double first =
+        (stats["started_at"].get<double>() + stats["first_draw_at"].get<double>() - start) * 1000;
     firstMs += first;
     worstFirst = std::max(worstFirst, first);
     medianMs += stats["early_frame_ms_median"].get<double>();

@@ -18,6 +18,7 @@ namespace {
 std::mutex g_mutex;
 bool g_quiet = false;
 bool g_verbose = false;
+std::string g_terminalPrefix;
 bool g_capturing = false;
 std::vector<Entry> g_lines;
 
@@ -73,7 +74,8 @@ void writeToFile(Level level, const std::string& line) {
 
 void write(Level level, const std::string& line) {
   std::lock_guard lock(g_mutex);
-  if (!g_quiet && (g_verbose || level != Level::Info)) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!g_quiet && (g_verbose || level != Level::Info))
+    std::fprintf(stderr, "%s%s\n", g_terminalPrefix.c_str(), line.c_str());
   writeToFile(level, line);
   if (g_capturing) g_lines.push_back({level, line});
 }
@@ -95,6 +97,11 @@ bool quiet() {
 void setVerbose(bool v) {
   std::lock_guard lock(g_mutex);
   g_verbose = v;
+}
+
+void setTerminalPrefix(const std::string& prefix) {
+  std::lock_guard lock(g_mutex);
+  g_terminalPrefix = prefix;
 }
 
 bool openFile(const std::string& path, size_t maxBytes) {

@@ -29,6 +29,9 @@ void setQuiet(bool quiet);
 bool quiet();
 // Verbose: information lines reach the terminal too.
 void setVerbose(bool verbose);
+// What every line on the terminal begins with (the program's name: "updraft: "); none by
+// default. The file and the capture keep the lines as they are.
+void setTerminalPrefix(const std::string& prefix);
 
 // The log file: appended to, created (with its folder) when missing; a symbolic link there is
 // not followed. False, with a warning on the terminal, when it cannot be opened; the game then

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -264,6 +265,17 @@ std::string objectName(const json& j) {
 }
 
 }  // namespace
+
+std::vector<std::string> sceneNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(assets::path("scenes"), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& file = it->path();
+    if (file.extension() == ".json" && it->is_regular_file(ec)) names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::optional<StagedObjects> SceneLoader::loadScene(const std::string& name) {
   const std::string shown = relativeFile("scenes", name);

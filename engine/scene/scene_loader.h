@@ -62,6 +62,10 @@ struct StagedObjects {
   std::vector<SceneObject*> roots;
 };
 
+// The scenes in the assets folder (scenes/<name>.json), by name, sorted; empty when the folder
+// cannot be read.
+std::vector<std::string> sceneNames();
+
 class SceneLoader {
  public:
   explicit SceneLoader(World& world) : world_(world) {}

@@ -27,6 +27,19 @@ TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
   }
 }
 
+TEST(OptionsTest, AValueMayLookOdd) {
+  // Only an option is refused as a value: a path that starts with a dash, a lone dash, a
+  // scene named like a number.
+  std::string err;
+  auto o = app::parseOptions({"--prefs", "-p.json", "--screenshot", "-", "--scene", "-1", "--frames", "0"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->prefsPath, "-p.json");
+  EXPECT_EQ(o->screenshotPath, "-");
+  EXPECT_EQ(o->scene, "-1");
+  EXPECT_EQ(o->frames, 0u);
+  EXPECT_FALSE(o->help || o->version);
+}
+
 TEST(ScriptTest, ParsesActionsInTimeOrder) {
   std::string err;
   auto s = app::parseScript("# warm-up\n2.5 press Play\n1 tap 400 500  # right half\n\n3 key Space\n4 quit\n",
@@ -61,6 +74,10 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
       {"-1 quit\n", "s.txt:1: bad time"},
       {"1 tap nan 3\n", "s.txt:1: tap needs X Y"},
       {"1 tap 3 1e300\n", "s.txt:1: tap needs X Y"},
+      // A key no keyboard gives would do nothing at all.
+      {"1 key Esc\n", "s.txt:1: unknown key \"Esc\": keys are A to Z, 0 to 9, Left"},
+      {"1 key AB\n", "s.txt:1: unknown key \"AB\""},
+      {"1 key +\n", "s.txt:1: unknown key \"+\""},
   };
   for (const Case& c : cases) {
     std::string err;
@@ -75,6 +92,13 @@ TEST(ScriptTest, TheLongestTimeAllowedIsStillAcceptedInOrder) {
   ASSERT_TRUE(s) << err;
   EXPECT_EQ((*s)[0].kind, app::ScriptAction::Kind::Key);
   EXPECT_DOUBLE_EQ((*s)[1].time, app::kLongestScript);
+}
+
+TEST(ScriptTest, KeysAreNamedAsTheKeyboardGivesThemInAnyCase) {
+  std::string err;
+  auto s = app::parseScript("1 key escape\n2 key DELETE\n3 key z\n4 key 7\n5 key Left\n6 key backspace\n", "s.txt", err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->size(), 6u);
 }
 
 TEST(ScriptTest, AFolderIsNoScript) {

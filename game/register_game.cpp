@@ -35,6 +35,8 @@
 #include "game/level/ObstacleEffects.h"
 #include "game/level/RotationSequence.h"
 #include "game/level/Rotator.h"
+#include "game/ui/BestLine.h"
+#include "game/ui/BestScore.h"
 #include "game/ui/ScreenButton.h"
 #include "game/ui/UiManager.h"
 
@@ -55,6 +57,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   // Screens and course.
   r.add<UiManager>("UiManager");
   r.add<ScreenButton>("ScreenButton");
+  r.add<BestScore>("BestScore");
+  r.add<BestLine>("BestLine");
   // Level content: the course builders, the motion of obstacle parts, the tutorial.
   r.add<Levelmanager>("Levelmanager");
   r.add<EndlessManager>("EndlessManager");

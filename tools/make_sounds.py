@@ -16,6 +16,10 @@ peak-normalised to -3 dBFS, with no DC offset and a short fade at both ends:
             of the continue countdown, lower and rounder than the click so the two never blur.
   win     - 1.25 s brassy fanfare: C5 E5 G5 120 ms apart, then a held C major chord (C4 E5 G5 C6) that
             starts bright, mellows, gets vibrato and fades out; three faint high sparkles on top.
+  best    - 0.52 s "new best" bells: D5 G5 B5 quickly up, then a ringing D6 under a glittering run of
+            high bell notes up to A7; lighter than the fanfare, with no brass. Kept at 11025 Hz.
+  hit     - 0.22 s the hit-stop's impact: a heavy low thunk (110 -> 45 Hz) under a muffled crunch and
+            a short hollow clang at 240 Hz; it sits under the death sound, which plays beside it.
 Music is Ogg Vorbis, 22050 Hz mono, its RMS 12 dB below the effects' average:
   music   - 8.0 s seamless loop, 120 bpm in C major, 4 bars of C - G - Am - F/G: a plucked bass on
             the beats, soft electric-piano chords on the off-beats, a quiet bell melody, a light kick
@@ -54,7 +58,9 @@ LOOP_SAMPLES = round(LOOP_BEATS * BEAT * RATE)
 # Effect name -> sample rate of its file. All are synthesised at RATE; the death sound has nothing
 # above ~4 kHz worth keeping, so it is stored at half the rate.
 EFFECTS = {"tap": RATE, "coin": RATE, "die": RATE // 2, "powerup": RATE, "click": RATE, "tick": RATE,
-           "win": RATE}
+           "win": RATE, "best": RATE // 2, "hit": RATE // 2}
+# The effects the music's level is set against (the accents added later, best and hit, leave it).
+MUSIC_REFERENCE = ("tap", "coin", "die", "powerup", "click", "tick", "win")
 
 
 # ---- building blocks ----
@@ -305,6 +311,31 @@ def win():
     return out
 
 
+def best():
+    bell = ((1, 1.0), (2, 0.4), (3, 0.15))
+    out = []
+    for i, note in enumerate((74, 79, 83)):  # D5 G5 B5
+        mix(out, tone(0.14, midi(note), bell, envelope=lambda t: decay(t, 0.002, 0.06), damp=6.0),
+            0.07 * i, gain=0.5)
+    mix(out, tone(0.31, midi(86), bell, envelope=lambda t: decay(t, 0.003, 0.11), damp=4.0,
+                  vibrato=(6.0, 0.005, 0.1)), 0.21, gain=0.6)  # D6, ringing
+    for i, note in enumerate((93, 98, 100, 105)):  # A6 D7 E7 A7: glitter
+        mix(out, tone(0.12, midi(note), envelope=lambda t: decay(t, 0.001, 0.035)), 0.23 + 0.06 * i, gain=0.12)
+    return out
+
+
+def hit():
+    thunk = tone(0.22, lambda t: 45 + 65 * math.exp(-t / 0.035), ((1, 1.0), (2, 0.25)),
+                 envelope=lambda t: decay(t, 0.0015, 0.08))
+    crunch = lowpass(noise(0.1, seed=9, envelope=lambda t: decay(t, 0.0008, 0.025)), 1800)
+    clang = tone(0.16, 240, ((1, 1.0), (2.76, 0.5), (5.4, 0.2)), envelope=lambda t: decay(t, 0.001, 0.04),
+                 damp=12.0)
+    out = scaled(thunk, 1.0)
+    mix(out, crunch, gain=0.7)
+    mix(out, clang, gain=0.25)
+    return out
+
+
 # ---- music ----
 
 CHORDS = (  # per half bar: root midi note, chord tones (midi)
@@ -379,14 +410,14 @@ def encode_ogg(samples, path):
 
 def main(out_dir=OUT):
     os.makedirs(out_dir, exist_ok=True)
-    levels = []
+    levels = {}
     for name, rate in EFFECTS.items():
         samples = finish_effect(globals()[name](), rate)
         write_wav(os.path.join(out_dir, name + ".wav"), samples, rate)
-        levels.append(gain_to_db(rms(samples)))
+        levels[name] = gain_to_db(rms(samples))
         print(f"{name:8s} {len(samples) / rate:5.2f} s  peak {gain_to_db(peak(samples)):6.1f} dBFS"
-              f"  rms {levels[-1]:6.1f} dBFS")
-    effects_rms_db = sum(levels) / len(levels)
+              f"  rms {levels[name]:6.1f} dBFS")
+    effects_rms_db = sum(levels[name] for name in MUSIC_REFERENCE) / len(MUSIC_REFERENCE)
     loop = music()
     loop = scaled(loop, db_to_gain(effects_rms_db - MUSIC_BELOW_EFFECTS_DB) / rms(loop))
     encode_ogg(loop, os.path.join(out_dir, "music.ogg"))

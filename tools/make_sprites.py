@@ -542,7 +542,39 @@ LETTERS = {  # stroke skeletons on a 100-high capital, baseline at y 0, and each
     "A": ("M0 0 L30 -100 L60 0 M13 -38 H47", 60),
     "F": ("M48 -100 H0 V0 M0 -54 H38", 48),
     "T": ("M0 -100 H62 M31 -100 V0", 62),
+    "B": ("M0 0 V-100 H24 A24 24 0 0 1 24 -52 H0 M24 -52 A26 26 0 0 1 24 0 H0", 50),
+    "E": ("M46 -100 H0 V0 H46 M0 -52 H36", 46),
+    "S": ("M50 -86 Q42 -100 25 -100 Q2 -100 2 -76 Q2 -55 25 -51 Q50 -46 50 -24 Q50 0 25 0 Q7 0 0 -13", 50),
 }
+
+
+def word(text, x, base, scale, gap=30):
+    """Stroke skeletons of `text` set from x on the baseline `base`, at `scale` of the 100-high
+    capitals; returns the path elements' placements and the right edge."""
+    placed = []
+    for ch in text:
+        d, width = LETTERS[ch]
+        placed.append((d, x, base))
+        x += (width + gap) * scale
+    return placed, x - gap * scale
+
+
+def best_line():
+    """The line across the sky at the best run's height: a dashed golden rule the width of the
+    course, with a BEST tag at its left end, both outlined dark so they read on every sky band."""
+    w, h, mid, scale, left = 640, 80, 40, 0.32, 56
+    placed, right = word("BEST", left + 22, mid + 16, scale, gap=46)
+    dashes = "".join(f'<rect x="{x}" y="{mid - 5}" width="26" height="10" rx="5"/>'
+                     for x in range(int(right) + 36, w - 20, 42))
+    letters = "".join(f'<path d="{d}" transform="translate({px:.1f} {py}) scale({scale})" fill="none" '
+                      f'stroke-linecap="round" stroke-linejoin="round" stroke="#1e3f9a" '
+                      f'stroke-width="{8 / scale:.1f}"/>' for d, px, py in placed)
+    write("best_line", f'''
+  <defs>{vertical("g", "#fff2a0", "#ffc21a", "#ff9a1f")}</defs>
+  <g fill="#1e3f9a" opacity="0.55" transform="translate(0 3)">{dashes}</g>
+  <g fill="url(#g)" stroke="#1e3f9a" stroke-width="3">{dashes}</g>
+  <rect x="{left}" y="10" width="{right - left + 22:.0f}" height="{h - 20}" rx="{(h - 20) / 2}" fill="url(#g)" stroke="#1e3f9a" stroke-width="5"/>
+  {letters}''', w, h)
 
 
 def title():
@@ -574,6 +606,7 @@ def main():
     kit()
     icons()
     title()
+    best_line()
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 // integer in the preference store (engine::prefs()); an absent key reads as 0. Every reader
 // and writer names a key through these members, never through its own copy of the text.
 // The member name and the stored text are the same except for `m_coinmagnetpowerupstatus`
-// ("m_coinmagnetstatus") and `m_sidespeed` ("upspeed").
+// ("m_coinmagnetstatus"), `m_sidespeed` ("upspeed") and the keys of this build below.
 
 #include <string>
 
@@ -29,6 +29,11 @@ class VariableNames {
   static const std::string m_shieldpoweruptime;
   static const std::string m_coinpoweruptime;
   static const std::string m_rateuspopupcount;  // endless game overs, wraps at 5
+
+  // Keys of this build, beside the ones above (their texts start "updraft_", so they never
+  // meet a key of the original save format).
+  static const std::string m_bestrundistance;  // the longest single endless run, whole units
+  static const std::string m_reducedmotion;    // 1: the player turned motion down (no shake)
 
   // Declared keys that nothing reads or writes: the character's speeds come from its template.
   static const std::string m_upspeed;

@@ -38,6 +38,13 @@ void SoundManager::_PlayClip(const engine::SoundRef& m_clip) {
   source->play();
 }
 
+void SoundManager::_PlayAccent(const engine::SoundRef& m_clip) {
+  engine::SoundSource* source = m_accentlistener.get();
+  if (!source) return;
+  source->clip = m_clip;
+  source->play();
+}
+
 void SoundManager::_PlayDieMusic() { _PlayClip(m_dieclip); }
 void SoundManager::_PlayCollectstarMusic() { _PlayClip(m_collectstartclip); }
 void SoundManager::_PlayUIButtonMusic() { _PlayClip(m_buttonclip); }

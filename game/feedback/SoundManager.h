@@ -27,6 +27,9 @@ class SoundManager : public engine::Script {
   engine::SoundRef m_buttonclip;         // button click
   engine::SoundRef m_clocksound;         // one second of the continue countdown
   engine::SoundRef m_backgroundmusic;    // the music clip; not touched by code
+  // A second effect source for the accents of this build (the hit-stop's impact, a new best),
+  // so they sound beside the effect they go with instead of cutting it.
+  engine::Ref<engine::SoundSource> m_accentlistener;
   static engine::Ref<SoundManager> Instance;
 
   template <class F>
@@ -39,6 +42,7 @@ class SoundManager : public engine::Script {
     f("m_buttonclip", m_buttonclip);
     f("m_clocksound", m_clocksound);
     f("m_backgroundmusic", m_backgroundmusic);
+    f("m_accentlistener", m_accentlistener);
   }
 
   void onCreate() override;
@@ -50,6 +54,8 @@ class SoundManager : public engine::Script {
   void _CheckIfAudioIsMute();    // applies the saved volume key
   // Plays any clip on the effect source (cutting the effect before it).
   void _PlayClip(const engine::SoundRef& m_clip);
+  // Plays a clip on the accent source (cutting only the accent before it).
+  void _PlayAccent(const engine::SoundRef& m_clip);
 };
 
 }  // namespace game

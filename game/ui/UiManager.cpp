@@ -22,6 +22,7 @@
 #include "game/economy/SpriteContainer.h"
 #include "game/feedback/SoundManager.h"
 #include "game/level/EndlessManager.h"
+#include "game/ui/BestScore.h"
 
 namespace game {
 
@@ -299,7 +300,7 @@ void UiManager::_PlayerCurrntSkinSetup() {
 
 void UiManager::_SetLevel() {
   setLabel(m_levelno, "Level No : " + std::to_string(world().prefs().read(VariableNames::m_levelnumber)));
-  setLabel(m_bestscore, "Best Score : " + threeDigits(world().prefs().read(VariableNames::m_distancetraveled)));
+  setLabel(m_bestscore, "Best Score : " + threeDigits(BestScore::_Best(world().prefs())));
   startSequence(_StartLevel());
 }
 
@@ -315,7 +316,7 @@ engine::Sequence UiManager::_CheckMainMenuStatus() {
     co_await engine::endOfFrame();
     _StartGame();
   } else if (m_endless) {
-    setLabel(m_bestscore, "Best Score : " + threeDigits(world().prefs().read(VariableNames::m_distancetraveled)));
+    setLabel(m_bestscore, "Best Score : " + threeDigits(BestScore::_Best(world().prefs())));
   }
   fadePanel(m_mainmenu.get(), 1, 0.2f);
   co_await engine::seconds(0.1f);
@@ -404,6 +405,8 @@ void UiManager::_OnPlayerDied() {
   if (isEndlessRun()) {
     world().prefs().write(VariableNames::m_distancetraveled, Counters::add(total, m_traveldistance));
     world().prefs().save();
+    // A continued run is one run: its second death weighs the whole distance again.
+    if (BestScore::_RecordRun(world().prefs(), m_traveldistance)) m_beatbest = true;
   }
   setShown(m_ingamepanel, false);
   startSequence(_WaitOnDead());

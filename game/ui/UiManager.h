@@ -70,13 +70,14 @@ class UiManager : public engine::Script {
   std::vector<engine::Ref<engine::ui::Label>> m_curruntcoinstext;
   engine::Ref<engine::ui::Label> m_taptostart;  // pulsing prompt
   engine::Ref<engine::ui::Label> m_levelno;     // "Level No : N"; its UiRect slides in the level intro
-  engine::Ref<engine::ui::Label> m_bestscore;   // "Best Score : NNN"
+  engine::Ref<engine::ui::Label> m_bestscore;   // "Best Score : NNN", the best single run
   engine::Ref<engine::ui::Image> m_curruntpaleyrskin;  // may be absent
   // ---- the run's figures ----
   int m_totalcoins = 0;     // the saved bank at the run's start plus every coin taken since
   int m_curruntcoins = 0;   // coins taken in this run
   int m_traveldistance = 0; // the run's distance, whole units
   bool m_endless = false;   // scene "Main": fill the menu's level and best score labels here
+  bool m_beatbest = false;  // a death of this run beat the best single run (BestScore)
 
   static engine::Ref<UiManager> Instance;
 

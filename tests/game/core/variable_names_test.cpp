@@ -31,6 +31,8 @@ TEST(VariableNamesTest, EveryKeyKeepsItsStoredText) {
       {VariableNames::m_shieldpoweruptime, "m_shieldpoweruptime"},
       {VariableNames::m_coinpoweruptime, "m_coinpoweruptime"},
       {VariableNames::m_rateuspopupcount, "m_rateuspopupcount"},
+      {VariableNames::m_bestrundistance, "updraft_bestrundistance"},
+      {VariableNames::m_reducedmotion, "updraft_reducedmotion"},
       {VariableNames::m_upspeed, "m_upspeed"},
       {VariableNames::m_downspeed, "m_downspeed"},
       {VariableNames::m_sidespeed, "upspeed"},

@@ -73,11 +73,13 @@ TEST_F(ScreensTest, PanelsStartAsTheirSceneNeedsThem) {
   }
 }
 
-TEST_F(ScreensTest, BestScoreShowsTheDistanceTotalWithAtLeastThreeDigits) {
+// The best single run, not the total of every run's distance (which stays saved as it was).
+TEST_F(ScreensTest, BestScoreShowsTheBestRunWithAtLeastThreeDigits) {
   const std::pair<int, const char*> cases[] = {{0, "000"}, {7, "007"}, {42, "042"}, {1234, "1234"}, {12345, "12345"}};
-  for (const auto& [total, shownText] : cases) {
-    SCOPED_TRACE(total);
-    prefs().write(VariableNames::m_distancetraveled, total);
+  for (const auto& [best, shownText] : cases) {
+    SCOPED_TRACE(best);
+    prefs().write(VariableNames::m_bestrundistance, best);
+    prefs().write(VariableNames::m_distancetraveled, best * 3 + 5);
     prefs().write(VariableNames::m_gamemode, 1);
     load("Main");
     tw.step(2);

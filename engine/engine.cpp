@@ -149,6 +149,7 @@ Rect playAreaIn(Vec2 window, float aspect) {
 void Engine::updatePlayArea() {
   playArea_ = playAreaIn(platform_->screenSize(), options_.playAreaAspect);
   world_.setScreenSize({playArea_.w, playArea_.h});
+  world_.setPrefersReducedMotion(platform_->prefersReducedMotion());
 }
 
 // Window pixels to the play area's; a touch beside it counts at its nearest edge, so a tap on

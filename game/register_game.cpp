@@ -23,6 +23,8 @@
 #include "game/feedback/AnimationManager.h"
 #include "game/feedback/BurstEffect.h"
 #include "game/feedback/PopUpButton.h"
+#include "game/feedback/DeathFeedback.h"
+#include "game/feedback/MotionButton.h"
 #include "game/feedback/ShowSound.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"
@@ -81,6 +83,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<SoundManager>("SoundManager");
   r.add<VolumeButton>("VolumeButton");
   r.add<ShowSound>("ShowSound");
+  r.add<DeathFeedback>("DeathFeedback");
+  r.add<MotionButton>("MotionButton");
   r.add<AnimationManager>("AnimationManager");
   r.add<BurstEffect>("BurstEffect");
   r.add<PopUpButton>("PopUpButton");

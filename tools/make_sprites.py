@@ -487,6 +487,16 @@ ICONS["icon_volume_on"] = SPEAKER + (
 ICONS["icon_volume_off"] = SPEAKER + (
     '<path d="M80 48 L110 80 M110 48 L80 80" fill="none" stroke="{c}" stroke-width="10" stroke-linecap="round"/>')
 
+# The motion switch: a ball with speed lines shaking either side; turned down, the lines go and a
+# bar crosses it.
+SHAKE = ('<circle cx="64" cy="64" r="20" fill="{c}"/>'
+         '<path d="M30 42 Q20 64 30 86 M98 42 Q108 64 98 86" fill="none" stroke="{c}" stroke-width="9" '
+         'stroke-linecap="round"/>')
+ICONS["icon_motion_on"] = SHAKE + (
+    '<path d="M14 30 Q2 64 14 98 M114 30 Q126 64 114 98" fill="none" stroke="{c}" stroke-width="7" '
+    'stroke-linecap="round"/>')
+ICONS["icon_motion_off"] = SHAKE + '<path d="M22 106 L106 22" fill="none" stroke="{c}" stroke-width="11" stroke-linecap="round"/>'
+
 
 def replay_arrow():
     cx, cy, r, start, sweep = 64, 66, 34, -70, 280

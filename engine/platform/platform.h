@@ -63,6 +63,9 @@ class Platform {
   virtual void sleepFor(double seconds) = 0;
   // True when frames should be drawn at all (a headless run without a screenshot draws nothing).
   virtual bool drawsFrames() const = 0;
+  // The person asked their device for less motion on screen (a browser's
+  // prefers-reduced-motion); backends that cannot tell say no.
+  virtual bool prefersReducedMotion() const { return false; }
 };
 
 }  // namespace engine

@@ -36,6 +36,9 @@ class Camera : public Script {
   // bottom (the colours the scene's sky has at the view's top, middle and bottom, say);
   // fewer than two: the bands are the background colour.
   std::vector<Color> bandColors;
+  // World units the drawing of the view is moved by, not the camera: a shake that what follows
+  // or reads the camera (its position, view() and the conversions) never sees. Zero when still.
+  Vec2 shake;
 
   // The view at `screen` pixels, and at the world's current screen size.
   CameraView view(Vec2 screen) const;

@@ -137,7 +137,7 @@ void DrawCollector::capture(World& world) {
   c.hasCamera = true;
   c.camera = cam;
   c.cameraLife = cam->lifetime();
-  c.centre = cam->object().position().xy();
+  c.centre = cam->object().position().xy() + cam->shake;
   c.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
   c.background = cam->backgroundColor;
   c.bands = cam->bandColors;

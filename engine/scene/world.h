@@ -110,6 +110,9 @@ class World {
   // The window (or virtual screen) in pixels, as of this frame: the frame loop writes it.
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 size) { screenSize_ = size; }
+  // The device's wish for less motion (Platform::prefersReducedMotion), read every frame.
+  bool prefersReducedMotion() const { return prefersReducedMotion_; }
+  void setPrefersReducedMotion(bool reduced) { prefersReducedMotion_ = reduced; }
 
   // Every change of any transform in this world takes the next stamp: a transform's stamp
   // only ever grows, so a cached pose compared by stamp is never mistaken for a fresh one.
@@ -181,6 +184,7 @@ class World {
   ComponentRegistry registry_;
   TemplateCache templates_{*this};
   Vec2 screenSize_{540, 960};
+  bool prefersReducedMotion_ = false;
   uint64_t transformStamp_ = 0;
   uint64_t moveWalk_ = 0;  // the number of the latest tellMoves walk
   std::string sceneName_;

@@ -19,6 +19,7 @@
 #include "game/core/RunStats.h"
 #include "game/core/VariableNames.h"
 #include "game/feedback/AnimationManager.h"
+#include "game/feedback/DeathFeedback.h"
 #include "game/feedback/SoundManager.h"
 #include "game/level/EndlessManager.h"
 #include "game/ui/UiManager.h"
@@ -295,13 +296,17 @@ void PlayerController::onCollision(const engine::Contact& collision) {
     if (m_deactivatecolider) return;
     if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
     stopCharacter();
-    other->root()->setActive(false);  // the whole obstacle goes, so a continue does not meet it
+    // Drawn once more, flashing where it was, before the whole obstacle goes (so a continue
+    // does not meet it).
+    if (DeathFeedback::Instance) DeathFeedback::Instance->_OnDeadlyContact(other->root());
+    other->root()->setActive(false);
     if (AnimationManager::Instance) AnimationManager::Instance->_DoDieEffect(object().position().xy());
     if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();
     if (GameManager::Instance) GameManager::Instance->m_continueypos = object().position().y;
     object().setActive(false);
   } else if (other->hasTag("bottom")) {
     if (SoundManager::Instance) SoundManager::Instance->_PlayDieMusic();
+    if (DeathFeedback::Instance) DeathFeedback::Instance->_OnDeadlyContact(nullptr);
     if (GameManager::Instance) GameManager::Instance->m_continueypos = other->position().y + 2;
     stopCharacter();
     if (UiManager::Instance) UiManager::Instance->_OnPlayerDied();

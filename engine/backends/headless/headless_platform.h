@@ -82,6 +82,10 @@ class HeadlessPlatform : public Platform {
   bool drawsFrames() const override { return drawsFrames_; }
   void setDrawsFrames(bool draws) { drawsFrames_ = draws; }
 
+  // What a device set to reduce motion says (false until set).
+  bool prefersReducedMotion() const override { return reducedMotion_; }
+  void setPrefersReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+
  private:
   Vec2 screenSize_;
   std::deque<InputEvent> events_;
@@ -90,6 +94,7 @@ class HeadlessPlatform : public Platform {
   RecordingAudio audio_;
   double now_ = 0;
   bool drawsFrames_ = false;
+  bool reducedMotion_ = false;
 };
 
 }  // namespace engine

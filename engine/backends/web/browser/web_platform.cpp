@@ -27,6 +27,7 @@ void updraft_js_audio_gain(int voice, float gain);
 char* updraft_js_storage_get(const char* name);
 char* updraft_js_storage_set(const char* name, const char* text);
 void updraft_js_vibrate(int milliseconds);
+int updraft_js_reduced_motion();
 }
 
 namespace engine {
@@ -107,6 +108,8 @@ bool WebPlatform::saveScreenshot(const std::string& path) {
 }
 
 double WebPlatform::realTime() const { return emscripten_get_now() / 1000.0; }
+
+bool WebPlatform::prefersReducedMotion() const { return updraft_js_reduced_motion() != 0; }
 
 void WebPlatform::resized(Vec2 size) {
   if (size.x == size_.x && size.y == size_.y) return;

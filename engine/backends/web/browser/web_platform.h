@@ -50,6 +50,7 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   double realTime() const override;
   void sleepFor(double) override {}
   bool drawsFrames() const override { return true; }
+  bool prefersReducedMotion() const override;
 
   // From the page (see the exported functions in web_platform.cpp).
   WebInput& input() { return input_; }

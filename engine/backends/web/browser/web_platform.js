@@ -749,6 +749,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The page's prefers-reduced-motion, asked every frame: the query's answer is a property.
+  updraft_js_reduced_motion__deps: ['$UP'],
+  updraft_js_reduced_motion: function () {
+    try {
+      UP.motionQuery = UP.motionQuery || window.matchMedia('(prefers-reduced-motion: reduce)');
+      return UP.motionQuery.matches ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
   updraft_js_vibrate__deps: ['$UP'],
   updraft_js_vibrate: function (ms) {
     if (!navigator.vibrate) return;

@@ -191,6 +191,15 @@ AdConfig readConfig(const FieldReader& r, const json& root) {
   out.adUnits.interstitial = r.string(units, "adUnits", "interstitial");
   out.adUnits.rewarded = r.string(units, "adUnits", "rewarded");
   out.fillRate = r.number(root, "", "fillRate", 0, 1, "a number from 0 to 1");
+  if (root.contains("pacing")) {
+    const json& pacing = r.object(root, "", "pacing");
+    out.pacing.interstitialSecondsApart = r.number(pacing, "pacing", "interstitialSecondsApart", 0, kHuge,
+                                                   "a number of seconds, 0 or more");
+    const double free = r.number(pacing, "pacing", "interstitialFreeBreaks", 0, 1e6, "a whole number, 0 or more");
+    if (free != static_cast<int>(free))
+      r.fail("pacing.interstitialFreeBreaks", "a whole number, 0 or more", &pacing["interstitialFreeBreaks"]);
+    out.pacing.interstitialFreeBreaks = static_cast<int>(free);
+  }
   const json& latency = r.object(root, "", "loadLatencySeconds");
   const char* seconds = "a number of seconds, 0 or more";
   out.loadLatencyMin = r.number(latency, "loadLatencySeconds", "min", 0, kHuge, seconds);

@@ -1,12 +1,13 @@
 #pragma once
 // The advertising account and the simulated network's settings, read from assets/ads.json:
-// application id, ad-unit ids, fill rate, load latency, the rewarded countdown, the adapters
-// that initialisation reports, and the house adverts' texts and colours.
+// application id, ad-unit ids, fill rate, the interstitials' pacing, load latency, the rewarded
+// countdown, the adapters that initialisation reports, and the house adverts' texts and colours.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "adnet/ad_pacing.h"
 #include "adnet/ad_types.h"
 #include "engine/core/math.h"
 
@@ -41,12 +42,13 @@ struct AdUnitIds {
 struct AdConfig {
   std::string applicationId;
   AdUnitIds adUnits;
-  double fillRate = 1;          // chance that a load succeeds, 0..1
+  double fillRate = 1;          // chance that a load succeeds, 0..1, for every kind of advert
+  AdPacing pacing;              // of interstitials (ad_pacing.h); optional in the file
   double loadLatencyMin = 0.5;  // seconds of real time
   double loadLatencyMax = 1.5;
   double rewardedCountdown = 5;  // seconds of real time before the reward is earned
   Reward reward{"coins", 1};
-  std::uint32_t seed = 1;  // of the network's fill-rate and latency draws
+  std::uint32_t seed = 1;  // of the network's fill-rate and latency draws, until the game's seed
   std::vector<AdapterStatus> adapters;
   std::vector<HouseAdCard> interstitialCards;
   std::vector<HouseAdCard> rewardedCards;

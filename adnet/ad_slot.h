@@ -94,6 +94,8 @@ class AdDriver {
  public:
   virtual ~AdDriver() = default;
   virtual void load(const std::shared_ptr<AdSlot>& slot, const AdRequest& request) = 0;
+  // The readiness query: loaded, and shown now if asked (a network's pacing may say not yet).
+  virtual bool ready(const std::shared_ptr<AdSlot>& slot) { return slot->state() == AdState::Loaded; }
   virtual void show(const std::shared_ptr<AdSlot>& slot) = 0;
   virtual void hide(const std::shared_ptr<AdSlot>& slot) = 0;
   // After the slot was destroyed (explicitly or by releasing the advert).

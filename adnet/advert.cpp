@@ -22,7 +22,7 @@ void Advert::setOnFailedToLoad(std::function<void(const AdError&)> handler) {
 }
 
 void Advert::load(const AdRequest& request) { driver_->load(slot_, request); }
-bool Advert::isLoaded() const { return slot_->state() == detail::AdState::Loaded; }
+bool Advert::isLoaded() const { return driver_->ready(slot_); }
 bool Advert::isDestroyed() const { return slot_->isDestroyed(); }
 
 void Advert::destroy() {

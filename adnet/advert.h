@@ -38,8 +38,9 @@ class Advert {
   // Starts a load; the outcome arrives later as loaded or failed-to-load. Ignored while a load
   // is in flight, while loaded or showing, and after destroy().
   void load(const AdRequest& request = AdRequest());
-  // True between the loaded event and show(). A shown advert is spent (load it again or,
-  // as a real SDK expects, create a new one).
+  // True between the loaded event and show(), while the network would show it now (a
+  // network that paces its adverts answers false while one is due to wait). A shown advert is
+  // spent (load it again or, as a real SDK expects, create a new one).
   bool isLoaded() const;
   bool isDestroyed() const;
   // Idempotent; also done by the destructor.

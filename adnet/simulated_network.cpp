@@ -5,12 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "adnet/ad_overlay.h"
+#include "adnet/ad_pacing.h"
 #include "adnet/ad_slot.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 
 namespace adnet::detail {
 
@@ -23,7 +24,9 @@ class SimulatedCore final : public AdDriver {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SimulatedCore(AdConfig config) : config_(std::move(config)), rng_(config_.seed) {}
+  explicit SimulatedCore(AdConfig config) : config_(std::move(config)), pacer_(config_.pacing) {
+    rng_.seed(config_.seed);
+  }
 
   const AdConfig& config() const { return config_; }
   AdOverlay& overlay() { return overlay_; }
@@ -34,9 +37,24 @@ class SimulatedCore final : public AdDriver {
     rng_.seed(seed);
   }
 
+  // The network's clock: the steady clock unless one is set (before any advert is made).
+  void setClock(std::function<Clock::time_point()> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+  }
+  Clock::time_point now() const {
+    std::lock_guard lock(mutex_);
+    return clock_ ? clock_() : Clock::now();
+  }
+  static double seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
+  // Main thread, before adverts are asked about.
+  void setPacingMemory(PacingMemory memory) { pacer_ = InterstitialPacer(config_.pacing, std::move(memory)); }
+  const InterstitialPacer& pacer() const { return pacer_; }
+
   // Queues `job` to run on the worker after `delaySeconds`; dropped once stopped.
   void post(double delaySeconds, std::function<void()> job) {
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+    const auto due = now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     {
       std::lock_guard lock(mutex_);
@@ -55,8 +73,9 @@ class SimulatedCore final : public AdDriver {
         continue;
       }
       const auto due = jobs_.front().due;
-      if (Clock::now() < due) {
-        wake_.wait_until(lock, due);
+      const auto current = clock_ ? clock_() : Clock::now();
+      if (current < due) {
+        wake_.wait_until(lock, Clock::now() + (due - current));
         continue;
       }
       runFront(lock);
@@ -121,10 +140,12 @@ class SimulatedCore final : public AdDriver {
     double latency = 0;
     {
       std::lock_guard lock(mutex_);
-      filled = std::uniform_real_distribution<double>(0, 1)(rng_) < config_.fillRate;
+      // The game's kind of random source (a fixed generator and mapping), seeded with the
+      // game's seed: a seeded run fills the same loads on any machine.
+      const float draw = rng_.value01();
+      filled = config_.fillRate >= 1 || draw < config_.fillRate;
       const double low = config_.loadLatencyMin;
-      latency = std::uniform_real_distribution<double>(
-          low, std::max(low, config_.loadLatencyMax))(rng_);
+      latency = rng_.range(static_cast<float>(low), static_cast<float>(std::max(low, config_.loadLatencyMax)));
     }
     if (slot->adUnitId() != expected) {
       filled = false;
@@ -139,13 +160,22 @@ class SimulatedCore final : public AdDriver {
     });
   }
 
+  bool ready(const std::shared_ptr<AdSlot>& slot) override {
+    const bool loaded = slot->state() == AdState::Loaded;
+    if (slot->format() != AdFormat::Interstitial) return loaded;
+    // Asked even when nothing is loaded: the break counts all the same.
+    const bool paced = pacer_.allows(slot->id(), seconds(now()));
+    return loaded && paced;
+  }
+
   void show(const std::shared_ptr<AdSlot>& slot) override {
     if (stopped() || slot->isDestroyed()) return;
     if (slot->format() == AdFormat::Banner) {
       showBanner(slot);
       return;
     }
-    if (overlay_.isShowing() || !slot->beginShow()) {
+    const bool paced = slot->format() == AdFormat::Interstitial && !pacer_.allows(slot->id(), seconds(now()));
+    if (paced || overlay_.isShowing() || !slot->beginShow()) {
       refuseShow(slot);
       return;
     }
@@ -158,8 +188,9 @@ class SimulatedCore final : public AdDriver {
       return s && !s->isDestroyed();
     };
     if (slot->format() == AdFormat::Interstitial) {
-      overlay_.showInterstitial(pickCard(config_.interstitialCards, nextInterstitial_),
-                                 std::move(handlers), alive);
+      if (overlay_.showInterstitial(pickCard(config_.interstitialCards, nextInterstitial_),
+                                     std::move(handlers), alive))
+        pacer_.shown(seconds(now()));
       return;
     }
     handlers.rewardEarned = [this, weak, reward = config_.reward] {
@@ -241,9 +272,11 @@ class SimulatedCore final : public AdDriver {
   std::vector<Job> jobs_;  // a heap ordered by Job::later; guarded by mutex_
   std::uint64_t order_ = 0;
   bool stopping_ = false;
-  std::mt19937 rng_;  // guarded by mutex_
+  engine::Random rng_;  // guarded by mutex_
+  std::function<Clock::time_point()> clock_;  // guarded by mutex_; empty: the steady clock
 
   // Main thread only.
+  InterstitialPacer pacer_;
   AdOverlay overlay_;
   size_t nextInterstitial_ = 0, nextRewarded_ = 0, nextBanner_ = 0;
 };
@@ -257,7 +290,7 @@ SimulatedNetwork::SimulatedNetwork(AdConfig config, Delivery delivery)
   if (delivery_ == Delivery::WorkerThread) worker_ = std::thread([core = core_] { core->run(); });
 }
 
-void SimulatedNetwork::deliverDue() { deliverDueAt(std::chrono::steady_clock::now()); }
+void SimulatedNetwork::deliverDue() { deliverDueAt(core_->now()); }
 
 void SimulatedNetwork::deliverDueAt(std::chrono::steady_clock::time_point now) {
   if (delivery_ != Delivery::MainLoop) return;
@@ -304,6 +337,11 @@ std::unique_ptr<BannerView> SimulatedNetwork::createBanner(const std::string& ad
 
 AdOverlay* SimulatedNetwork::overlay() { return &core_->overlay(); }
 void SimulatedNetwork::setSeed(std::uint32_t seed) { core_->setSeed(seed); }
+void SimulatedNetwork::setClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+  core_->setClock(std::move(clock));
+}
+void SimulatedNetwork::setPacingMemory(PacingMemory memory) { core_->setPacingMemory(std::move(memory)); }
+int SimulatedNetwork::interstitialBreaksSeen() const { return core_->pacer().breaksSeen(); }
 const AdConfig& SimulatedNetwork::config() const { return core_->config(); }
 
 }  // namespace adnet

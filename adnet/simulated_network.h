@@ -1,8 +1,10 @@
 #pragma once
 // The game's stand-in advertising network. It serves our own house adverts:
 //   - loads succeed with the configured fill rate after a latency drawn between the
-//     configured bounds (real seconds), from the network's own seeded generator, so the
-//     same seed and the same calls give the same outcomes;
+//     configured bounds (seconds on the network's clock), from a random source of the game's
+//     kind seeded with the game's seed (setSeed), so the same seed and the same calls give the
+//     same outcomes;
+//   - interstitials are paced (ad_pacing.h): an interstitial that must wait is not ready;
 //   - a load for an ad-unit id that is not the configured one for its format fails
 //     (InvalidRequest), as a real network refuses a wrong id;
 //   - show() puts a card up on overlay(): opening is reported when it appears, the reward
@@ -28,6 +30,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -66,8 +69,16 @@ class SimulatedNetwork final : public AdNetwork {
   void deliverDueAt(std::chrono::steady_clock::time_point now);
   Delivery delivery() const { return delivery_; }
 
-  // Restarts the fill-rate and latency draws (the configuration gives the first seed).
+  // Restarts the fill-rate and latency draws (the configuration gives the first seed; the app
+  // gives the game's).
   void setSeed(std::uint32_t seed);
+  // The clock the latencies, the main-loop delivery and the pacing count on (the steady clock
+  // until set). Set it before any advert is made.
+  void setClock(std::function<std::chrono::steady_clock::time_point()> clock);
+  // Where the pacing keeps its count of breaks between launches. Main thread, before any
+  // advert is asked about.
+  void setPacingMemory(PacingMemory memory);
+  int interstitialBreaksSeen() const;
   const AdConfig& config() const;
 
  private:

@@ -9,24 +9,42 @@
 #include "engine/core/log.h"
 #include "engine/input/key_taps.h"
 #include "engine/input/keys.h"
+#include "engine/save/prefs.h"
+#include "engine/scene/world.h"
 #include "game/ads/AdsScript.h"
+#include "game/core/VariableNames.h"
 #include "app/auto_menus.h"
 #include "app/auto_player.h"
 
 namespace app {
 namespace {
 
+// The pacing's count of breaks lives in the saved progress, so "a fresh install" is one: a wipe
+// of progress starts it again too. Read from the world's store as it is at each call.
+adnet::PacingMemory pacingMemory(engine::Engine& engine) {
+  adnet::PacingMemory memory;
+  memory.read = [&engine] { return engine.world().prefs().read(game::VariableNames::m_interstitialbreaks); };
+  memory.write = [&engine](int breaks) {
+    engine.world().prefs().write(game::VariableNames::m_interstitialbreaks, breaks);
+    engine.world().prefs().save();
+  };
+  return memory;
+}
+
 // The process's advertising network: our house-advert network configured by assets/ads.json.
 // With --no-ads, or when that file is bad (logged, naming the field), the game runs without
 // adverts: no network, and every AdsScript has m_disableads on.
-void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop) {
+void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop, uint32_t seed) {
   bool off = noAds;
   if (!off) {
     adnet::AdConfigResult loaded = adnet::loadAdConfig();
     if (loaded.ok()) {
       const auto delivery = onMainLoop ? adnet::SimulatedNetwork::Delivery::MainLoop
                                        : adnet::SimulatedNetwork::Delivery::WorkerThread;
-      adnet::setNetwork(std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config), delivery));
+      auto network = std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config), delivery);
+      network->setSeed(seed);
+      network->setPacingMemory(pacingMemory(engine));
+      adnet::setNetwork(std::move(network));
     } else {
       engine::log::warn(loaded.error);
       off = true;
@@ -39,7 +57,7 @@ void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop) {
 }  // namespace
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
-  installAdverts(engine, hooks.noAds, hooks.advertsOnMainLoop);
+  installAdverts(engine, hooks.noAds, hooks.advertsOnMainLoop, hooks.seed);
   if (hooks.autoplay) {
     AutoPlayer::install(engine);
     AutoMenus::install(engine);

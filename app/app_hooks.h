@@ -1,6 +1,8 @@
 #pragma once
 // What the command line asks of the game, installed once before the first scene loads.
 
+#include <cstdint>
+
 #include "engine/engine.h"
 
 namespace app {
@@ -11,6 +13,9 @@ struct AppHooks {
   // The advert network's events arrive on the main loop, at the start of a frame, instead
   // of from a thread of its own (the browser, which has no threads for us).
   bool advertsOnMainLoop = false;
+  // The game's seed: the advert network's fill and latency draws start from it too, so a
+  // seeded run repeats with its adverts.
+  uint32_t seed = 1;
 };
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks);

@@ -205,8 +205,8 @@ int runGame(const Options& o) {
   engine::Engine eng(std::move(platform), engineOptions);
   StopSignals::watch(eng);
   engine::World& world = eng.world();
-  world.random().seed(o.seed ? *o.seed
-                             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  world.random().seed(seed);
   eng.setPrefs(std::make_unique<engine::FilePrefs>(prefsPath));
   world.input().setDevKeysEnabled(o.devKeys);
   game::registerGameComponents(world.registry());
@@ -214,6 +214,7 @@ int runGame(const Options& o) {
   AppHooks hooks;
   hooks.noAds = o.noAds;
   hooks.autoplay = o.autoplay;
+  hooks.seed = seed;
   installAppHooks(eng, hooks);
 
   if (!eng.world().loadSceneNow(o.scene)) {

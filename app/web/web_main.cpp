@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   game->engine = std::make_unique<engine::Engine>(std::move(platform), engine::EngineOptions{false, false});
   engine::Engine& eng = *game->engine;
   engine::World& world = eng.world();
-  world.random().seed(o.seed ? *o.seed
-                             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  world.random().seed(seed);
   eng.setPrefs(std::make_unique<engine::StoragePrefs>(engine::browserStorage(), kPrefsName));
   world.input().setDevKeysEnabled(o.devKeys);
   game::registerGameComponents(world.registry());
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   hooks.noAds = o.noAds;
   hooks.autoplay = o.autoplay;
   hooks.advertsOnMainLoop = true;  // no threads in the page
+  hooks.seed = seed;
   app::installAppHooks(eng, hooks);
   app::DeathWatch::install(eng, [game] { game->web->vibrate(kDeathVibrationMs); });
 

@@ -22,6 +22,7 @@ const std::string VariableNames::m_coinpoweruptime = "m_coinpoweruptime";
 const std::string VariableNames::m_rateuspopupcount = "m_rateuspopupcount";
 const std::string VariableNames::m_bestrundistance = "updraft_bestrundistance";
 const std::string VariableNames::m_reducedmotion = "updraft_reducedmotion";
+const std::string VariableNames::m_interstitialbreaks = "updraft_interstitialbreaks";
 const std::string VariableNames::m_upspeed = "m_upspeed";
 const std::string VariableNames::m_downspeed = "m_downspeed";
 const std::string VariableNames::m_sidespeed = "upspeed";

@@ -34,6 +34,7 @@ class VariableNames {
   // meet a key of the original save format).
   static const std::string m_bestrundistance;  // the longest single endless run, whole units
   static const std::string m_reducedmotion;    // 1: the player turned motion down (no shake)
+  static const std::string m_interstitialbreaks;  // breaks the advert pacing has counted (ad_pacing.h)
 
   // Declared keys that nothing reads or writes: the character's speeds come from its template.
   static const std::string m_upspeed;

@@ -15,6 +15,7 @@ json validDocument() {
     "applicationId": "app-1",
     "adUnits": {"banner": "u/banner", "interstitial": "u/inter", "rewarded": "u/reward"},
     "fillRate": 0.5,
+    "pacing": {"interstitialSecondsApart": 90, "interstitialFreeBreaks": 2},
     "loadLatencySeconds": {"min": 0.2, "max": 0.4},
     "rewardedCountdownSeconds": 3,
     "reward": {"type": "coins", "amount": 2},
@@ -39,6 +40,8 @@ TEST(AdConfigTest, ReadsEveryField) {
   EXPECT_EQ(c.adUnits.interstitial, "u/inter");
   EXPECT_EQ(c.adUnits.rewarded, "u/reward");
   EXPECT_DOUBLE_EQ(c.fillRate, 0.5);
+  EXPECT_DOUBLE_EQ(c.pacing.interstitialSecondsApart, 90);
+  EXPECT_EQ(c.pacing.interstitialFreeBreaks, 2);
   EXPECT_DOUBLE_EQ(c.loadLatencyMin, 0.2);
   EXPECT_DOUBLE_EQ(c.loadLatencyMax, 0.4);
   EXPECT_DOUBLE_EQ(c.rewardedCountdown, 3);
@@ -73,6 +76,10 @@ TEST(AdConfigTest, BadDataNamesTheFileAndTheField) {
       {"adUnits", [](json& j) { j["adUnits"] = "u"; }},
       {"fillRate", [](json& j) { j["fillRate"] = 1.5; }},
       {"fillRate", [](json& j) { j["fillRate"] = "high"; }},
+      {"pacing", [](json& j) { j["pacing"] = 120; }},
+      {"pacing.interstitialSecondsApart", [](json& j) { j["pacing"]["interstitialSecondsApart"] = -5; }},
+      {"pacing.interstitialSecondsApart", [](json& j) { j["pacing"].erase("interstitialSecondsApart"); }},
+      {"pacing.interstitialFreeBreaks", [](json& j) { j["pacing"]["interstitialFreeBreaks"] = 2.5; }},
       {"loadLatencySeconds.min", [](json& j) { j["loadLatencySeconds"]["min"] = -1; }},
       {"loadLatencySeconds.max", [](json& j) { j["loadLatencySeconds"]["max"] = 0.1; }},
       {"rewardedCountdownSeconds", [](json& j) { j["rewardedCountdownSeconds"] = 0; }},

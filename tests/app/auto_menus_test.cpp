@@ -75,6 +75,7 @@ class AutoMenusThreadTest : public ScreensTest {
     config.fillRate = 1;
     config.loadLatencyMin = config.loadLatencyMax = 0.01;
     config.rewardedCountdown = 1;
+    config.pacing = {};  // every break may show one: the bot's way through an interstitial is the point
     house = std::make_shared<adnet::SimulatedNetwork>(config);
     adnet::setNetwork(house);
     adnet::installOverlay(tw.engine());

@@ -33,6 +33,7 @@ TEST(VariableNamesTest, EveryKeyKeepsItsStoredText) {
       {VariableNames::m_rateuspopupcount, "m_rateuspopupcount"},
       {VariableNames::m_bestrundistance, "updraft_bestrundistance"},
       {VariableNames::m_reducedmotion, "updraft_reducedmotion"},
+      {VariableNames::m_interstitialbreaks, "updraft_interstitialbreaks"},
       {VariableNames::m_upspeed, "m_upspeed"},
       {VariableNames::m_downspeed, "m_downspeed"},
       {VariableNames::m_sidespeed, "upspeed"},

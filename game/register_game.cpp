@@ -39,7 +39,9 @@
 #include "game/level/Rotator.h"
 #include "game/ui/BestLine.h"
 #include "game/ui/BestScore.h"
+#include "game/ui/DimWhenUnusable.h"
 #include "game/ui/ScreenButton.h"
+#include "game/ui/TapHints.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -61,6 +63,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<ScreenButton>("ScreenButton");
   r.add<BestScore>("BestScore");
   r.add<BestLine>("BestLine");
+  r.add<TapHints>("TapHints");
+  r.add<DimWhenUnusable>("DimWhenUnusable");
   // Level content: the course builders, the motion of obstacle parts, the tutorial.
   r.add<Levelmanager>("Levelmanager");
   r.add<EndlessManager>("EndlessManager");

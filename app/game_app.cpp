@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/assemble_game.h"
 #include "app/script.h"
-#include "app/app_hooks.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -25,7 +25,6 @@
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/RunStats.h"
-#include "game/register_game.h"
 
 namespace app {
 namespace {
@@ -198,33 +197,24 @@ int runGame(const Options& o) {
     std::fprintf(stderr, "updraft: %s; run with --headless, or under xvfb-run\n", problem.c_str());
     return 1;
   }
-  engine::EngineOptions engineOptions;
-  engineOptions.fixedFrameTime = o.headless;
-  engineOptions.pace = !o.headless;
-  engineOptions.playAreaAspect = kPlayAreaAspect;
-  engine::Engine eng(std::move(platform), engineOptions);
-  StopSignals::watch(eng);
-  engine::World& world = eng.world();
-  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  world.random().seed(seed);
-  eng.setPrefs(std::make_unique<engine::FilePrefs>(prefsPath));
-  world.input().setDevKeysEnabled(o.devKeys);
-  game::registerGameComponents(world.registry());
-  bindArrowKeys(eng);
-  AppHooks hooks;
-  hooks.noAds = o.noAds;
-  hooks.autoplay = o.autoplay;
-  hooks.seed = seed;
-  installAppHooks(eng, hooks);
-
-  if (!eng.world().loadSceneNow(o.scene)) {
-    std::fprintf(stderr, "updraft: the scene \"%s\" could not be loaded (see the line above)\n", o.scene.c_str());
+  GameParts parts;
+  parts.platform = std::move(platform);
+  parts.prefs = std::make_unique<engine::FilePrefs>(prefsPath);
+  parts.engine.fixedFrameTime = o.headless;
+  parts.engine.pace = !o.headless;
+  parts.engine.playAreaAspect = kPlayAreaAspect;
+  std::string error;
+  const std::unique_ptr<engine::Engine> assembled = assembleGame(o, std::move(parts), error);
+  if (!assembled) {
+    std::fprintf(stderr, "updraft: %s\n", error.c_str());
     return 2;
   }
+  engine::Engine& eng = *assembled;
+  engine::World& world = eng.world();
+  StopSignals::watch(eng);
 
   std::optional<ScriptPlayer> script;
   if (!o.scriptPath.empty()) {
-    std::string error;
     script = loadScript(eng, o.scriptPath, error);
     if (!script) {
       std::fprintf(stderr, "updraft: %s\n", error.c_str());

@@ -10,7 +10,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,7 +19,7 @@
 
 #include "adnet/ad_network.h"
 #include "adnet/ad_overlay.h"
-#include "app/app_hooks.h"
+#include "app/assemble_game.h"
 #include "app/death_watch.h"
 #include "app/options.h"
 #include "engine/core/log.h"
@@ -31,7 +30,6 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/PlayerController.h"
 #include "game/core/RunStats.h"
-#include "game/register_game.h"
 
 namespace {
 
@@ -82,29 +80,19 @@ int main(int argc, char** argv) {
   g_game = game;
   auto platform = std::make_unique<engine::WebPlatform>();
   game->web = platform.get();
-  // Paced by the browser's animation frames, on the page's clock.
-  game->engine = std::make_unique<engine::Engine>(std::move(platform), engine::EngineOptions{false, false});
-  engine::Engine& eng = *game->engine;
-  engine::World& world = eng.world();
-  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  world.random().seed(seed);
-  eng.setPrefs(std::make_unique<engine::StoragePrefs>(engine::browserStorage(), kPrefsName));
-  world.input().setDevKeysEnabled(o.devKeys);
-  game::registerGameComponents(world.registry());
-  app::bindArrowKeys(eng);
-  app::AppHooks hooks;
-  hooks.noAds = o.noAds;
-  hooks.autoplay = o.autoplay;
-  hooks.advertsOnMainLoop = true;  // no threads in the page
-  hooks.seed = seed;
-  app::installAppHooks(eng, hooks);
-  app::DeathWatch::install(eng, [game] { game->web->vibrate(kDeathVibrationMs); });
-
-  // A scene named in the address that cannot be loaded (logged) leaves the player at the menu.
-  if (!world.loadSceneNow(o.scene) && (o.scene == "Main" || !world.loadSceneNow("Main"))) {
-    std::fprintf(stderr, "updraft: the scene \"%s\" could not be loaded (see the line above)\n", o.scene.c_str());
+  app::GameParts parts;
+  parts.platform = std::move(platform);
+  parts.prefs = std::make_unique<engine::StoragePrefs>(engine::browserStorage(), kPrefsName);
+  parts.engine.fixedFrameTime = false;
+  parts.engine.pace = false;  // paced by the browser's animation frames, on the page's clock
+  parts.advertsOnMainLoop = true;  // no threads in the page
+  std::string failed;
+  game->engine = app::assembleGame(o, std::move(parts), failed);
+  if (!game->engine) {
+    std::fprintf(stderr, "updraft: %s\n", failed.c_str());
     return 2;
   }
+  app::DeathWatch::install(*game->engine, [game] { game->web->vibrate(kDeathVibrationMs); });
 
   engine::WebPlatform::Callbacks callbacks;
   callbacks.refresh = [game](double now) { game->refresh(now); };

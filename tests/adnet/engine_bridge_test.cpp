@@ -10,7 +10,7 @@
 #include "adnet/ad_overlay.h"
 #include "engine/input/input.h"
 #include "engine/core/clock.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace adnet {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/app_hooks.h"
 #include "engine/core/log.h"
 #include "game/ads/AdsScript.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace adnet {
 namespace {

@@ -9,7 +9,7 @@
 #include "adnet/simulated_network.h"
 #include "app/auto_player.h"
 #include "engine/core/clock.h"
-#include "game/ui/screens_fixture.h"
+#include "tests/game/ui/screens_fixture.h"
 
 namespace screens_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/input/key_taps.h"
 #include "engine/save/prefs.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

@@ -29,7 +29,13 @@ fi
 echo "== web build" >&2
 emcmake cmake -S tools/web -B "$out/cmake" -DBOX2D_SOURCE_DIR="$PWD/$out/box2d-src" \
   -DUPDRAFT_WERROR="${UPDRAFT_WEB_WERROR:-OFF}" >/dev/null
-cmake --build "$out/cmake" -j "$jobs" --target updraft
+# Under ./test's make, the compiles take their turns from its pool of jobs (a -j here would
+# leave it); alone, they use UPDRAFT_JOBS or every core.
+case " ${MAKEFLAGS:-} " in
+  *jobserver*) parallel=() ;;
+  *) parallel=(-j "$jobs") ;;
+esac
+cmake --build "$out/cmake" "${parallel[@]}" --target updraft
 
 rm -rf "$out/dist"
 mkdir -p "$out/dist"

@@ -9,7 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_loader.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 using engine::BodyType;
 using engine::BoxCollider;

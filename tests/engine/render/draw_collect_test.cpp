@@ -14,7 +14,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_draw.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

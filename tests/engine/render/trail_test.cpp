@@ -3,7 +3,7 @@
 
 #include "engine/render/sprite.h"
 #include "engine/render/trail.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 using testing_support::TestWorld;
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 #include <sys/stat.h>
 

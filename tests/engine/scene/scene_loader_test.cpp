@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 using engine::SceneObject;
 using engine::Ref;

@@ -6,7 +6,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/clock.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 using engine::Sequence;
 using testing_support::TestWorld;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ui/ui_components.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui_components.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine::ui {
 namespace {

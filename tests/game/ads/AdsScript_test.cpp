@@ -20,7 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/core/clock.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace game {
 namespace {

@@ -17,7 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerController.h"
 #include "game/register_game.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace core_test {
 

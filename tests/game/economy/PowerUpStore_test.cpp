@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/economy_fixture.h"
+#include "tests/game/economy/economy_fixture.h"
 #include "engine/motion/easing.h"
 #include "game/economy/ShopButton.h"
 

@@ -19,7 +19,7 @@
 #include "game/ads/AdsScript.h"
 #include "game/core/GameManager.h"
 #include "game/core/VariableNames.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace economy_test {
 

@@ -16,7 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ads/AdsScript.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

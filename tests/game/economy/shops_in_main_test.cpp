@@ -18,7 +18,7 @@
 #include "game/feedback/PopUpButton.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"
-#include "game/ui/screens_fixture.h"
+#include "tests/game/ui/screens_fixture.h"
 
 namespace screens_test {
 namespace {

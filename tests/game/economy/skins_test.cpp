@@ -14,7 +14,7 @@
 #include "game/economy/PlayerSpriteSetup.h"
 #include "game/economy/SkinBuyButton.h"
 #include "game/economy/SpriteContainer.h"
-#include "game/economy/economy_fixture.h"
+#include "tests/game/economy/economy_fixture.h"
 
 namespace economy_test {
 namespace {

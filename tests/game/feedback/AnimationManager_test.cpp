@@ -20,7 +20,7 @@
 #include "game/core/PlayerController.h"
 #include "game/core/VariableNames.h"
 #include "game/feedback/BurstEffect.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace game {
 namespace {

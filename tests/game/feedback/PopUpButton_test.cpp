@@ -6,7 +6,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace game {
 namespace {

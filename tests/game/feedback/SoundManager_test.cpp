@@ -23,7 +23,7 @@
 #include "game/core/VariableNames.h"
 #include "game/feedback/ShowSound.h"
 #include "game/feedback/VolumeButton.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/backends/headless/headless_platform.h"
 #include "engine/save/prefs.h"
 #include "game/feedback/SoundManager.h"
-#include "game/ui/screens_fixture.h"
+#include "tests/game/ui/screens_fixture.h"
 
 namespace screens_test {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Obstacle.h"
 #include "game/core/PlayerController.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace course_check {
 

@@ -16,7 +16,7 @@
 #include "game/level/ObstacleEffects.h"
 #include "game/level/RotationSequence.h"
 #include "game/level/Rotator.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/core/EdgeDetactor.h"
 #include "game/core/Obstacle.h"
 #include "game/level/MovingEffect.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -154,23 +154,46 @@ TEST(ObstacleSet, EachObstacleKeepsItsHazardsInsideItsRoom) {
   }
 }
 
-TEST(ObstacleSet, EveryObstacleCanBePassedUnderEachPlacementFromSeveralArrivalTimes) {
+// The proof, one test per obstacle (so they run side by side). Under the sanitizers, which
+// check memory and not the course, it takes a sample: each placement from one of the arrival
+// times, a different one from placement to placement and from obstacle to obstacle, so every
+// time and every placement is still tried across the set. The ordinary build proves them all.
+#ifdef UPDRAFT_SANITIZED
+constexpr bool kSampleTheProof = true;
+#else
+constexpr bool kSampleTheProof = false;
+#endif
+constexpr float kArrivalTimes[] = {0.0f, 0.7f, 1.45f};
+
+class EveryObstacle : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryObstacle, CanBePassedUnderEachPlacementFromSeveralArrivalTimes) {
+  const std::string& name = GetParam();
+  const auto set = courseSet();
+  const size_t index = static_cast<size_t>(std::find(set.begin(), set.end(), name) - set.begin());
+  const auto placements = course_check::placementsOf(name);
+  ASSERT_FALSE(placements.empty()) << name;
   std::printf("%-32s %9s %6s %5s %6s %7s\n", "obstacle", "placement", "start", "taps", "room", "margin");
-  for (const std::string& name : courseSet()) {
-    for (const auto& p : course_check::placementsOf(name)) {
-      for (float start : {0.0f, 0.7f, 1.45f}) {
-        const course_check::Attempt a = course_check::prove(name, p, start);
-        EXPECT_TRUE(a.passed) << "assets/templates/" << name << ".json: " << describe(p) << ", first tap after "
-                              << start << " s: " << a.why;
-        std::printf("%-32s %4s%+4.0f %6.2f %5d %6.2f %7.2f\n", name.c_str(),
-                    p.order == course_check::Builder::Level ? "lvl" : "end", p.x, start, a.taps, a.clearance,
-                    a.margin);
-      }
+  for (size_t i = 0; i < placements.size(); ++i) {
+    const course_check::Placement& p = placements[i];
+    for (size_t t = 0; t < std::size(kArrivalTimes); ++t) {
+      if (kSampleTheProof && t != (index + i) % std::size(kArrivalTimes)) continue;
+      const float start = kArrivalTimes[t];
+      const course_check::Attempt a = course_check::prove(name, p, start);
+      EXPECT_TRUE(a.passed) << "assets/templates/" << name << ".json: " << describe(p) << ", first tap after " << start
+                            << " s: " << a.why;
+      std::printf("%-32s %4s%+4.0f %6.2f %5d %6.2f %7.2f\n", name.c_str(),
+                  p.order == course_check::Builder::Level ? "lvl" : "end", p.x, start, a.taps, a.clearance, a.margin);
     }
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(ObstacleSet, EveryObstacle, testing::ValuesIn(courseSet()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
 TEST(ObstacleSet, DifficultyRisesAlongTheList) {
+  if (kSampleTheProof) GTEST_SKIP() << "a measure of the whole set, taken in the ordinary build; the sample above "
+                                       "runs the same simulation under the sanitizers";
   // Three measures per obstacle, over its placements: how much of its lanes and moments let a
   // straight climb through (openness), how wide a safety margin still finds a way through
   // (forgiveness), and how much longer than a free climb the quickest way takes (hold-up).

@@ -9,7 +9,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/core_fixture.h"
+#include "tests/game/core/core_fixture.h"
 #include "game/core/VariableNames.h"
 #include "game/level/Instaruction.h"
 

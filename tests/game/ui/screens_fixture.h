@@ -21,7 +21,7 @@
 #include "game/core/RunStats.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace screens_test {
 

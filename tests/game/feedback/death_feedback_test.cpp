@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "game/feedback/DeathFeedback.h"
-#include "game/ui/screens_fixture.h"
+#include "tests/game/ui/screens_fixture.h"
 
 namespace screens_test {
 namespace {

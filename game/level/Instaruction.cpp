@@ -62,8 +62,10 @@ engine::Sequence Instaruction::_ChangeButton(engine::Ref<engine::SceneObject> m_
   co_await engine::realtime(1);
   showCountdown("1");
   if (PlayerController::Instance) PlayerController::Instance->_StartGameAfterInstruction();
-  object().setActive(false);  // ends this sequence once this step is done
   world().prefs().write(VariableNames::m_instructiondone, 1);
+  // Play runs from here; the "1" stays up long enough to be read, then the tutorial goes.
+  co_await engine::realtime(kLastCountSeconds);
+  object().setActive(false);
 }
 
 }  // namespace game

@@ -393,8 +393,10 @@ engine::Sequence UiManager::_ResumeGame() {
   co_await engine::realtime(1);
   setLabel(m_pausecountdowan, "GO");
   world().clock().setTimeScale(1);
-  co_await engine::realtime(0.1f);
-  setShown(m_pausecountdowan, false);
+  // Play runs again at once; "GO" stays up long enough to be read. A countdown started in the
+  // meantime has the label now, and keeps it.
+  co_await engine::realtime(kGoShownSeconds);
+  if (m_pausecountdowan && m_pausecountdowan->text == "GO") setShown(m_pausecountdowan, false);
 }
 
 // ---- death, continue and game over ----

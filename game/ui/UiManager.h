@@ -51,6 +51,8 @@ class UiManager : public engine::Script {
   engine::Ref<engine::ui::Button> m_pause;
   engine::Ref<engine::ui::Button> m_resume;
   engine::Ref<engine::ui::Label> m_pausecountdowan;  // "3", "2", "1", "GO"
+  // How long "GO" stays on screen once play runs again (real time): long enough to read.
+  static constexpr float kGoShownSeconds = 0.6f;
   engine::Ref<engine::SceneObject> m_taptostartonreplay;
   engine::Ref<engine::ui::Label> m_countdowantext;  // continue countdown 5 to 0
   engine::Ref<engine::ui::Button> m_skipbutton;

@@ -113,12 +113,25 @@ TEST_F(TutorialTest, FourAlternatePressesThenACountdownOnRealTimeHandOverPlayAnd
     EXPECT_FALSE(saved()) << "the key is saved only at the very end";
     EXPECT_FALSE(p.m_inputenable);
     EXPECT_FALSE(shown("TapLeft"));
-    tw.stepSeconds(1);
-    EXPECT_FALSE(t->object().isActive()) << "gone 3 s after the fourth press";
-    ASSERT_TRUE(saved());
+    tw.stepSeconds(0.9);
+    EXPECT_EQ(countdown(), "2");
+    const double late = tw.clock().realTime() + 0.2;
+    while (countdown() != "1" && tw.clock().realTime() < late) tw.step();
+    const double oneAt = tw.clock().realTime();
+    ASSERT_EQ(countdown(), "1") << "1 s after the 2";
+    ASSERT_TRUE(saved()) << "saved with the 1, 3 s after the fourth press";
     EXPECT_EQ(tw.prefs().read(game::VariableNames::m_instructiondone), 1);
     EXPECT_TRUE(p.m_inputenable) << "normal play begins";
     EXPECT_TRUE(p.find<engine::Body>()->simulated());
+    // The "1" stays up long enough to be read while play already runs, then the tutorial goes.
+    while (t->object().isActive() && tw.clock().realTime() < 100) {
+      EXPECT_EQ(countdown(), "1");
+      EXPECT_TRUE(shown("Ready"));
+      tw.step();
+    }
+    const double oneShown = tw.clock().realTime() - oneAt;
+    EXPECT_GE(oneShown, 0.5) << "the 1 is on screen long enough to be read";
+    EXPECT_LE(oneShown, 1.0) << "and then the tutorial goes";
     tw.clock().setTimeScale(1);
     tw.world().clear();
     SetUp();
@@ -206,8 +219,9 @@ TEST_F(TutorialInMainTest, TheFirstEndlessRunTeachesTheTapsBelowTheCourseAndSave
   EXPECT_FALSE(tw.prefs().has(game::VariableNames::m_instructiondone));
   tw.stepSeconds(2.5);
   EXPECT_TRUE(tw.prefs().has(game::VariableNames::m_instructiondone));
-  EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActive());
   EXPECT_TRUE(p->m_inputenable);
+  tw.stepSeconds(game::Instaruction::kLastCountSeconds);  // its "1" read
+  EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActive());
 }
 
 }  // namespace

@@ -235,12 +235,35 @@ TEST_F(ScreensTest, ResumeCountsDownThreeSecondsFrozenAndPausingDuringItStillEnd
   EXPECT_NEAR(tw.clock().realTime() - resumedAt, 3, kFrameSlack) << "frozen for 3 s after the resume press";
   EXPECT_EQ(text("Canvas/PauseCountdown"), "GO");
   EXPECT_TRUE(shown("Canvas/PausePanel"));
-  EXPECT_NEAR(secondsUntil([this] { return !shown("Canvas/PauseCountdown"); }), 0.1, kFrameSlack);
+  const double goShown = secondsUntil([this] { return !shown("Canvas/PauseCountdown"); });
+  EXPECT_GE(goShown, 0.5) << "GO stays up long enough to be read";
+  EXPECT_LE(goShown, 1.0);
 
   // A second resume press starts a second countdown.
   press("ResumeButton");
   EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
   EXPECT_TRUE(shown("Canvas/PauseCountdown"));
+}
+
+// "GO" is read while play already runs; pausing and resuming again meanwhile starts a countdown
+// whose "3" the first countdown's "GO" does not take off the screen.
+TEST_F(ScreensTest, GoStaysUpWhilePlayRunsAndLeavesANewCountdownAlone) {
+  startEndlessRun(false);
+  press("PauseButton");
+  press("ResumeButton");
+  secondsUntil([this] { return tw.clock().timeScale() == 1; });
+  const double goAt = tw.clock().realTime();
+  tw.stepSeconds(0.3);
+  EXPECT_EQ(text("Canvas/PauseCountdown"), "GO");
+  EXPECT_TRUE(shown("Canvas/PauseCountdown"));
+  EXPECT_EQ(tw.clock().timeScale(), 1) << "play runs under the GO";
+
+  press("PauseButton");
+  press("ResumeButton");
+  tw.stepSeconds(game::UiManager::kGoShownSeconds + 0.2 - (tw.clock().realTime() - goAt));
+  EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
+  EXPECT_TRUE(shown("Canvas/PauseCountdown")) << "the first GO's end leaves the new countdown on show";
+  EXPECT_EQ(tw.clock().timeScale(), 0);
 }
 
 // Escape and a lost window focus pause play and the pause holds: no countdown under way

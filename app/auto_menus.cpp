@@ -28,7 +28,7 @@ struct State {
 
 bool pressable(engine::World& world, const std::string& name, engine::Vec2& at) {
   engine::ui::Button* button = engine::ui::findButton(world, name);
-  if (!button || !button->isInteractable()) return false;
+  if (!button || !button->isReadyForPress()) return false;
   at = engine::ui::screenCenter(*button);
   return true;
 }

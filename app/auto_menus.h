@@ -6,7 +6,8 @@
 // buttons as they show. Advert cards are closed once their reward is paid (an
 // interstitial after a second). Every press is a tap at the button's centre, injected as a
 // finger's, so it goes through the advert card and the UI's hit testing like a player's; a
-// button is pressed only while it is interactable, and one press at a time, a little apart.
+// button is pressed only while it is ready for a press (interactable, the fingers rested), and
+// one press at a time, a little apart.
 // The character itself is played by AutoPlayer.
 
 #include <string>

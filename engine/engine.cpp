@@ -209,7 +209,7 @@ void Engine::tick(double dt) {
   for (const InputEvent& e : injected) take(e);
   InputEvent ev;
   while (platform_->pollEvent(ev)) take(toPlayArea(ev));
-  input_.beginFrame();
+  input_.beginFrame(clock_.realTime());
   ui_.frame(world_);
   runHooks(FrameStage::AfterInput);
   if (focus) {

@@ -41,7 +41,7 @@ void Input::queue(const Pending& event) {
   queue_.push_back(event);
 }
 
-void Input::beginFrame() {
+void Input::beginFrame(double realTime) {
   endLastFrame();
   std::vector<Pending> events;
   events.swap(queue_);
@@ -51,6 +51,8 @@ void Input::beginFrame() {
   }
   if (cancelPending_) cancelTouches(queue_);
   cancelPending_ = false;
+  downBefore_ = lastDown_;
+  if (anyTouchDown()) lastDown_ = realTime;
 }
 
 void Input::endLastFrame() {

@@ -2,8 +2,8 @@
 // Touches and keys as the game reads them: a state that changes once per frame.
 //
 // The backend (or a script, or a test) queues raw events at any time; beginFrame(), called
-// once at the start of every frame, applies the ones queued since the last frame. During the
-// frame every read gives the same answer.
+// once at the start of every frame with the frame's real time, applies the ones queued since
+// the last frame. During the frame every read gives the same answer.
 //
 // Touch phases for a frame: Down (went down since the last frame), Moved or Held, Up
 // (released since the last frame: reported for exactly one frame, then gone), Cancelled (see
@@ -32,7 +32,7 @@ class Input {
   // Raw events, applied at the next beginFrame. A Quit event sets quitRequested() at once;
   // Resized and focus events are not Input's business and are ignored.
   void queue(const InputEvent& event);
-  void beginFrame();
+  void beginFrame(double realTime);
 
   // Touches live this frame, in the order they went down: index 0 is the oldest.
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -40,6 +40,12 @@ class Input {
   const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
   bool anyTouchDown() const;
+  // The real time (as given to beginFrame) of the frame in which a touch last went down, taps
+  // made by keys included; kNever before the first. The second leaves this frame's out: how
+  // long the fingers had rested when this frame's touches came.
+  static constexpr double kNever = -1e9;
+  double lastTouchDownTime() const { return lastDown_; }
+  double touchDownTimeBeforeThisFrame() const { return downBefore_; }
 
   // Key names are the engine's (engine/input/keys.h: "A", "Delete", "Left", "Space", "Escape"),
   // compared without regard to case.
@@ -96,6 +102,8 @@ class Input {
   bool quitRequested_ = false;
   bool devKeys_ = false;
   bool cancelPending_ = false;
+  double lastDown_ = kNever;
+  double downBefore_ = kNever;
 };
 
 }  // namespace engine

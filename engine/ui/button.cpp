@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/clock.h"
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
 #include "engine/ui/panel.h"
 
 namespace engine::ui {
@@ -33,6 +36,10 @@ bool Button::isInteractable() const {
       if (auto* p = dynamic_cast<const Panel*>(c.get()); p && p->enabled() && !p->interactable) return false;
   }
   return true;
+}
+
+bool Button::isReadyForPress() const {
+  return isInteractable() && isQuietEnough(world().input().lastTouchDownTime(), world().clock().realTime());
 }
 
 Image* Button::target() const {

@@ -11,6 +11,10 @@
 // Listeners run on the main thread, in the order added, from the UI's input hook (after the
 // frame's input, before physics and updates). Adding or removing listeners inside a listener
 // is safe: the click runs the listeners there were when it started.
+//
+// A button with `quietBeforePress` takes a press only from a touch that comes after that many
+// seconds (real time) in which no touch went down anywhere: a thumb still tapping at play when
+// the button comes up presses nothing, and the button takes touches once the thumb has rested.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,7 @@ class Button : public Script {
   bool interactable = true;
   Color pressedTint{0.78f, 0.78f, 0.78f, 1};
   Ref<Image> tintTarget;
+  float quietBeforePress = 0;  // seconds of real time; 0: none
 
   // Returns an id for removeListener.
   ListenerId addListener(std::function<void()> fn);
@@ -42,6 +47,14 @@ class Button : public Script {
 
   // Own flag, active and enabled, and no enclosing enabled Panel that is not interactable.
   bool isInteractable() const;
+  // Interactable, and the fingers have rested long enough for a touch now to press it: what a
+  // look that shows when the button can be used should follow.
+  bool isReadyForPress() const;
+  // Whether a touch at real time `now` is quiet enough, the last one having gone down at
+  // `lastTouchDown`.
+  bool isQuietEnough(double lastTouchDown, double now) const {
+    return quietBeforePress <= 0 || now - lastTouchDown >= quietBeforePress;
+  }
   bool isPressed() const { return pressed_; }
   // Used by the UI input: shows the pressed tint on the target image, or takes it off.
   void setPressed(bool pressed);
@@ -54,6 +67,7 @@ class Button : public Script {
     f("interactable", interactable);
     f("pressedTint", pressedTint);
     f("tintTarget", tintTarget);
+    f("quietBeforePress", quietBeforePress);
   }
 
  private:

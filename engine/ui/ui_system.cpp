@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_walk.h"
@@ -59,6 +60,7 @@ void UiInput::begin(World& world, Vec2 screen, const Touch& t) {
   if (t.fromKey) return;
   Button* b = hitTest(world, t.position, screen).button;
   if (!b || !b->isInteractable()) return;
+  if (!b->isQuietEnough(world.input().touchDownTimeBeforeThisFrame(), world.clock().realTime())) return;
   presses_.push_back({t.id, b});
   b->setPressed(true);
 }

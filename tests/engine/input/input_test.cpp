@@ -11,8 +11,9 @@ using engine::Vec2;
 class InputTest : public ::testing::Test {
  protected:
   engine::Input in;
+  double now = 0;  // the real time each frame is given
 
-  void frame() { in.beginFrame(); }
+  void frame() { in.beginFrame(now += 1.0 / 30); }
   // The touch with this finger id this frame, or null.
   const engine::Touch* touch(int id) const {
     for (const auto& t : in.touches())

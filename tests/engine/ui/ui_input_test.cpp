@@ -198,6 +198,49 @@ TEST_F(UiInputTest, PressedTintShowsWhileHeld) {
   EXPECT_EQ(Color{}, img->stateTint);
 }
 
+// A button that wants the fingers rested: a touch that went down anywhere shortly before (a
+// key's tap too) keeps a press from starting on it. The rest counts real time, so a frozen game
+// neither holds nor hurries it, and the button says when it is ready.
+TEST_F(UiInputTest, AQuietButtonTakesATouchOnlyAfterTheFingersHaveRested) {
+  Button* b = button("Home", nullptr, {540, 900});
+  b->quietBeforePress = 0.5f;
+  struct Case {
+    const char* what;
+    double tapBefore;  // seconds between a tap elsewhere and the press; < 0: no such tap
+    bool byKey;
+    float timeScale;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"no tap before it", -1, false, 1, true},
+      {"a tap 0.3 s before", 0.3, false, 1, false},
+      {"a key's tap 0.2 s before, the game frozen", 0.2, true, 0, false},
+      {"a tap 0.7 s before, the game frozen", 0.7, false, 0, true},
+      {"a tap 0.45 s before", 0.45, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks.clear();
+    tw.clock().setTimeScale(c.timeScale);
+    tw.stepSeconds(2);  // rested after the case before
+    if (c.tapBefore >= 0) {
+      tw.input().injectTouchDown(7, px({540, 300}), c.byKey);
+      tw.step();
+      const double downAt = tw.clock().realTime();
+      tw.input().injectTouchUp(7, px({540, 300}));
+      // The press goes down in the frame after this one.
+      while (tw.clock().realTime() + 1.0 / 60 < downAt + c.tapBefore - 1e-9) tw.step();
+    }
+    tw.step();
+    tw.input().injectTap(px({540, 900}));
+    EXPECT_EQ(b->isReadyForPress(), c.clicks) << "before the press";
+    tw.step(3);
+    EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+    EXPECT_FALSE(b->isReadyForPress()) << "the press itself was a touch";
+  }
+  tw.clock().setTimeScale(1);
+}
+
 TEST_F(UiInputTest, ListenersRunInOrderAndCanBeRemovedById) {
   Button* b = button("Play", nullptr, {540, 900});  // its first listener records "Play"
   const auto second = b->addListener([this] { clicks.push_back("second"); });

@@ -52,6 +52,36 @@ TEST_F(ScreensTest, AFailedLevelIsPlayedAgainByRetry) {
   EXPECT_EQ(prefs().read(VariableNames::m_levelnumber), 2);
 }
 
+// The thumb that was playing keeps tapping, every 0.3 s, where HOME comes up on the level failed
+// panel: none of its taps goes home, not even once the panel is usable. Half a second after the
+// thumb rests, the panel's buttons are ready and a tap on HOME goes home; the same holds for the
+// other end panels' buttons, which the scenes give the same rest.
+TEST_F(ScreensTest, EndPanelButtonsTakeATapOnlyAfterATapFreeMoment) {
+  startLevelRun(false);
+  die();
+  ASSERT_GE(secondsUntil([this] { return shown("Canvas/LevelFailedPanel"); }), 0);
+  const engine::Vec2 home = *engine::ui::buttonTapPoint(world(), "LevelFailedHomeButton");
+  const double until = tw.clock().realTime() + 1.5;
+  while (tw.clock().realTime() < until) {
+    tw.tap(home);
+    tw.stepSeconds(0.3);
+  }
+  EXPECT_TRUE(panel("Canvas/LevelFailedPanel").interactable);
+  EXPECT_EQ(world().activeSceneName(), "Levels") << "no tap of the playing thumb went home";
+  EXPECT_FALSE(engine::ui::findButton(world(), "LevelFailedHomeButton")->isReadyForPress());
+
+  tw.tap(home);
+  tw.step();
+  const double lastTap = tw.clock().realTime();
+  const double ready =
+      secondsUntil([this] { return engine::ui::findButton(world(), "LevelFailedHomeButton")->isReadyForPress(); });
+  EXPECT_NEAR(tw.clock().realTime() - lastTap, 0.5, kFrameSlack) << "ready half a second after the last tap";
+  EXPECT_GT(ready, 0);
+  press("LevelFailedHomeButton");
+  tw.step(2);
+  EXPECT_EQ(world().activeSceneName(), "Main");
+}
+
 // Every way out of an end panel, and whether an interstitial comes first when one is ready.
 TEST_F(ScreensTest, EndPanelButtonsLoadTheirSceneAfterAnInterstitialWhenOneIsReady) {
   struct Case {

@@ -27,7 +27,7 @@ void DimWhenUnusable::apply(Dimmed& d, bool dim) {
 void DimWhenUnusable::onLateFrame() {
   for (Dimmed& d : m_buttons) {
     if (!d.button) continue;
-    const bool dim = !d.button->isInteractable();
+    const bool dim = !d.button->isReadyForPress();
     if (dim != d.dim) apply(d, dim);
   }
 }

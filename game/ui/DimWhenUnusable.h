@@ -1,9 +1,10 @@
 #pragma once
 // End-of-run panels whose buttons wait before they take taps (game over, level won and failed)
 // show them dimmed while they wait: every Button below this object, with its images and labels,
-// is drawn at m_dimalpha of its opacity while it is not interactable (its own flag, or an
-// enclosing panel's), and as the scene made it once it is. So however a panel decides when its
-// buttons work, what the player sees follows it.
+// is drawn at m_dimalpha of its opacity while it is not ready for a press (not interactable, by
+// its own flag or an enclosing panel's, or still waiting for the fingers to rest), and as the
+// scene made it once it is. So however a panel decides when its buttons work, what the player
+// sees follows it.
 
 #include <vector>
 

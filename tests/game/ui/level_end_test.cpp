@@ -69,6 +69,8 @@ TEST_F(ScreensTest, EndPanelButtonsTakeATapOnlyAfterATapFreeMoment) {
   EXPECT_TRUE(panel("Canvas/LevelFailedPanel").interactable);
   EXPECT_EQ(world().activeSceneName(), "Levels") << "no tap of the playing thumb went home";
   EXPECT_FALSE(engine::ui::findButton(world(), "LevelFailedHomeButton")->isReadyForPress());
+  auto look = [this] { return object("Canvas/LevelFailedPanel/LevelFailedHomeButton").find<engine::ui::Image>()->color.a; };
+  EXPECT_LT(look(), 0.5f) << "it looks dimmed while it waits for the thumb to rest";
 
   tw.tap(home);
   tw.step();
@@ -77,6 +79,8 @@ TEST_F(ScreensTest, EndPanelButtonsTakeATapOnlyAfterATapFreeMoment) {
       secondsUntil([this] { return engine::ui::findButton(world(), "LevelFailedHomeButton")->isReadyForPress(); });
   EXPECT_NEAR(tw.clock().realTime() - lastTap, 0.5, kFrameSlack) << "ready half a second after the last tap";
   EXPECT_GT(ready, 0);
+  tw.step();
+  EXPECT_FLOAT_EQ(look(), 1.0f) << "and as the scene made it once it takes taps";
   press("LevelFailedHomeButton");
   tw.step(2);
   EXPECT_EQ(world().activeSceneName(), "Main");

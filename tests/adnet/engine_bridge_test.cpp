@@ -41,7 +41,6 @@ class EngineBridgeTest : public ::testing::Test {
     setNetwork(net);
     installOverlay(world.engine());
   }
-  void TearDown() override { setNetwork(nullptr); }
 
   AdOverlay& overlay() { return *net->overlay(); }
   Vec2 screen() { return world.platform().screenSize(); }

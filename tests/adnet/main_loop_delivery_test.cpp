@@ -14,7 +14,6 @@
 #include "adnet/simulated_network.h"
 #include "app/app_hooks.h"
 #include "engine/core/log.h"
-#include "game/ads/AdsScript.h"
 #include "tests/support/test_world.h"
 
 namespace adnet {
@@ -170,8 +169,6 @@ TEST_F(MainLoopDeliveryTest, TheAppChoosesTheDeliveryItIsAskedFor) {
     auto* sim = dynamic_cast<SimulatedNetwork*>(network().get());
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->delivery(), onMainLoop ? Delivery::MainLoop : Delivery::WorkerThread);
-    setNetwork(nullptr);
-    game::AdsScript::_ForceNoAds(false);
   }
 }
 

@@ -80,11 +80,6 @@ class AutoMenusThreadTest : public ScreensTest {
     adnet::setNetwork(house);
     adnet::installOverlay(tw.engine());
   }
-  void TearDown() override {
-    adnet::setNetwork(nullptr);
-    house.reset();
-    ScreensTest::TearDown();
-  }
   // Frames until `done`, giving the network's thread a moment between them.
   bool stepUntil(const std::function<bool()>& done, int frames = 3000) {
     for (int i = 0; i < frames; ++i) {

@@ -1,7 +1,11 @@
 #pragma once
 // Runs the real engine headless for a test: fixed frame time, injected input, in-memory
 // saved progress, seeded random draws, quiet log, the game's component types registered.
-// Every TestWorld is a fresh engine: nothing carries over from another test.
+// Every TestWorld is a fresh engine: nothing carries over from another test. What the game
+// keeps for the whole process (its counters, Instances, static events, --no-ads, the advert
+// network: game/process_state.h) starts afresh with the first world alive and is put back
+// when the last one goes, so a fixture sets only what its test needs and undoes nothing. A
+// world made while another lives shares that state with it, as two scenes of one game would.
 
 #include <memory>
 
@@ -13,6 +17,7 @@
 #include "engine/backends/headless/headless_platform.h"
 #include "engine/save/prefs.h"
 #include "engine/scene/world.h"
+#include "game/process_state.h"
 #include "game/register_game.h"
 
 namespace testing_support {
@@ -20,6 +25,7 @@ namespace testing_support {
 class TestWorld {
  public:
   explicit TestWorld(engine::Vec2 screen = {540, 960}) {
+    if (alive_++ == 0) game::resetProcessState();
     engine::log::setQuiet(true);
     auto p = std::make_unique<engine::HeadlessPlatform>(screen);
     platform_ = p.get();
@@ -27,7 +33,12 @@ class TestWorld {
     game::registerGameComponents(world().registry());
     world().random().seed(1);
   }
-  ~TestWorld() { engine_.reset(); }
+  ~TestWorld() {
+    engine_.reset();
+    if (--alive_ == 0) game::resetProcessState();
+  }
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }
@@ -48,6 +59,7 @@ class TestWorld {
   void tap(engine::Vec2 pixel) { input().injectTap(pixel); }
 
  private:
+  static inline int alive_ = 0;  // worlds alive in this process
   engine::HeadlessPlatform* platform_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -27,6 +27,7 @@
 #include "engine/save/prefs.h"
 #include "engine/core/clock.h"
 #include "game/ads/AdsScript.h"
+#include "game/process_state.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,7 @@ class Screenshot {
 class AdsOnScreenThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    game::resetProcessState();  // an engine of its own, on a window's backend: no TestWorld
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::log::setQuiet(true);
@@ -101,9 +103,8 @@ class AdsOnScreenThreadTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    AdsScript::e_adsmeassage.clear();
     eng.reset();
-    adnet::setNetwork(nullptr);
+    game::resetProcessState();
     network.reset();
     if (!m_keepShots) std::filesystem::remove_all(m_shots);
     engine::log::setQuiet(false);

@@ -43,17 +43,11 @@ struct Heard {
 class AdsScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AdsScript::_ForceNoAds(false);
     adnet::setNetwork(net);
     engine::log::startCapture();
   }
 
-  void TearDown() override {
-    AdsScript::e_adsmeassage.clear();
-    adnet::setNetwork(nullptr);
-    engine::log::stopCapture();
-    AdsScript::_ForceNoAds(false);
-  }
+  void TearDown() override { engine::log::stopCapture(); }
 
   // An AdsScript on a fresh object; `disableads` is its scene setting.
   AdsScript* addAds(bool disableads = false) {

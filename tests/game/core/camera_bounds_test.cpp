@@ -60,7 +60,6 @@ TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
     EXPECT_NEAR(left->position().y, 0, 1e-4f);
     tw.world().destroy(camObject);
     tw.step();
-    game::CameraController::Instance = nullptr;
   }
 }
 

@@ -20,10 +20,6 @@ namespace {
 
 class PlaySceneTest : public core_test::CoreTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    game::RunStats::reset();
-  }
   // The Play scene is a fixed course laid out by hand, its items inactive in the file: once
   // the camera has measured the play field (so side-pinned parts find the edges), the course
   // is enabled and a run starts as the menu would start one.

@@ -257,7 +257,6 @@ TEST_F(PlayerMovementTest, StepMotionPredictsTheCharacterFrameByFrame) {
     if (c.timeScale == 0) EXPECT_EQ(predicted.position, (Vec2{0.5f, -1})) << "a paused frame moves nothing";
     else EXPECT_NE(predicted.velocity, (Vec2{0, 0})) << "the case moved the character";
     tw.world().destroy(&p.object());
-    game::PlayerController::Instance = nullptr;
     tw.step();
   }
 }

@@ -61,15 +61,10 @@ class EconomyTest : public ::testing::Test {
     auto p = std::make_unique<SnapshotPrefs>();
     prefs = p.get();
     tw.engine().setPrefs(std::move(p));
-    game::AdsScript::_ForceNoAds(false);
     adnet::setNetwork(net);
     engine::log::startCapture();
   }
-  void TearDown() override {
-    game::GameManager::e_updatrescore.unsubscribe(this);
-    engine::log::stopCapture();
-    adnet::setNetwork(nullptr);
-  }
+  void TearDown() override { engine::log::stopCapture(); }
 
   engine::Prefs& saved() { return tw.prefs(); }
   int read(const std::string& key) { return tw.prefs().read(key); }

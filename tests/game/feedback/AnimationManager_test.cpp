@@ -179,7 +179,6 @@ TEST_F(EffectsTest, QuittingAfterAReplayStillLeadsToTheMenuAtTheNextLaunch) {
 
 TEST_F(EffectsTest, MessageOperationsEmptyTheLabelAndOneAsksForAnInterstitial) {
   auto net = std::make_shared<adnet::ScriptedNetwork>();
-  AdsScript::_ForceNoAds(false);
   adnet::setNetwork(net);
   tw.world().createObject("Ads")->add<AdsScript>();
   tw.step();
@@ -197,7 +196,6 @@ TEST_F(EffectsTest, MessageOperationsEmptyTheLabelAndOneAsksForAnInterstitial) {
   EXPECT_EQ(label->text, "");
   EXPECT_EQ(net->count(adnet::ScriptedNetwork::CallKind::Show, adnet::AdFormat::Interstitial), 1);
   EXPECT_EQ(net->count(adnet::ScriptedNetwork::CallKind::Show, adnet::AdFormat::Rewarded), 0);
-  adnet::setNetwork(nullptr);
 }
 
 TEST_F(EffectsTest, TheFirstManagerStaysRegisteredAndAnUnloadedOneCountsAsAbsent) {

@@ -46,7 +46,6 @@ struct Item {
 class CourseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::RunStats::reset();
     engine::SceneObject* cam = tw.world().createObject("CameraRig");
     camera = cam->add<game::CameraController>();  // no Camera: it keeps the half-width it is given
     camera->m_screenEdgePoint = kHalfWidth;

@@ -45,6 +45,7 @@ TEST_F(EndlessBuilderTest, FourObstaclesFromTheFirstFiveHalfASecondOfRealTimeAft
   const auto names = makeObstacles(30, {}, {{0, 4, 0, 0}, {0, 5, 0, 0}, {0, 6, 0, 0}, {0, 7, 0, 0}, {0, 8, 0, 0}});
   const std::map<std::string, float> room{{"T0", 4}, {"T1", 5}, {"T2", 6}, {"T3", 7}, {"T4", 8}};
   for (float timeScale : {1.0f, 0.0f}) {
+    const int placedBefore = game::RunStats::obstaclesPlaced;
     tw.clock().setTimeScale(timeScale);
     build(names, 10);
     tw.stepSeconds(0.45);
@@ -59,7 +60,7 @@ TEST_F(EndlessBuilderTest, FourObstaclesFromTheFirstFiveHalfASecondOfRealTimeAft
       EXPECT_FLOAT_EQ(i.position.y, height) << "its own room plus 2 above the one before";
       EXPECT_TRUE(i.active);
     }
-    EXPECT_EQ(game::RunStats::obstaclesPlaced, 4);
+    EXPECT_EQ(game::RunStats::obstaclesPlaced, placedBefore + 4);
     tw.world().clear();
     SetUp();
   }

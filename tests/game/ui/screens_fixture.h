@@ -34,15 +34,10 @@ constexpr double kFrameSlack = 2.0 / 30 + 1e-6;
 class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::AdsScript::_ForceNoAds(false);
     adnet::setNetwork(net);
-    game::RunStats::reset();
     engine::log::startCapture();
   }
-  void TearDown() override {
-    adnet::setNetwork(nullptr);
-    engine::log::stopCapture();
-  }
+  void TearDown() override { engine::log::stopCapture(); }
 
   engine::World& world() { return tw.world(); }
   engine::Prefs& prefs() { return tw.prefs(); }

@@ -1,8 +1,12 @@
 #pragma once
 // Weak references between objects. A Ref reads as empty once its target is destroyed, so a
 // stale reference (e.g. a singleton left over from an unloaded scene) can never dangle.
+// Test it (or get() it) before reaching through it: -> and * on an empty Ref are a mistake,
+// stopped in debug builds.
 
 #include <memory>
+
+#include "engine/core/assert.h"
 
 namespace engine {
 
@@ -32,8 +36,8 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return target(); }
+  T& operator*() const { return *target(); }
   explicit operator bool() const { return get() != nullptr; }
   void reset() {
     ptr_ = nullptr;
@@ -43,6 +47,12 @@ class Ref {
   bool operator==(const T* p) const { return get() == p; }
 
  private:
+  T* target() const {
+    T* t = get();
+    UPDRAFT_ASSERT(t, "reached through a Ref whose target is gone or was never set; test the Ref first");
+    return t;
+  }
+
   T* ptr_ = nullptr;
   std::weak_ptr<const void> life_;
 };

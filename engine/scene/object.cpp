@@ -131,7 +131,11 @@ Vec2 SceneObject::worldScale() const {
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
-  if (parent == parent_ || parent == this) return;
+  UPDRAFT_ASSERT(!parent || &parent->world_ == &world_, "an object's parent must be of its own world");
+  bool loops = false;  // the new parent is this object or one below it
+  for (const SceneObject* o = parent; o && !loops; o = o->parent_) loops = o == this;
+  UPDRAFT_ASSERT(!loops, "an object made a child of itself or of one below it: its tree would be a loop");
+  if (parent == parent_ || loops) return;
   const Vec3 wp = position();
   const float wr = rotation();
   const Vec2 ws = worldScale();
@@ -196,7 +200,9 @@ SceneObject* findByPath(const std::vector<SceneObject*>& roots, std::string_view
 std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Script* SceneObject::add(std::unique_ptr<Script> b) {
+  UPDRAFT_ASSERT(b, "added no script");
   Script* raw = b.get();
+  UPDRAFT_ASSERT(!raw->object_, "a script added to a second object: it belongs to the first one");
   raw->object_ = this;
   components_.push_back(std::move(b));
   if (raw->hearsMoves_) addMoveHearer(raw);
@@ -205,6 +211,7 @@ Script* SceneObject::add(std::unique_ptr<Script> b) {
 }
 
 void SceneObject::addMoveHearer(MoveHearer* h) {
+  UPDRAFT_ASSERT(h, "added no hearer of moves");
   for (MoveHearer*& slot : hearers_)
     if (!slot) {
       slot = h;

@@ -21,6 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/sequence.h"
@@ -110,6 +111,8 @@ class alignas(64) SceneObject {
   // Hierarchy.
   SceneObject* parent() const { return parent_; }
   // Reparents; `keepWorld` keeps the world position/rotation/scale. nullptr makes it a root.
+  // The parent must be of the same world, and neither this object nor one below it (the
+  // tree would become a loop): a mistake, stopped in debug builds, left undone in others.
   void setParent(SceneObject* parent, bool keepWorld = true);
   const std::vector<SceneObject*>& children() const { return children_; }
   SceneObject* root();
@@ -118,7 +121,7 @@ class alignas(64) SceneObject {
   // Slash-separated path from the root, for messages.
   std::string path() const;
 
-  // Components.
+  // Components. A script joins one object, once.
   template <class T, class... A>
   T* add(A&&... args);
   Script* add(std::unique_ptr<Script> b);
@@ -186,8 +189,12 @@ class Script : public MoveHearer {
   Script(const Script&) = delete;
   Script& operator=(const Script&) = delete;
 
-  SceneObject& object() const { return *object_; }
-  World& world() const { return object_->world(); }
+  // Only once the script is on an object (from onCreate on), never in its constructor.
+  SceneObject& object() const {
+    UPDRAFT_ASSERT(object_, "a script reached its object before it was added to one");
+    return *object_;
+  }
+  World& world() const { return object().world(); }
   std::weak_ptr<const void> lifetime() const { return life_.token(); }
 
   bool enabled() const { return enabled_; }

@@ -32,6 +32,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
 }
 
 void World::adopt(StagedObjects staged, SceneObject* parent) {
+  UPDRAFT_ASSERT(!parent || &parent->world() == this, "new objects' parent must be of this world");
   const std::vector<SceneObject*>& newRoots = staged.roots;
   for (auto& up : staged.objects) {
     SceneObject* o = up.get();
@@ -235,6 +236,7 @@ void World::setScriptEnabled(Script* s, bool enabled) {
 }
 
 void World::destroy(SceneObject* obj) {
+  UPDRAFT_ASSERT(!obj || &obj->world() == this, "an object destroyed by a world it is not in");
   if (!obj || obj->destroyRequested_) return;
   std::vector<SceneObject*> order;
   collect(obj, order);
@@ -243,6 +245,7 @@ void World::destroy(SceneObject* obj) {
 }
 
 void World::destroy(SceneObject* obj, float seconds) {
+  UPDRAFT_ASSERT(!obj || &obj->world() == this, "an object destroyed by a world it is not in");
   if (!obj) return;
   timedDestroy_.push_back({Ref<SceneObject>(obj), clock().gameTime() + seconds});
 }

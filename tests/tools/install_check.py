@@ -1,13 +1,15 @@
-"""The installed game: `cmake --install` into a temporary prefix lays out the binary, its data,
-a desktop entry and an icon; the installed game then runs headless from an unrelated folder
-(and after the whole prefix is moved), keeps the terminal quiet and logs beside its progress;
-with no display, a window run says so in one line.
+"""The installed game: `cmake --install --strip` into a temporary prefix lays out the binary
+(without debug information or a symbol table), its data, a desktop entry and an icon; the
+installed game then runs headless from an unrelated folder (and after the whole prefix is
+moved), keeps the terminal quiet and logs beside its progress; with no display, a window run
+says so in one line.
 
 usage: install_check.py CMAKE BUILD_DIR
 """
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -16,6 +18,26 @@ import tempfile
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
+
+
+def section_names(path):
+    """The section names of a 64-bit little-endian ELF file."""
+    with open(path, "rb") as f:
+        elf = f.read()
+    if elf[:6] != b"\x7fELF\x02\x01":
+        fail(path + " is no 64-bit little-endian ELF file")
+    shoff, = struct.unpack_from("<Q", elf, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", elf, 0x3A)
+    def header(i):
+        name, = struct.unpack_from("<I", elf, shoff + i * shentsize)
+        offset, size = struct.unpack_from("<QQ", elf, shoff + i * shentsize + 0x18)
+        return name, offset, size
+    _, strings, _ = header(shstrndx)
+    names = set()
+    for i in range(shnum):
+        name = header(i)[0]
+        names.add(elf[strings + name:elf.index(b"\0", strings + name)].decode())
+    return names
 
 
 def run_game(exe, cwd, prefs, *extra, env=None):
@@ -29,7 +51,8 @@ def main():
     top = tempfile.mkdtemp(prefix="updraft_install_")
     try:
         prefix = os.path.join(top, "prefix")
-        done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+        done = subprocess.run([cmake, "--install", build, "--strip", "--prefix", prefix],
+                              capture_output=True, text=True)
         if done.returncode != 0:
             fail("cmake --install failed:\n" + done.stdout + done.stderr)
         for part in ["bin/updraft", "share/updraft/assets/scenes/Main.json", "share/updraft/assets/sprites/coin.svg",
@@ -38,6 +61,10 @@ def main():
                      "share/icons/hicolor/scalable/apps/updraft.svg"]:
             if not os.path.isfile(os.path.join(prefix, part)):
                 fail("not installed: " + part)
+        sections = section_names(os.path.join(prefix, "bin/updraft"))
+        left = sorted(n for n in sections if n.startswith(".debug") or n == ".symtab")
+        if left or ".text" not in sections:
+            fail("the installed binary is not stripped: " + ", ".join(left or ["no .text"]))
         with open(os.path.join(prefix, "share/applications/updraft.desktop")) as f:
             entry = f.read()
         for line in ["[Desktop Entry]", "Type=Application", "Exec=updraft", "Icon=updraft"]:

@@ -25,6 +25,8 @@
 #include "game/feedback/PopUpButton.h"
 #include "game/feedback/DeathFeedback.h"
 #include "game/feedback/MotionButton.h"
+#include "game/feedback/ParallaxLayer.h"
+#include "game/feedback/SkyByHeight.h"
 #include "game/feedback/ShowSound.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/VolumeButton.h"
@@ -89,6 +91,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<ShowSound>("ShowSound");
   r.add<DeathFeedback>("DeathFeedback");
   r.add<MotionButton>("MotionButton");
+  r.add<SkyByHeight>("SkyByHeight");
+  r.add<ParallaxLayer>("ParallaxLayer");
   r.add<AnimationManager>("AnimationManager");
   r.add<BurstEffect>("BurstEffect");
   r.add<PopUpButton>("PopUpButton");

@@ -344,6 +344,34 @@ def pickups_and_course():
   <rect x="0" y="0" width="620" height="1400" fill="url(#sky)"/>
   {clouds}''', 620, 1400)
 
+    # The sky that changes with height (SkyByHeight tints these): a plain base, a fade from
+    # opaque at the top to clear at the bottom (of the view, the middle 40 % of the sprite's height,
+    # which is the sky's), and the night's stars, all white to be tinted.
+    write("sky_base", '<rect x="0" y="0" width="64" height="64" fill="#fff"/>', 64, 64)
+    write("sky_fade", f'''
+  <defs><linearGradient id="f" x1="0%" y1="0%" x2="0%" y2="100%">
+    <stop offset="0.3" stop-color="#fff" stop-opacity="1"/><stop offset="0.5" stop-color="#fff" stop-opacity="0.55"/>
+    <stop offset="0.72" stop-color="#fff" stop-opacity="0"/></linearGradient></defs>
+  <rect x="0" y="0" width="64" height="256" fill="url(#f)"/>''', 64, 256)
+    rng = random.Random(23)
+    stars = []
+    for k in range(70):
+        x, y = rng.uniform(8, 612), rng.uniform(8, 1392)
+        if k % 9 == 0:
+            stars.append(sparkle_path(round(x), round(y), rng.choice((9, 11, 13)), "#fff"))
+        else:
+            stars.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rng.choice((1.6, 2.2, 2.8)):.1f}" fill="#fff" '
+                         f'opacity="{rng.uniform(0.55, 1):.2f}"/>')
+    write("sky_stars", "".join(stars), 620, 1400)
+    # A far cloud: long, flat and soft, for the slow layer behind the puffy near clouds.
+    write("cloud_wisp", '''
+<g fill="#ffffff">
+    <ellipse cx="128" cy="62" rx="118" ry="22"/>
+    <ellipse cx="92" cy="52" rx="54" ry="24"/>
+    <ellipse cx="160" cy="48" rx="44" ry="22"/>
+  </g>
+  <ellipse cx="128" cy="74" rx="104" ry="8" fill="#d8ecff"/>''', 256, 96)
+
 
 # ---- the skin shop: locks and the slot behind each skin ----
 

@@ -204,7 +204,8 @@ void drawRewardProgress(const CardPainter& p, const CardLayout& l, const HouseAd
   p.text(hint, l.hint, 40 * l.k, withAlpha(kWhite, 0.9f), false);
 }
 
-void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& look) {
+void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& look, const std::string& caption,
+                  bool buttonLive) {
   const float radius = 64 * l.k;
   p.rounded({l.card.x, l.card.y + 18 * l.k, l.card.w, l.card.h}, radius, {0, 0, 0, 0.45f});
   p.rounded(l.card, radius, look.background);
@@ -213,10 +214,10 @@ void drawCardBody(const CardPainter& p, const CardLayout& l, const HouseAdCard& 
   p.text(look.title, l.title, fittingFontSize(look.title, l.title.w, 88 * l.k, 60 * l.k),
          look.textColor, true);
   p.text(look.body, l.body, 48 * l.k, look.textColor, false);
-  p.rounded({l.button.x, l.button.y + 10 * l.k, l.button.w, l.button.h}, l.button.h / 2,
-            darker(look.accent, 0.6f));
-  p.rounded(l.button, l.button.h / 2, look.accent);
-  p.text(look.button, l.button, 52 * l.k, darker(look.background, 0.45f), true);
+  const Color face = buttonLive ? look.accent : mix(look.accent, look.background, 0.6f);
+  p.rounded({l.button.x, l.button.y + 10 * l.k, l.button.w, l.button.h}, l.button.h / 2, darker(face, 0.6f));
+  p.rounded(l.button, l.button.h / 2, face);
+  p.text(caption, l.button, 52 * l.k, darker(look.background, 0.45f), true);
 }
 
 }  // namespace
@@ -292,9 +293,25 @@ void AdOverlay::update(double realDt) {
   if (earned) earned();
 }
 
+// The card's big button says what it does: it closes the card as the cross does (a rewarded
+// card once its reward is earned; until then it counts down and takes no press).
+std::string AdOverlay::bigButtonCaption(const Card& card) {
+  if (!card.rewarded) return "Continue";
+  if (card.earned) return "Collect reward";
+  const int left = static_cast<int>(std::ceil(std::max(0.0, card.countdown - card.elapsed)));
+  return "Reward in " + std::to_string(left) + " s";
+}
+
+Rect AdOverlay::bigButtonRect(Vec2 screenSize) const {
+  const Card* card = liveCard();
+  return layoutCard(screenSize, card && card->rewarded && card->earned).button;
+}
+
 bool AdOverlay::handleTouch(Vec2 pixelPos, Vec2 screenSize) {
   if (isShowing()) {
-    if (closeButtonRect(screenSize).contains(pixelPos)) {
+    const bool buttonLive = !card_->rewarded || card_->earned;
+    if (closeButtonRect(screenSize).contains(pixelPos) ||
+        (buttonLive && bigButtonRect(screenSize).contains(pixelPos))) {
       // Taken down before the handler runs, so the handler may put the next card up.
       const auto closed = card_->handlers.closed;
       card_.reset();
@@ -331,7 +348,7 @@ void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
   const CardPainter backdrop(list, l, 1, ease);
   backdrop.solid({0, 0, screen.x, screen.y}, {0.02f, 0.02f, 0.06f, 0.78f});
   const CardPainter p(list, l, 0.9f + 0.1f * ease, ease);
-  drawCardBody(p, l, card.look);
+  drawCardBody(p, l, card.look, bigButtonCaption(card), !card.rewarded || card.earned);
   float progress = 1;
   if (card.rewarded) {
     progress = card.countdown > 0 ? static_cast<float>(card.elapsed / card.countdown) : 1.0f;

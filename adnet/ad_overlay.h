@@ -70,6 +70,9 @@ class AdOverlay {
 
   // Hit areas in window pixels, e.g. for a bot or a script that closes adverts by tapping.
   engine::Rect closeButtonRect(engine::Vec2 screenSize) const;
+  // The card's big button: it closes the card as the cross does, and says so ("Continue"; on a
+  // rewarded card "Reward in N s" while it takes no press, then "Collect reward").
+  engine::Rect bigButtonRect(engine::Vec2 screenSize) const;
   engine::Rect bannerRect(engine::Vec2 screenSize) const;
 
  private:
@@ -85,6 +88,7 @@ class AdOverlay {
   };
 
   bool show(Card card);
+  static std::string bigButtonCaption(const Card& card);
   const Card* liveCard() const;
   void drawCard(const Card& card, engine::DrawList& list, engine::Vec2 screen) const;
   void drawBanner(engine::DrawList& list, engine::Vec2 screen) const;

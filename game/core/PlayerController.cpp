@@ -90,6 +90,12 @@ void PlayerController::onFrame() {
   // Developer keys answer only with --dev-keys: a stray Delete must never wipe a player's save.
   if (world().input().devKeyPressed("Delete")) world().prefs().eraseAll();
   if (world().input().devKeyPressed("T")) toggleBoostForTesting();
+  if (m_safeglow) {
+    const bool shieldShows = m_powerup_3 && m_powerup_3->isActive();
+    const bool flameShows = m_fireeffect && m_fireeffect->isActive();
+    const bool glow = m_deactivatecolider && !shieldShows && !flameShows;
+    if (m_safeglow->isActive() != glow) m_safeglow->setActive(glow);
+  }
   if (!m_inputenable) return;
   if (!m_powerup) _Powerupgenrator();
   if (m_boostpowerup) {

@@ -68,6 +68,9 @@ class PlayerController : public engine::Script {
   engine::Ref<engine::SceneObject> m_powerup_3;   // shield visual
   engine::Ref<engine::SceneObject> m_fireeffect;  // boost flame
   engine::Ref<engine::SceneObject> m_trail;       // normal trail, hidden during a boost
+  // A faint bubble shown while the character is still untouchable with no other sign of it (a
+  // shield's early ending, a boost's blinking end), so the player sees it is still safe.
+  engine::Ref<engine::SceneObject> m_safeglow;
 
   bool m_decrese = false;      // the throw is over: falling and sideways slowing apply
   bool m_inputenable = false;  // taps and per-frame movement run only while set
@@ -140,6 +143,7 @@ class PlayerController : public engine::Script {
     f("m_powerup_3", m_powerup_3);
     f("m_fireeffect", m_fireeffect);
     f("m_trail", m_trail);
+    f("m_safeglow", m_safeglow);
     f("m_inputenable", m_inputenable);
     f("m_touchcontrol", m_touchcontrol);
     f("m_powerup", m_powerup);

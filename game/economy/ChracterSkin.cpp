@@ -110,4 +110,15 @@ engine::Sequence ChracterSkin::_CoinsEffect(int amount) {
   GameManager::_NotyfyOnUpdateScore();
 }
 
+std::string ChracterSkin::_WhatItNeeds(const std::string& m_skinid, const engine::Prefs& prefs) {
+  if (m_skinid == "skin_01" || m_skinid == "skin_02") {
+    const int cost = m_skinid == "skin_01" ? kSkin01Cost : kSkin02Cost;
+    const int missing = cost - prefs.read(VariableNames::m_higestcoins);
+    return missing > 0 ? std::to_string(missing) + (missing == 1 ? " more coin" : " more coins") : "";
+  }
+  if (m_skinid == "skin_03" && prefs.read(VariableNames::m_levelnumber) < kSkin03Level)
+    return "Reach level " + std::to_string(kSkin03Level);
+  return "";
+}
+
 }  // namespace game

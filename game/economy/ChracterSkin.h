@@ -25,6 +25,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
+namespace engine {
+class Prefs;
+}
+
 namespace game {
 
 class ChracterSkin : public engine::Script {
@@ -42,6 +46,9 @@ class ChracterSkin : public engine::Script {
   static constexpr int kSkin01Cost = 100;
   static constexpr int kSkin02Cost = 200;
   static constexpr int kSkin03Level = 10;
+  // What a locked skin still needs, said to the player ("40 more coins", "Reach level 10"),
+  // or "" when nothing stands in its way.
+  static std::string _WhatItNeeds(const std::string& m_skinid, const engine::Prefs& prefs);
   static constexpr float kPopupOpenSeconds = 0.5f;
   static constexpr float kPopupCloseSeconds = 0.2f;
 

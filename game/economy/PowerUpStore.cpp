@@ -1,5 +1,6 @@
 #include "game/economy/PowerUpStore.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -72,8 +73,26 @@ void PowerUpStore::_UpdateText() {
   if (m_boostunlocktext) m_boostunlocktext->setText(std::to_string(m_boostunlock));
   if (m_coinsunlocktext) m_coinsunlocktext->setText(std::to_string(m_coinunlock));
   if (m_shieldunlocotext) m_shieldunlocotext->setText(std::to_string(m_shieldunlock));
+  showFullness(m_boostunlocktext.get(), p.read(VariableNames::m_boostpowerupstatus));
+  showFullness(m_coinsunlocktext.get(), p.read(VariableNames::m_coinmagnetpowerupstatus));
+  showFullness(m_shieldunlocotext.get(), p.read(VariableNames::m_shieldpowerupstatus));
   engine::log::info("MAGNETUNLOCK : " + std::to_string(m_coinunlock) + "  BOOSTUNLOCK : " +
                     std::to_string(m_boostunlock) + " shieldUNLOCK  :" + std::to_string(m_shieldunlock));
+}
+
+// Six charges (status 5) are all a power-up holds: its upgrade is refused, so the button says
+// FULL instead of a price.
+void PowerUpStore::showFullness(engine::ui::Label* cost, int status) {
+  if (!cost || !m_fullbutton) return;
+  engine::SceneObject* button = cost->object().parent();
+  Image* look = button ? button->find<Image>() : nullptr;
+  if (!look) return;
+  auto known = std::find_if(m_buttonlooks.begin(), m_buttonlooks.end(), [look](const auto& l) { return l.first.get() == look; });
+  if (known == m_buttonlooks.end()) known = m_buttonlooks.insert(m_buttonlooks.end(), {look, look->sprite});
+  const bool full = status == kFullStatus;
+  look->sprite = full ? m_fullbutton : known->second;
+  if (full) cost->setText("FULL");
+  if (engine::SceneObject* coin = button->findChild("CoinIcon")) coin->setActive(!full);
 }
 
 void PowerUpStore::readStatuses() {

@@ -43,6 +43,9 @@ class PowerUpStore : public engine::Script {
   engine::Ref<engine::ui::Label> m_shieldunlocotext;  // cost of the next shield upgrade
   engine::Ref<engine::SceneObject> m_notenoughpopup;  // grows and shrinks by scale
   engine::Ref<engine::SceneObject> m_popupparent;     // its backdrop, shown and hidden with it
+  // A power-up holding all six charges says so: its cost label reads "FULL", its coin icon goes
+  // and its button takes this sprite (the button is the cost label's parent). Unset: unchanged.
+  engine::SpriteRef m_fullbutton;
   static engine::Ref<PowerUpStore> Instance;
   bool m_animationrunning = false;  // busy: upgrade presses are ignored
   // Statuses and costs as last read.
@@ -71,6 +74,7 @@ class PowerUpStore : public engine::Script {
     f("m_shieldunlocotext", m_shieldunlocotext);
     f("m_notenoughpopup", m_notenoughpopup);
     f("m_popupparent", m_popupparent);
+    f("m_fullbutton", m_fullbutton);
   }
 
   // Registers (the first live store) and writes the starting set on the very first start.
@@ -109,6 +113,8 @@ class PowerUpStore : public engine::Script {
   void setBank(int coins);
 
   engine::TweenSequence m_popuptween;
+  void showFullness(engine::ui::Label* cost, int status);
+  std::vector<std::pair<engine::Ref<engine::ui::Image>, engine::SpriteRef>> m_buttonlooks;  // as the scene made them
 };
 
 }  // namespace game

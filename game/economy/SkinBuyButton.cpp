@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/core/GameManager.h"
 #include "game/core/VariableNames.h"
 #include "game/economy/ChracterSkin.h"
@@ -14,6 +15,7 @@
 namespace game {
 
 void SkinBuyButton::onCreate() {
+  if (m_needtext) m_needtextbefore = m_needtext->text;
   if (auto* button = object().find<engine::ui::Button>()) {
     button->addListener([self = engine::Ref<SkinBuyButton>(this)] {
       if (self) self->_BuySkin();
@@ -72,6 +74,7 @@ void SkinBuyButton::_OnSkinBought() {
 void SkinBuyButton::_BuySkin() {
   if (!m_iamunlock) {
     if (ChracterSkin::Instance) ChracterSkin::Instance->_BuyNewSkinHandller(m_id, m_spritenumber);
+    if (world().prefs().read(m_id) != 1) answerLocked();
     return;
   }
   engine::Prefs& p = world().prefs();
@@ -81,6 +84,32 @@ void SkinBuyButton::_BuySkin() {
   p.write(VariableNames::m_selectedskin, m_spritenumber);
   ChracterSkin::_NotyfyOnSkinUnlocked();
   GameManager::_NotyfyOnUpdateScore();
+}
+
+// Scaled time for the shake, as every tween of the screens; real time for how long the text
+// stays, so it goes back even on a frozen screen.
+void SkinBuyButton::answerLocked() {
+  if (auto* rect = find<engine::ui::UiRect>()) {
+    const float x = m_shakehome ? m_shakex : rect->position.x;
+    m_shakehome = true;
+    m_shakex = x;
+    world().tweens().killFor(rect->lifetime());
+    auto shake = world().tweens().sequence(rect->lifetime());
+    for (float dx : {-18.0f, 16.0f, -12.0f, 8.0f, -4.0f, 0.0f})
+      shake.append(engine::tween::moveRectX(*rect, x + dx, 0.05f).ease(engine::Ease::Linear));
+  }
+  const std::string need = ChracterSkin::_WhatItNeeds(m_id, world().prefs());
+  if (!m_needtext || need.empty()) return;
+  m_needtext->setText(need);
+  startSequence(restoreNeedText(++s_answers));
+}
+
+int SkinBuyButton::s_answers = 0;
+
+engine::Sequence SkinBuyButton::restoreNeedText(int answer) {
+  co_await engine::realtime(2);
+  // A later tap, on this skin or another, keeps its own text up for its own time.
+  if (answer == s_answers && m_needtext) m_needtext->setText(m_needtextbefore);
 }
 
 }  // namespace game

@@ -15,6 +15,8 @@
 #include "engine/core/ref.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
+#include "engine/scene/sequence.h"
+#include "engine/ui/label.h"
 
 namespace game {
 
@@ -26,6 +28,8 @@ class SkinBuyButton : public engine::Script {
   engine::Ref<engine::SceneObject> m_playerskin;  // the skin's picture, centred once unlocked
   engine::Ref<engine::SceneObject> m_description;  // how to unlock it, hidden once unlocked
   bool m_iamunlock = false;                     // found unlocked: a click chooses it
+  // Where the shop says what a locked skin still needs when it is tapped (may be absent).
+  engine::Ref<engine::ui::Label> m_needtext;
 
   static constexpr engine::Color kChosenColour{1, 235.0f / 255, 4.0f / 255, 1};
   static constexpr engine::Color kOtherColour{1, 1, 1, 1};
@@ -37,6 +41,7 @@ class SkinBuyButton : public engine::Script {
     f("m_lock", m_lock);
     f("m_playerskin", m_playerskin);
     f("m_description", m_description);
+    f("m_needtext", m_needtext);
   }
 
   void onCreate() override;   // wires the click, checks the lock, colours the button
@@ -46,6 +51,15 @@ class SkinBuyButton : public engine::Script {
   void _BuySkin();
   void _CheckLockOrUnlock();
   void _OnSkinBought();
+
+ private:
+  // A tap on a skin that stays locked: the card shakes and the shop says what it needs.
+  void answerLocked();
+  engine::Sequence restoreNeedText(int answer);
+  std::string m_needtextbefore;  // the shop's own text, put back 2 s after the last answer
+  static int s_answers;          // answers given by every skin's button, the last one counting
+  bool m_shakehome = false;  // m_shakex holds the card's place, so shakes never walk it away
+  float m_shakex = 0;
 };
 
 }  // namespace game

@@ -95,6 +95,28 @@ TEST_F(AdOverlayTest, ACardTakesEveryTouchAndOnlyTheCloseControlClosesIt) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"opened", "closed"}));
 }
 
+// The big button says what it does and does it: on an interstitial it closes the card, as the
+// cross does; on a rewarded card it counts down taking no press, then collects the reward.
+TEST_F(AdOverlayTest, TheBigButtonClosesTheCardAsItsWordsSay) {
+  ASSERT_TRUE(overlay.showInterstitial(card(), recorder.handlers()));
+  EXPECT_TRUE(drawsText(overlay, "Continue"));
+  EXPECT_FALSE(drawsText(overlay, card().button)) << "no promise it does not keep";
+  EXPECT_TRUE(overlay.handleTouch(centreOf(overlay.bigButtonRect(kScreen)), kScreen));
+  EXPECT_FALSE(overlay.isShowing());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"opened", "closed"}));
+
+  Recorder rewarded;
+  ASSERT_TRUE(overlay.showRewarded(card(), 3, rewarded.handlers()));
+  EXPECT_TRUE(drawsText(overlay, "Reward in 3 s"));
+  EXPECT_TRUE(overlay.handleTouch(centreOf(overlay.bigButtonRect(kScreen)), kScreen));
+  EXPECT_TRUE(overlay.isShowing()) << "no press before the reward";
+  overlay.update(3.1);
+  EXPECT_TRUE(drawsText(overlay, "Collect reward"));
+  EXPECT_TRUE(overlay.handleTouch(centreOf(overlay.bigButtonRect(kScreen)), kScreen));
+  EXPECT_FALSE(overlay.isShowing());
+  EXPECT_EQ(rewarded.events, (std::vector<std::string>{"opened", "reward", "closed"}));
+}
+
 TEST_F(AdOverlayTest, CloseControlSitsInsideTheCardCornerOnAnyScreen) {
   ASSERT_TRUE(overlay.showInterstitial(card(), recorder.handlers()));
   for (Vec2 screen : {Vec2{540, 960}, Vec2{1080, 1920}, Vec2{1280, 720}}) {
@@ -140,7 +162,7 @@ TEST_F(AdOverlayTest, DrawsABackdropOverTheWholeScreenThenTheCard) {
   EXPECT_EQ(backdrop->dest, (engine::Rect{0, 0, kScreen.x, kScreen.y}));
   EXPECT_GT(backdrop->color.a, 0.5f);
   const auto shown = texts(list);
-  for (const char* t : {"Try the new skins!", "Twelve characters", "See them", "Ad"}) {
+  for (const char* t : {"Try the new skins!", "Twelve characters", "Continue", "Ad"}) {  // the button says what it does
     EXPECT_NE(std::find(shown.begin(), shown.end(), t), shown.end()) << t;
   }
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/economy/ChracterSkin.h"
 #include "game/economy/PowerUpStore.h"
 #include "game/economy/ShopButton.h"
@@ -206,6 +209,72 @@ TEST_F(ShopsInMainTest, ABoughtSkinIsTheMenusPreviewAndTheCharacterInPlay) {
   ASSERT_NE(player(), nullptr);
   tw.step();
   EXPECT_EQ(player()->object().find<engine::Sprite>()->sprite.name, "player_1");
+}
+
+}  // namespace
+}  // namespace screens_test
+
+// A locked skin tapped without what it needs answers: its card shakes and the shop says what
+// is missing, for 2 s of real time, then its own hint comes back.
+namespace screens_test {
+namespace {
+
+TEST_F(ShopsInMainTest, ALockedSkinTappedTooSoonShakesAndSaysWhatItNeeds) {
+  const struct {
+    const char* skin;
+    int coins, level;
+    const char* says;
+  } cases[] = {{"Skin1", 63, 1, "37 more coins"}, {"Skin2", 199, 1, "1 more coin"}, {"Skin3", 500, 9, "Reach level 10"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.skin);
+    prefs().write(VariableNames::m_higestcoins, c.coins);
+    prefs().write(VariableNames::m_levelnumber, c.level);
+    load("Main");
+    tw.step(3);
+    press("SkinsButton");
+    const std::string hint = std::string(kSkins) + "Hint";
+    const std::string before = text(hint);
+    auto& card = *object(std::string(kSkins) + "Skins/" + c.skin).find<engine::ui::UiRect>();
+    const float home = card.position.x;
+    press(c.skin);
+    EXPECT_EQ(text(hint), c.says);
+    float furthest = 0;
+    const double until = tw.clock().realTime() + 0.5;
+    for (; tw.clock().realTime() < until; tw.step()) furthest = std::max(furthest, std::abs(card.position.x - home));
+    EXPECT_GT(furthest, 5.0f) << "the card shakes";
+    EXPECT_FLOAT_EQ(card.position.x, home) << "and comes back to its place";
+    EXPECT_EQ(prefs().read(VariableNames::m_higestcoins), c.coins) << "nothing is taken";
+    tw.stepSeconds(2);
+    EXPECT_EQ(text(hint), before);
+  }
+}
+
+// Six charges are all a power-up holds: its button says FULL, without a price or a coin, and
+// turns grey; another power-up's button keeps its price.
+TEST_F(ShopsInMainTest, AFullPowerUpSaysItIsFull) {
+  prefs().write(VariableNames::m_coinmagnetpowerupstatus, 5);
+  prefs().write(VariableNames::m_boostpowerupstatus, 4);
+  prefs().write(VariableNames::m_shieldpowerupstatus, -1);
+  prefs().write(VariableNames::m_boostpowerupunlockpoints, 450);
+  prefs().write(VariableNames::m_coinspowerupunlockpoints, 650);
+  prefs().write(VariableNames::m_shieldpowerupunlockpoints, 50);
+  prefs().write(VariableNames::m_higestcoins, 1000);
+  load("Main");
+  tw.step(3);
+  press("StoreButton");
+  const std::string magnet = std::string(kStore) + "MagnetCard/MagnetUpgradeButton";
+  const std::string boost = std::string(kStore) + "BoostCard/BoostUpgradeButton";
+  EXPECT_EQ(text(magnet + "/CostText"), "FULL");
+  EXPECT_FALSE(shown(magnet + "/CoinIcon"));
+  EXPECT_EQ(object(magnet).find<engine::ui::Image>()->sprite.name, "ui_button_grey");
+  EXPECT_EQ(text(boost + "/CostText"), "450");
+  EXPECT_EQ(object(boost).find<engine::ui::Image>()->sprite.name, "ui_button_green");
+  // The sixth boost charge bought: its button turns full too.
+  press("BoostUpgradeButton");
+  tw.stepSeconds(8);
+  EXPECT_EQ(prefs().read(VariableNames::m_boostpowerupstatus), 5);
+  EXPECT_EQ(text(boost + "/CostText"), "FULL");
+  EXPECT_EQ(object(boost).find<engine::ui::Image>()->sprite.name, "ui_button_grey");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "game/feedback/SkyByHeight.h"
-#include "game/ui/screens_fixture.h"
+#include "tests/game/ui/screens_fixture.h"
 
 namespace screens_test {
 namespace {

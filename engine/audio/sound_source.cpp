@@ -14,7 +14,7 @@ AudioBackend& SoundSource::backend() const { return world().audio().backend(); }
 void SoundSource::play() {
   if (!clip) return;
   if (voice_ && loop) backend().stop(voice_);
-  voice_ = backend().play(clip.name, volume, loop);
+  voice_ = accent && !loop ? backend().playAccent(clip.name, volume) : backend().play(clip.name, volume, loop);
 }
 
 void SoundSource::playOnce(const SoundRef& other, float volumeScale) {

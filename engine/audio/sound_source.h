@@ -14,6 +14,8 @@ class SoundSource : public Script {
   float volume = 1;
   bool loop = false;
   bool playOnCreate = false;
+  // A one-shot source on the accent lane: it plays beside the effects instead of cutting them.
+  bool accent = false;
 
   void play();
   void playOnce(const SoundRef& other, float volumeScale = 1);
@@ -29,6 +31,7 @@ class SoundSource : public Script {
     f("volume", volume);
     f("loop", loop);
     f("playOnCreate", playOnCreate);
+    f("accent", accent);
   }
 
  private:

@@ -32,6 +32,9 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   // Plays a clip; returns a voice id (0 when nothing plays, e.g. no device or unknown clip).
   virtual int play(const std::string& clip, float volume, bool loop) = 0;
+  // A one-shot on the accent lane, beside the effects: it cuts the accent before it, never
+  // the effect playing (backends with one lane play it as an effect).
+  virtual int playAccent(const std::string& clip, float volume) { return play(clip, volume, false); }
   virtual void stop(int voice) = 0;
   virtual bool isPlaying(int voice) = 0;
   virtual void setVoiceVolume(int voice, float volume) = 0;

@@ -27,8 +27,9 @@ class SoundManager : public engine::Script {
   engine::SoundRef m_buttonclip;         // button click
   engine::SoundRef m_clocksound;         // one second of the continue countdown
   engine::SoundRef m_backgroundmusic;    // the music clip; not touched by code
-  // A second effect source for the accents of this build (the hit-stop's impact, a new best),
-  // so they sound beside the effect they go with instead of cutting it.
+  // A second effect source, on the audio's accent lane, for the accents of this build (the
+  // hit-stop's impact, a new best), so they sound beside the effect they go with instead of
+  // cutting it. The master volume mutes them as everything else.
   engine::Ref<engine::SoundSource> m_accentlistener;
   static engine::Ref<SoundManager> Instance;
 

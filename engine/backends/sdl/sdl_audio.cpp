@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 constexpr int kEffectChannel = 0;
+constexpr int kAccentChannel = 1;
 constexpr int kChannelCount = 16;  // one for effects, the rest for loops
 
 #if defined(__linux__)
@@ -52,8 +53,8 @@ SdlAudio::SdlAudio(bool enabled) {
   }
   open_ = true;
   Mix_AllocateChannels(kChannelCount);
-  // Keep the effect channel out of Mix_PlayChannel(-1), so loops never land on it.
-  Mix_ReserveChannels(1);
+  // Keep the effect and accent channels out of Mix_PlayChannel(-1), so loops never land on them.
+  Mix_ReserveChannels(2);
   channels_.resize(kChannelCount);
 }
 
@@ -83,10 +84,16 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
 }
 
 int SdlAudio::play(const std::string& name, float volume, bool loop) {
+  return playOn(name, volume, loop ? -1 : kEffectChannel, loop);
+}
+
+int SdlAudio::playAccent(const std::string& name, float volume) { return playOn(name, volume, kAccentChannel, false); }
+
+int SdlAudio::playOn(const std::string& name, float volume, int channelWanted, bool loop) {
   if (!open_) return 0;
   Mix_Chunk* chunk = clip(name);
   if (!chunk) return 0;
-  int channel = loop ? Mix_PlayChannel(-1, chunk, -1) : Mix_PlayChannel(kEffectChannel, chunk, 0);
+  int channel = Mix_PlayChannel(channelWanted, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(channels_.size())) return 0;
   int voice = nextVoice_++;
   channels_[channel] = Channel{voice, volume};

@@ -22,6 +22,7 @@ class SdlAudio : public AudioBackend {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   int play(const std::string& clip, float volume, bool loop) override;
+  int playAccent(const std::string& clip, float volume) override;
   void stop(int voice) override;
   bool isPlaying(int voice) override;
   void setVoiceVolume(int voice, float volume) override;
@@ -29,6 +30,7 @@ class SdlAudio : public AudioBackend {
   bool hasDevice() const override { return open_; }
 
  private:
+  int playOn(const std::string& clip, float volume, int channel, bool loop);  // channel -1: any free
   struct Channel {
     int voice = 0;  // the voice now on this channel (0: none)
     float volume = 1;

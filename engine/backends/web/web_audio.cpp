@@ -16,18 +16,23 @@ WebAudio::Voice* WebAudio::find(int voice) {
 
 float WebAudio::gain(const Voice& v) const { return clamp01(v.volume) * listenerVolume_; }
 
-int WebAudio::play(const std::string& clip, float volume, bool loop) {
+int WebAudio::play(const std::string& clip, float volume, bool loop) { return start(clip, volume, loop, false); }
+
+int WebAudio::playAccent(const std::string& clip, float volume) { return start(clip, volume, false, true); }
+
+int WebAudio::start(const std::string& clip, float volume, bool loop, bool accent) {
   if (!output_.available()) return 0;
   if (!clips_.count(clip)) {
     if (reported_.insert(clip).second) log::info("audio: sound " + clip + " not found; it stays silent");
     return 0;
   }
-  if (!loop) {  // the one effect voice: the new effect cuts the one before
+  if (!loop) {  // one voice per lane: a new effect cuts the effect before, an accent the accent
+    auto sameLane = [accent](const Voice& v) { return !v.loop && v.accent == accent; };
     for (const Voice& v : voices_)
-      if (!v.loop) output_.stop(v.id);
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop; });
+      if (sameLane(v)) output_.stop(v.id);
+    std::erase_if(voices_, sameLane);
   }
-  const Voice voice{nextVoice_++, volume, loop};
+  const Voice voice{nextVoice_++, volume, loop, accent};
   if (!output_.start(voice.id, clip, gain(voice), loop)) return 0;
   voices_.push_back(voice);
   return voice.id;

@@ -33,6 +33,7 @@ class WebAudio final : public AudioBackend {
   WebAudio(AudioOutput& output, std::set<std::string> clips);
 
   int play(const std::string& clip, float volume, bool loop) override;
+  int playAccent(const std::string& clip, float volume) override;
   void stop(int voice) override;
   bool isPlaying(int voice) override;
   void setVoiceVolume(int voice, float volume) override;
@@ -47,7 +48,9 @@ class WebAudio final : public AudioBackend {
     int id;
     float volume;
     bool loop;
+    bool accent = false;  // a one-shot on the accent lane
   };
+  int start(const std::string& clip, float volume, bool loop, bool accent);
   Voice* find(int voice);
   float gain(const Voice& v) const;
 

@@ -300,6 +300,23 @@ TEST(WebAudioTest, ANewEffectCutsTheLastWhileLoopsPlayOn) {
                                                "start " + c + " coin", "stop " + m}));
 }
 
+// An accent (the hit-stop's impact, a new best) sounds beside the effect it goes with: it
+// cuts only the accent before it; the listener volume (the sound switch) mutes it as the rest.
+TEST(WebAudioTest, AnAccentPlaysBesideTheEffectAndCutsOnlyTheLastAccent) {
+  FakeOutput out;
+  WebAudio audio(out, {"die", "hit", "best"});
+  const int die = audio.play("die", 1, false);
+  const int hit = audio.playAccent("hit", 1);
+  EXPECT_TRUE(audio.isPlaying(die));
+  EXPECT_TRUE(audio.isPlaying(hit));
+  const int best = audio.playAccent("best", 0.5f);
+  EXPECT_FALSE(audio.isPlaying(hit));
+  EXPECT_TRUE(audio.isPlaying(die));
+  audio.setListenerVolume(0);
+  EXPECT_FLOAT_EQ(out.gains[best], 0);
+  EXPECT_FLOAT_EQ(out.gains[die], 0);
+}
+
 TEST(WebAudioTest, GainsAreTheVoiceVolumeTimesTheListenerVolume) {
   FakeOutput out;
   WebAudio audio(out, {"tap", "music"});

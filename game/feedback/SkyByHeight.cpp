@@ -63,13 +63,15 @@ void SkyByHeight::onLateFrame() {
   if (m_base) m_base->color = c.bottom;
   if (m_fade) m_fade->color = c.top;
   if (m_stars) m_stars->color.a = c.stars;
-  // The bands beside the play area: the view's top, middle and bottom, rounded to the 8 bits a
-  // screen shows, so a slow climb does not repaint them every frame for nothing.
+  // The bands beside the play area: seven steps from the view's top to its bottom, rounded to
+  // the 8 bits a screen shows, so a slow climb does not repaint them every frame for nothing.
   auto shown = [](engine::Color k) {
     auto q = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
     return engine::Color{q(k.r), q(k.g), q(k.b), 1};
   };
-  const std::vector<engine::Color> bands{shown(c.top), shown(mixed(c.top, c.bottom, 0.5f)), shown(c.bottom)};
+  std::vector<engine::Color> bands;
+  for (int k = 0; k < kBandSteps; ++k)
+    bands.push_back(shown(mixed(c.top, c.bottom, static_cast<float>(k) / (kBandSteps - 1))));
   if (m_camera->bandColors != bands) m_camera->bandColors = bands;
   // The labels sit near the top of the view, over the top colour.
   const engine::Color ink = _Contrast(m_darkink, c.top) >= _Contrast(m_lightink, c.top) ? m_darkink : m_lightink;

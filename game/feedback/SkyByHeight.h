@@ -52,6 +52,8 @@ class SkyByHeight : public engine::Script {
     f("m_lightink", m_lightink);
   }
 
+  static constexpr int kBandSteps = 7;  // colours of the bands beside the play area
+
   void onCreate() override;     // names a mismatch of the stops in the log
   void onLateFrame() override;  // the colours of this frame's height
 

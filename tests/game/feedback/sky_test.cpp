@@ -79,7 +79,7 @@ TEST_F(SkyTest, TheDrawnSkyTheBandsAndTheLabelsFollowTheView) {
     expectColour(s.m_fade->color, want.top, "fade");
     expectColour(s.m_base->color, want.bottom, "base");
     EXPECT_FLOAT_EQ(s.m_stars->color.a, want.stars);
-    ASSERT_EQ(camera().bandColors.size(), 3u);
+    ASSERT_EQ(camera().bandColors.size(), static_cast<size_t>(SkyByHeight::kBandSteps));
     EXPECT_NEAR(camera().bandColors.front().b, want.top.b, 1.0f / 255);
     EXPECT_NEAR(camera().bandColors.back().r, want.bottom.r, 1.0f / 255);
     for (const auto& label : s.m_skylabels)  // large text: 3:1

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 
 namespace engine {
 namespace {
@@ -65,9 +66,20 @@ struct Loaded {
 
 Loaded refused(std::string problem) { return Loaded{{}, std::move(problem), false}; }
 
+// A bad value as a message shows it: its type and the start of its text. Never the whole of
+// it: a value may be megabytes long, or nested deeper than any printer can recurse.
+std::string describeValue(const json& value) {
+  const std::string type = value.type_name();
+  if (value.is_structured())
+    return type + " of " + std::to_string(value.size()) + (value.is_object() ? " keys" : " items");
+  if (!value.is_string()) return type + " " + value.dump();
+  const json start = text::shownName(value.get_ref<const std::string&>(), 40);
+  return type + " " + start.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 // Checks one value; returns what is wrong with it, or "" when it is an int32.
 std::string problemWithValue(const std::string& key, const json& value) {
-  const std::string where = "key \"" + key + "\": ";
+  const std::string where = "key \"" + text::shownName(key) + "\": ";
   if (value.is_number_unsigned()) {
     if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
       return "";
@@ -75,7 +87,7 @@ std::string problemWithValue(const std::string& key, const json& value) {
     const auto v = value.get<std::int64_t>();
     if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return "";
   } else {
-    return where + "expected an integer, got " + value.type_name() + " " + value.dump();
+    return where + "expected an integer, got " + describeValue(value);
   }
   return where + value.dump() + " is outside the 32-bit integer range";
 }
@@ -91,7 +103,7 @@ Loaded parsePrefs(const std::string& text) {
   try {
     doc = json::parse(text);
   } catch (const json::exception& e) {
-    out.problem = std::string("not valid JSON: ") + e.what();
+    out.problem = "not valid JSON: " + text::shownName(e.what(), 160);  // it quotes what it read
     return out;
   }
   if (!doc.is_object()) {

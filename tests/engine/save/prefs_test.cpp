@@ -203,6 +203,40 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"OneBadValue", "{\"a\": 1, \"b\": {}, \"c\": 3}", "key \"b\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Files made to hurt the reader: far deeper or longer than anything the game writes. Each is
+// set aside whole like any corrupt file, and said in one line of a few hundred characters.
+TEST_F(PrefsFileTest, AHostileFileIsSetAsideAndDescribedInAShortLine) {
+  const std::string huge(10 << 20, 'x');
+  std::string deep = "{\"a\": ";
+  for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+  deep += "1" + std::string(100000, '}') + "}";
+  const struct {
+    const char* name;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"100,000 nested objects", deep, "key \"a\": expected an integer, got object"},
+      {"a 10 MB string value", "{\"a\": \"" + huge + "\"}", "key \"a\": expected an integer, got string"},
+      {"a 10 MB key", "{\"" + huge + "\": true}", "(10485760 bytes)\": expected an integer"},
+      {"a 10 MB string never closed", "{\"a\": \"" + huge, "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::log::startCapture();
+    writeText(file, c.content);
+    FilePrefs p(file.string());
+    EXPECT_FALSE(p.has("a"));
+    const auto lines = engine::log::captured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0].substr(0, 400);
+    EXPECT_LT(lines[0].size(), 400 + 2 * file.string().size()) << lines[0].substr(0, 400);
+    const auto copies = corruptCopies(file);
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(fs::file_size(copies.back()), c.content.size());
+    for (const auto& copy : copies) fs::remove(copy);
+  }
+}
+
 TEST_F(PrefsFileTest, EarlierCorruptCopiesAreNeverOverwritten) {
   writeText(file, "first bad file");
   FilePrefs first(file.string());

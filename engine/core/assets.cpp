@@ -82,11 +82,14 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// A name from data may be one no file can have (too long for a file name): it names no file,
+// and never throws.
 std::string soundPath(const std::string& name) {
+  std::error_code ec;
   const std::string wav = path("sounds/" + name + ".wav");
-  if (fs::exists(wav)) return wav;
+  if (fs::exists(wav, ec)) return wav;
   const std::string ogg = path("sounds/" + name + ".ogg");
-  return fs::exists(ogg) ? ogg : wav;
+  return fs::exists(ogg, ec) ? ogg : wav;
 }
 
 }  // namespace engine::assets

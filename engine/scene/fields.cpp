@@ -131,7 +131,7 @@ void readObjectRef(const json& j, LoadContext& ctx, const std::string& where, st
 void FieldReader::checkNoUnknownKeys() const {
   for (auto it = json_.begin(); it != json_.end(); ++it)
     if (it.key() != "type" && !known_.count(it.key()))
-      throw LoadError(where_ + ": unknown field `" + it.key() + "`");
+      throw LoadError(where_ + ": unknown field `" + text::shownName(it.key()) + "`");
 }
 
 }  // namespace engine

@@ -28,6 +28,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/text.h"
 
 namespace engine {
 
@@ -53,7 +54,14 @@ struct SoundRef {
 
 // Bad data: the message names the file, the object, the component and the field.
 struct LoadError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit LoadError(const std::string& message) : std::runtime_error(message), cause_(message) {}
+  LoadError(const std::string& message, std::string cause) : std::runtime_error(message), cause_(std::move(cause)) {}
+  // For a failure of a template that the data names: the first failure down that chain of
+  // templates, which names the file to mend. Else the message itself.
+  const std::string& cause() const { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // What a field conversion needs from the loader.
@@ -126,7 +134,8 @@ void readField(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx, const std::
       v = o;
     } else {
       T* c = o ? o->find<T>() : nullptr;
-      if (o && !c) throw LoadError(where + ": object `" + o->path() + "` has no component of the needed type");
+      if (o && !c)
+        throw LoadError(where + ": object `" + text::shownName(o->path(), 120) + "` has no component of the needed type");
       v = c;
     }
   });

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/assets.h"
+#include "engine/core/text.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
@@ -13,9 +14,18 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+using text::shownName;
 
+// A file's name as messages give it.
 std::string relativeFile(const std::string& kind, const std::string& name) {
-  return "assets/" + kind + "/" + name + ".json";
+  return "assets/" + kind + "/" + shownName(name) + ".json";
+}
+
+// Whether a file of a name from data is there. Never throws: a name no file can have (longer
+// than a file name may be, say) names no file.
+bool fileThere(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
 }
 
 // Reads and parses a data file; throws LoadError naming the file.
@@ -25,14 +35,15 @@ json readJsonFile(const std::string& absPath, const std::string& shownPath) {
   try {
     return json::parse(text);
   } catch (const json::exception& e) {  // a parse error, or a number too large (1e400)
-    throw LoadError(shownPath + ": malformed JSON: " + e.what());
+    throw LoadError(shownPath + ": malformed JSON: " + shownName(e.what(), 160));  // it quotes what it read
   }
 }
 
 // Builds objects from JSON, collecting references to resolve at the end.
 class Builder : public LoadContext {
  public:
-  Builder(World& world, std::string file) : world_(world), file_(file), rootFile_(std::move(file)) {}
+  Builder(World& world, std::string file)
+      : world_(world), file_(file), rootFile_(std::move(file)), depth_(world.templates().buildDepth()) {}
 
   SceneObject* build(const json& j, SceneObject* parent, const std::string& path) {
     // Both limits hold a hostile file to what the game's own data never comes near: the build
@@ -40,16 +51,16 @@ class Builder : public LoadContext {
     const DepthGuard guard(depth_);
     if (depth_ > kMaxDepth)
       throw LoadError(file_ + ": object `" + cutPath(path) + "`: nested deeper than " + std::to_string(kMaxDepth) +
-                      " levels (children and template instances)");
+                      " levels (children and template instances, and the templates that fields name)");
     if (objects_.size() >= kMaxObjects)
       throw LoadError(rootFile_ + ": more than " + std::to_string(kMaxObjects) + " objects (template instances included)");
-    const std::string where = file_ + ": object `" + path + "`";
+    const std::string where = file_ + ": object `" + cutPath(path) + "`";
     if (!j.is_object()) throw LoadError(where + ": expected an object, got " + describeJson(j));
     static const std::set<std::string> kKeys = {"name",       "tag",      "active",   "position",
                                                 "rotation",   "scale",    "components", "children",
                                                 "template",   "overrides"};
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (!kKeys.count(it.key())) throw LoadError(where + ": unknown key `" + it.key() + "`");
+      if (!kKeys.count(it.key())) throw LoadError(where + ": unknown key `" + shownName(it.key()) + "`");
 
     SceneObject* obj = nullptr;
     if (j.contains("template")) {
@@ -73,7 +84,7 @@ class Builder : public LoadContext {
         if (!ch.is_array()) throw LoadError(where + ": key `children`: expected a list, got " + describeJson(ch));
         for (const json& c : ch) {
           const std::string childName = c.is_object() && c.contains("name") && c["name"].is_string()
-                                            ? c["name"].get<std::string>()
+                                            ? shownName(c["name"].get_ref<const std::string&>())
                                             : "?";
           build(c, obj, path + "/" + childName);
         }
@@ -90,7 +101,7 @@ class Builder : public LoadContext {
         target = (d.path.empty() || d.path == ".") ? d.base : d.base->findChild(d.path);
       else
         target = findByPath(roots, d.path);
-      if (!target) throw LoadError(d.where + ": no object at path `" + d.path + "`");
+      if (!target) throw LoadError(d.where + ": no object at path `" + shownName(d.path) + "`");
       d.bind(target);
     }
     deferred_.clear();
@@ -102,27 +113,28 @@ class Builder : public LoadContext {
     deferred_.push_back({path, base_, std::move(bind), where});
   }
   std::shared_ptr<const Template> loadTemplate(const std::string& name, const std::string& where) override {
-    std::string err;
-    auto t = world_.templates().load(name, &err);
-    if (!t) throw LoadError(where + ": template `" + name + "` cannot be used: " + err);
+    // Told by the first failure down the chain alone: the templates between say nothing the
+    // mend needs, and a chain of them would make a message as long as the chain.
+    std::string err, cause;
+    auto t = world_.templates().load(name, &err, &cause);
+    if (!t) throw LoadError(where + ": template `" + shownName(name) + "` cannot be used: " + cause, cause);
     return t;
   }
   void checkAsset(const std::string& kind, const std::string& name, const std::string& where) override {
-    namespace fs = std::filesystem;
     if (!checkAssets) return;
     if (kind == "sprite") {
-      if (!fs::exists(assets::path("sprites/" + name + ".svg")) && !fs::exists(assets::path("sprites/" + name + ".png")))
-        throw LoadError(where + ": no sprite `" + name + "` in assets/sprites/");
+      if (!fileThere(assets::path("sprites/" + name + ".svg")) && !fileThere(assets::path("sprites/" + name + ".png")))
+        throw LoadError(where + ": no sprite `" + shownName(name) + "` in assets/sprites/");
     } else if (kind == "sound") {
-      if (!fs::exists(assets::soundPath(name)))
-        throw LoadError(where + ": no sound `" + name + "` in assets/sounds/");
+      if (!fileThere(assets::soundPath(name)))
+        throw LoadError(where + ": no sound `" + shownName(name) + "` in assets/sounds/");
     }
   }
 
   // One copy of `t`, with the instance's overrides (null for none).
   SceneObject* buildCopy(const Template& t, const json* overrides, SceneObject* parent, const std::string& path,
                         const std::string& where) {
-    if (instancing_.count(t.name())) throw LoadError(where + ": template `" + t.name() + "` contains itself");
+    if (instancing_.count(t.name())) throw LoadError(where + ": template `" + shownName(t.name()) + "` contains itself");
     instancing_.insert(t.name());
     const std::string savedFile = file_;
     SceneObject* savedBase = base_;
@@ -161,12 +173,12 @@ class Builder : public LoadContext {
   void applyOverrides(SceneObject& root, const json& overrides, const std::string& where) {
     if (!overrides.is_object()) throw LoadError(where + ": key `overrides`: expected an object, got " + describeJson(overrides));
     for (auto o = overrides.begin(); o != overrides.end(); ++o) {
-      const std::string ow = where + ": override `" + o.key() + "`";
+      const std::string ow = where + ": override `" + shownName(o.key()) + "`";
       SceneObject* target = (o.key().empty() || o.key() == ".") ? &root : root.findChild(o.key());
       if (!target) throw LoadError(ow + ": no object at that path in the template");
       if (!o.value().is_object()) throw LoadError(ow + ": expected an object of components, got " + describeJson(o.value()));
       for (auto c = o.value().begin(); c != o.value().end(); ++c) {
-        const std::string cw = ow + ": component `" + c.key() + "`";
+        const std::string cw = ow + ": component `" + shownName(c.key()) + "`";
         Script* comp = nullptr;
         for (auto& b : target->components())
           if (world_.registry().typeNameOf(*b) == c.key()) {
@@ -185,8 +197,8 @@ class Builder : public LoadContext {
     for (const json& c : list) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
         throw LoadError(where + ": each component needs a string `type`");
-      const std::string type = c["type"].get<std::string>();
-      const std::string cw = where + ": component `" + type + "`";
+      const std::string& type = c["type"].get_ref<const std::string&>();
+      const std::string cw = where + ": component `" + shownName(type) + "`";
       if (!world_.registry().has(type)) throw LoadError(cw + ": unknown component type");
       obj.add(world_.registry().create(type, c, *this, cw));
     }
@@ -242,6 +254,8 @@ class Builder : public LoadContext {
     int& depth;
     explicit DepthGuard(int& d) : depth(++d) {}
     ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
   };
   // The first and last parts of a long path, for a message.
   static std::string cutPath(const std::string& path) {
@@ -251,7 +265,7 @@ class Builder : public LoadContext {
   World& world_;
   std::string file_;
   const std::string rootFile_;  // the file being loaded, whichever template is being built
-  int depth_ = 0;
+  int& depth_;                  // shared by every load in progress (TemplateCache::buildDepth)
   SceneObject* base_ = nullptr;
   bool startsInstance_ = false;
   std::vector<Deferred> deferred_;
@@ -259,8 +273,9 @@ class Builder : public LoadContext {
 };
 
 std::string objectName(const json& j) {
-  if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
-  if (j.is_object() && j.contains("template") && j["template"].is_string()) return j["template"].get<std::string>();
+  if (j.is_object() && j.contains("name") && j["name"].is_string()) return shownName(j["name"].get_ref<const std::string&>());
+  if (j.is_object() && j.contains("template") && j["template"].is_string())
+    return shownName(j["template"].get_ref<const std::string&>());
   return "?";
 }
 
@@ -284,6 +299,7 @@ std::optional<StagedObjects> SceneLoader::loadScene(const std::string& name) {
     return loadSceneJson(scene, shown);
   } catch (const LoadError& e) {
     error_ = e.what();
+    cause_ = e.cause();
     return std::nullopt;
   }
 }
@@ -300,6 +316,7 @@ std::optional<StagedObjects> SceneLoader::loadSceneJson(const json& scene, const
     return StagedObjects{std::move(b.objects_), std::move(b.roots)};
   } catch (const LoadError& e) {
     error_ = e.what();
+    cause_ = e.cause();
     return std::nullopt;
   }
 }
@@ -315,17 +332,20 @@ std::optional<StagedObjects> SceneLoader::buildTemplate(const Template& t, bool 
     return StagedObjects{std::move(b.objects_), std::move(b.roots)};
   } catch (const LoadError& e) {
     error_ = e.what();
+    cause_ = e.cause();
     return std::nullopt;
   }
 }
 
 // ---- prototypes ----
 
-std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, bool checkAssets, std::string& error) {
+std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, bool checkAssets, std::string& error,
+                                              std::string* cause) {
   SceneLoader loader(world);
   auto staged = loader.buildTemplate(t, checkAssets);
   if (!staged || staged->roots.empty()) {
     error = loader.error();
+    if (cause) *cause = loader.cause();
     return nullptr;
   }
   auto p = std::unique_ptr<Prototype>(new Prototype());
@@ -412,12 +432,12 @@ StagedObjects Prototype::copy(World& world) const {
 // ---- the cache ----
 
 std::shared_ptr<const Template> TemplateCache::checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
-                                                           std::string* error) {
+                                                           std::string* error, std::string* cause) {
   // Kept before the first copy is built, so a template may name itself in a TemplateRef field.
   // That copy's objects are staged in this world but never come alive: they touch nothing.
   cache_[key] = t;
   std::string err;
-  auto prototype = Prototype::compile(world_, *t, true, err);
+  auto prototype = Prototype::compile(world_, *t, true, err, cause);
   if (!prototype) {
     cache_.erase(key);
     if (error) *error = err;
@@ -440,7 +460,7 @@ const Prototype* TemplateCache::prototype(const Template& t) {
   return raw;
 }
 
-std::shared_ptr<const Template> TemplateCache::load(const std::string& name, std::string* error) {
+std::shared_ptr<const Template> TemplateCache::load(const std::string& name, std::string* error, std::string* cause) {
   const std::string key = assets::root() + "|" + name;
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
@@ -450,14 +470,16 @@ std::shared_ptr<const Template> TemplateCache::load(const std::string& name, std
     root = readJsonFile(assets::path("templates/" + name + ".json"), shown);
   } catch (const LoadError& e) {
     if (error) *error = e.what();
+    if (cause) *cause = e.cause();
     return nullptr;
   }
-  return checkAndKeep(key, std::make_shared<Template>(name, shown, std::move(root)), error);
+  return checkAndKeep(key, std::make_shared<Template>(name, shown, std::move(root)), error, cause);
 }
 
-std::shared_ptr<const Template> TemplateCache::make(const std::string& name, const json& root, std::string* error) {
+std::shared_ptr<const Template> TemplateCache::make(const std::string& name, json root, std::string* error) {
   const std::string key = assets::root() + "|" + name;
-  return checkAndKeep(key, std::make_shared<Template>(name, "template `" + name + "`", root), error);
+  return checkAndKeep(key, std::make_shared<Template>(name, "template `" + shownName(name) + "`", std::move(root)),
+                      error, nullptr);
 }
 
 // ---- World::spawn lives here, beside the builder it uses ----

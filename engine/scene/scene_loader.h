@@ -16,7 +16,9 @@
 // Bad data (malformed JSON, unknown key, component type or field, wrong value type, dangling
 // reference, missing template, sprite or sound, objects nested deeper than kMaxDepth levels or
 // more than kMaxObjects of them) fails the whole load with one message naming the file, the
-// object and the field; nothing of a failed load reaches the world.
+// object and the field; nothing of a failed load reaches the world. The message stays a line
+// whatever the data: names in it are cut (text::shownName), and a failure in a template the
+// data names is told once, by the file where it lies, however long the chain to it.
 
 #include <map>
 #include <memory>
@@ -36,7 +38,8 @@ namespace engine {
 
 class World;
 
-// Limits of one scene or template copy: levels of children and template instances, and objects.
+// Limits of one scene or template copy: levels of children and template instances (counted
+// across the whole load, with the templates named in fields, which load as it goes), and objects.
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxObjects = 100000;
 // An object's scale in data: 0, or a size between these either way (negative mirrors).
@@ -76,10 +79,12 @@ class SceneLoader {
   // skips looking for its sprite and sound files (a template loaded once was checked then).
   std::optional<StagedObjects> buildTemplate(const Template& t, bool checkAssets = true);
   const std::string& error() const { return error_; }
+  // The first failure down a chain of templates behind error() (LoadError::cause).
+  const std::string& cause() const { return cause_; }
 
  private:
   World& world_;
-  std::string error_;
+  std::string error_, cause_;
 };
 
 // A template made ready for copying: one copy built from its data when the template is
@@ -89,8 +94,9 @@ class SceneLoader {
 class Prototype : private RefMap {
  public:
   // Builds the first copy from the template's data; null, with the loader's message in
-  // `error`, when the data is bad.
-  static std::unique_ptr<Prototype> compile(World& world, const Template& t, bool checkAssets, std::string& error);
+  // `error` (and its cause in `cause`, when asked), when the data is bad.
+  static std::unique_ptr<Prototype> compile(World& world, const Template& t, bool checkAssets, std::string& error,
+                                            std::string* cause = nullptr);
   // A new copy, not yet alive (World::adopt brings it to life).
   StagedObjects copy(World& world) const;
   size_t objectCount() const { return originals_.size(); }
@@ -121,11 +127,13 @@ class TemplateCache {
   TemplateCache(const TemplateCache&) = delete;
   TemplateCache& operator=(const TemplateCache&) = delete;
 
-  // assets/templates/<name>.json; nullptr on bad data, with the message in `error`.
-  std::shared_ptr<const Template> load(const std::string& name, std::string* error = nullptr);
-  // A template from JSON in code (tests); checked like one from a file.
-  std::shared_ptr<const Template> make(const std::string& name, const nlohmann::json& root,
-                                       std::string* error = nullptr);
+  // assets/templates/<name>.json; nullptr on bad data, with the message in `error` and, when
+  // asked, its cause in `cause` (LoadError::cause).
+  std::shared_ptr<const Template> load(const std::string& name, std::string* error = nullptr,
+                                       std::string* cause = nullptr);
+  // A template from JSON in code (tests); checked like one from a file. Pass a value that may
+  // be deep with std::move: a copy of a JSON value recurses once per level.
+  std::shared_ptr<const Template> make(const std::string& name, nlohmann::json root, std::string* error = nullptr);
   // Forgets every template; templates the game still holds stay usable.
   void clear() {
     cache_.clear();
@@ -139,11 +147,16 @@ class TemplateCache {
   void forEach(F&& f) const {
     for (const auto& [key, t] : cache_) f(*t);
   }
+  // Levels of objects being built now, over every load in progress: a load that names a
+  // template not yet loaded loads it on the way, one inside the other, and each builder
+  // counts its levels here, so the limit holds for the whole chain and its stack.
+  int& buildDepth() { return buildDepth_; }
 
  private:
   std::shared_ptr<const Template> checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
-                                               std::string* error);
+                                               std::string* error, std::string* cause);
   World& world_;
+  int buildDepth_ = 0;
   std::map<std::string, std::shared_ptr<const Template>> cache_;
   struct Compiled {
     std::weak_ptr<const Template> tmpl;  // to tell a template from a later one at its address

@@ -192,6 +192,112 @@ TEST_F(SceneLoaderTest, NestingAndObjectCountsAreLimitedWithAMessageNamingTheFil
   EXPECT_EQ(tw.world().objectCount(), 0u);
 }
 
+// An assets folder of the test's own files, in place for as long as it lives.
+class TempAssets {
+ public:
+  TempAssets() {
+    std::string dir = ::testing::TempDir() + "loader_assets_XXXXXX";
+    if (!mkdtemp(dir.data())) ADD_FAILURE() << "no temporary folder";
+    root_ = dir;
+    for (const char* sub : {"templates", "scenes", "sprites", "sounds"}) std::filesystem::create_directories(root_ + "/" + sub);
+    engine::assets::setRoot(root_);
+  }
+  ~TempAssets() {
+    engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  void write(const std::string& relative, const std::string& text) const {
+    std::ofstream out(root_ + "/" + relative);
+    out << text;
+  }
+
+ private:
+  std::string root_;
+};
+
+// A chain of template files, each naming the next (as a child, or in a field, which loads it
+// as the data is read), is one load: its depth is counted across the files, so no chain can
+// take the stack down, and the one short line names the file where the chain passes the limit.
+TEST_F(SceneLoaderTest, AChainOfTemplateFilesIsLimitedAsOneLoadAndToldByTheFileWhereItPassesTheLimit) {
+  struct Case {
+    const char* name;
+    std::string (*link)(int next);  // the template file that names link_<next>
+    int levelsPerLink;              // objects built per link down the chain
+  };
+  const Case cases[] = {
+      {"children", [](int next) { return R"({"name": "L", "children": [{"template": "link_)" + std::to_string(next) + "\"}]}"; },
+       2},
+      {"fields",
+       [](int next) { return R"({"name": "L", "components": [{"type": "Mover", "m_spawn": "link_)" + std::to_string(next) + "\"}]}"; },
+       1},
+  };
+  constexpr int kLinks = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempAssets assets;
+    tw.world().templates().clear();
+    for (int i = 0; i < kLinks; ++i) assets.write("templates/link_" + std::to_string(i) + ".json", c.link(i + 1));
+    assets.write("templates/link_" + std::to_string(kLinks) + ".json", R"({"name": "End"})");
+    std::string err;
+    EXPECT_FALSE(tw.world().templates().load("link_0", &err));
+    // link_k's root is built at level levelsPerLink * k + 1: the first past the limit is where it fails.
+    const std::string passing = "link_" + std::to_string(engine::kMaxDepth / c.levelsPerLink);
+    EXPECT_EQ(err.rfind("assets/templates/link_0.json: object `link_0", 0), 0u) << err;
+    EXPECT_NE(err.find("template `link_1` cannot be used: assets/templates/" + passing + ".json: object `" + passing +
+                       "`: nested deeper than " + std::to_string(engine::kMaxDepth) + " levels"),
+              std::string::npos)
+        << err;
+    EXPECT_LT(err.size(), 400u) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+    // A short chain still loads, from the top of it.
+    EXPECT_TRUE(tw.world().templates().load("link_" + std::to_string(kLinks - 10), &err)) << err;
+  }
+}
+
+// Names from data of any length: a name too long for a file is a bad value naming the file and
+// the field (no exception of the file system's gets out), and every name a message quotes is
+// cut to a readable length.
+TEST_F(SceneLoaderTest, ANameOfAnyLengthIsABadValueQuotedShortly) {
+  const std::string longName(300, 's');
+  const std::string huge(10 << 20, 'n');
+  auto one = [](json object) {
+    json scene = {{"objects", json::array()}};
+    scene["objects"].push_back(std::move(object));
+    return scene;
+  };
+  auto withComponent = [&](json component) {
+    return one(json{{"name", "A"}, {"components", json::array({std::move(component)})}});
+  };
+  const struct {
+    const char* name;
+    json scene;
+    std::string expected;  // a part of the message
+  } cases[] = {
+      {"a 300-character sprite name", withComponent({{"type", "Sprite"}, {"sprite", longName}}),
+       "object `A`: component `Sprite`: field `sprite`: no sprite `sss"},
+      {"a 300-character sound name", withComponent({{"type", "SoundSource"}, {"clip", longName}}),
+       "field `clip`: no sound `sss"},
+      {"a 10 MB sprite name", withComponent({{"type", "Sprite"}, {"sprite", huge}}), "no sprite `nnn"},
+      {"a 10 MB type name", withComponent({{"type", huge}}), "(10485760 bytes)`: unknown component type"},
+      {"a 10 MB field name", withComponent({{"type", "Mover"}, {huge, 1}}), "unknown field `nnn"},
+      {"a 10 MB reference", withComponent({{"type", "Mover"}, {"m_target", huge}}), "no object at path `nnn"},
+      {"a 10 MB template name", one({{"template", huge}}), "cannot be used: assets/templates/nnn"},
+      {"a 10 MB key", one({{"name", "A"}, {huge, 1}}), "object `A`: unknown key `nnn"},
+      {"a 10 MB object name", one({{"name", huge}, {"colour", 1}}), "(10485760 bytes)`: unknown key `colour`"},
+      {"a 10 MB child's name", one({{"name", "A"}, {"children", json::array({json{{"name", huge}, {"colour", 1}}})}}),
+       "object `A/nnn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    ASSERT_NO_THROW(err = load(c.scene));
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err.substr(0, 400);
+    EXPECT_LT(err.size(), 400u) << err.substr(0, 400);
+    EXPECT_EQ(tw.world().objectCount(), 0u);
+  }
+}
+
 // A message quotes a bad value in a few dozen characters, however large or deep the value.
 TEST_F(SceneLoaderTest, ABadValueIsQuotedShortly) {
   json deep = json::array();

@@ -33,11 +33,19 @@ void setVerbose(bool verbose);
 // default. The file and the capture keep the lines as they are.
 void setTerminalPrefix(const std::string& prefix);
 
-// The log file: appended to, created (with its folder) when missing; a symbolic link there is
-// not followed. False, with a warning on the terminal, when it cannot be opened; the game then
-// logs to the terminal alone.
+// The log file: appended to, created (with its folder) when missing. Only a regular file is
+// opened (a FIFO or a device there is left alone, and the open never waits), and a symbolic
+// link there is not followed. False, with a warning on the terminal, when it cannot be
+// opened; a write that fails later (a full disk, a file-size limit) is said once and ends the
+// file. The game then logs to the terminal alone.
 constexpr size_t kDefaultMaxFileBytes = 1 << 20;
 bool openFile(const std::string& path, size_t maxBytes = kDefaultMaxFileBytes);
+
+// Where a log named `name` goes beside `dataFile` (the saved progress): in its folder, when
+// that file is ours (a regular file, or nothing yet) and the folder is a folder of ours (made
+// when missing; owned by this user and writable by no other). "" when not: a path such as
+// /dev/null or a shared folder like /tmp is no place for our files.
+std::string fileBeside(const std::string& dataFile, const std::string& name);
 void closeFile();
 std::string filePath();  // empty while no file is open
 

@@ -3,8 +3,18 @@
 
 #include "engine/core/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -117,6 +127,110 @@ TEST_F(LogTest, ALinkAtTheLogsPlaceIsNotFollowed) {
   log::info("Right");
   EXPECT_EQ(readAll(target), "keep");
   EXPECT_EQ(log::filePath(), "");
+}
+
+// Runs `check` in a child process and gives its exit code: -1 when it has not ended within
+// `seconds` (it is killed then), so a call that would wait for ever fails the test instead.
+int inChild(const std::function<int()>& check, double seconds = 20) {
+  const pid_t child = fork();
+  if (child == 0) _exit(check());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// What sits at the log's path and is not a regular file is left alone, and opening never
+// waits: a FIFO would hold the game at start until someone read it (or hand its lines to
+// whoever does), a device may act on being opened.
+TEST_F(LogTest, NothingButARegularFileIsOpenedAndTheOpenNeverWaits) {
+  fs::create_directories(dir_);
+  const fs::path fifo = dir_ / "fifo.log", folder = dir_ / "folder.log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder);
+  for (bool reader : {false, true}) {
+    for (const fs::path& at : {fifo, folder, fs::path("/dev/null")}) {
+      SCOPED_TRACE(at.string() + (reader ? ", with a reader on the FIFO" : ""));
+      const int readEnd = reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      const int code = inChild([&] {
+        log::setQuiet(true);
+        log::startCapture();
+        if (log::openFile(at.string())) return 1;
+        log::info("Right");
+        const auto lines = log::captured();
+        return lines.size() == 2 && lines[0].find("not a regular file") != std::string::npos ? 0 : 2;
+      });
+      EXPECT_EQ(code, 0);
+      if (readEnd >= 0) {
+        char c;
+        EXPECT_LE(::read(readEnd, &c, 1), 0) << "nothing reaches the FIFO";
+        ::close(readEnd);
+      }
+    }
+  }
+}
+
+// Past a file-size limit (ulimit -f) a write fails: the log says so once, stops writing the
+// file and goes on on the terminal; the game never notices. (The game ignores SIGXFSZ, which
+// would otherwise end it at the first write past the limit.)
+TEST_F(LogTest, AWriteThatFailsIsSaidOnceAndTheLogGoesOnWithoutTheFile) {
+  fs::create_directories(dir_);
+  const fs::path file = dir_ / "updraft.log";
+  constexpr rlim_t kLimit = 300;
+  const int code = inChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    log::setQuiet(true);
+    log::startCapture();
+    if (!log::openFile(file.string())) return 11;
+    for (int i = 0; i < 100; ++i) log::info("line " + std::to_string(i));
+    int said = 0;
+    for (const std::string& line : log::captured())
+      if (line == "log: cannot write " + file.string() + " (" + std::strerror(EFBIG) + "); logging to the terminal only")
+        ++said;
+    if (said != 1) return 12;
+    if (log::filePath() != "") return 13;
+    return log::contains("line 99") ? 0 : 14;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_LE(fs::file_size(file), kLimit);
+  EXPECT_NE(readAll(file).find("info: line 0\n"), std::string::npos);
+}
+
+// The log goes beside the saved progress only in a folder of ours, beside a file of ours.
+TEST_F(LogTest, ALogIsPlacedBesideAFileOnlyInAFolderOfOurs) {
+  fs::create_directories(dir_ / "own");
+  { std::ofstream(dir_ / "own" / "prefs.json") << "{}"; }
+  fs::create_directories(dir_ / "shared");
+  fs::permissions(dir_ / "shared", fs::perms::all);
+  fs::create_directories(dir_ / "theirs");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir_ / "theirs").c_str(), 65534, 65534), 0);
+  }
+  fs::create_directories(dir_ / "own" / "folder.json");
+  ASSERT_EQ(mkfifo((dir_ / "own" / "fifo.json").c_str(), 0600), 0);
+  struct Case {
+    fs::path data;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {dir_ / "own" / "prefs.json", (dir_ / "own" / "updraft.log").string()},
+      {dir_ / "own" / "new" / "deeper" / "prefs.json", (dir_ / "own" / "new" / "deeper" / "updraft.log").string()},
+      {"/dev/null", ""},
+      {dir_ / "own" / "folder.json", ""},
+      {dir_ / "own" / "fifo.json", ""},
+      {dir_ / "shared" / "prefs.json", ""},
+  };
+  if (root) cases.push_back({dir_ / "theirs" / "prefs.json", ""});
+  for (const Case& c : cases) EXPECT_EQ(log::fileBeside(c.data.string(), "updraft.log"), c.expected) << c.data;
+  EXPECT_TRUE(fs::is_directory(dir_ / "own" / "new" / "deeper"));
 }
 
 }  // namespace

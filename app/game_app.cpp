@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,12 +105,21 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o, std::string& pr
 }
 
 // The log goes to a file beside the saved progress; the terminal keeps warnings and errors.
+// The file goes beside the progress only when that is a file of ours in a folder of ours;
+// else (a --prefs of /dev/null, say) beside the default progress, else nowhere.
 void startLog(const Options& o, const std::string& prefsPath) {
   engine::log::setTerminalPrefix("updraft: ");
   engine::log::setVerbose(o.verbose);
-  const std::filesystem::path dir = std::filesystem::path(prefsPath).parent_path();
-  engine::log::openFile((dir.empty() ? std::filesystem::path("updraft.log") : dir / "updraft.log").string());
+  std::string file = engine::log::fileBeside(prefsPath, "updraft.log");
+  if (file.empty()) file = engine::log::fileBeside(engine::Prefs::defaultPath(), "updraft.log");
+  if (file.empty()) engine::log::warn("log: no folder of ours to keep a log file in; logging to the terminal only");
+  else engine::log::openFile(file);
 }
+
+// Under a file-size limit (ulimit -f) a write past it sends SIGXFSZ, which ends the game
+// before the quit's save. Ignored, the write fails instead: the log and the save say so and
+// the game plays on.
+void surviveFileSizeLimits() { ::signal(SIGXFSZ, SIG_IGN); }
 
 std::optional<ScriptPlayer> loadScript(engine::Engine& eng, const std::string& path, std::string& error) {
   auto actions = loadScriptFile(path, error);
@@ -178,6 +186,7 @@ bool sceneExists(const std::string& name) {
 
 int runGame(const Options& o) {
   const std::string prefsPath = o.prefsPath.empty() ? engine::Prefs::defaultPath() : o.prefsPath;
+  surviveFileSizeLimits();
   startLog(o, prefsPath);
   if (engine::assets::dataDir().empty()) {
     std::fprintf(stderr, "updraft: the game's data folder (share/updraft) is missing beside %s\n",

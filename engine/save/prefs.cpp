@@ -225,7 +225,9 @@ class RealDisk final : public PrefsDisk {
       taken = true;
       return "";
     }
-    return "cannot create " + path + ": " + errnoText();
+    // Not the file's own name: it is new at every save, and the reason has to read the same
+    // each time to be said once.
+    return "cannot create a file in " + folderOf(path) + ": " + errnoText();
   }
   std::string write(int handle, const std::string& bytes) override {
     size_t done = 0;
@@ -244,7 +246,7 @@ class RealDisk final : public PrefsDisk {
     return ::close(handle) == 0 ? "" : "close failed: " + errnoText();
   }
   std::string rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? "" : "cannot rename " + from + ": " + errnoText();
+    return std::rename(from.c_str(), to.c_str()) == 0 ? "" : "cannot put the new file in place of " + to + ": " + errnoText();
   }
   // Filesystems that cannot sync a folder say EINVAL; that is no failure of ours.
   std::string syncFolder(const std::string& folder) override {
@@ -388,13 +390,15 @@ FilePrefs::FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened o
 
 bool FilePrefs::store(const Values& values) {
   const std::string error = refusal_.empty() ? saveText(toJsonText(values)) : refusal_ + "; left in place";
-  if (error.empty()) {
-    lastFailure_.clear();
-    return true;
-  }
-  if (error != lastFailure_) log::warn("prefs: cannot save " + path_ + ": " + error);
+  sayFailureOnce(error);
+  return error.empty();
+}
+
+// A save that fails for the reason the last one did says nothing more: a folder we may not
+// write in would otherwise fill the log at every save. A save that works ends the reason.
+void FilePrefs::sayFailureOnce(const std::string& error) {
+  if (!error.empty() && error != lastFailure_) log::warn("prefs: cannot save " + path_ + ": " + error);
   lastFailure_ = error;
-  return false;
 }
 
 // Writes a temporary file of a new name in the target's folder, syncs it to the disk, then

@@ -104,6 +104,7 @@ class FilePrefs final : public Prefs {
   FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened opened);
   bool store(const Values& values) override;
   std::string saveText(const std::string& text);  // "" or what went wrong
+  void sayFailureOnce(const std::string& error);   // "" for a save that worked
 
   std::string path_;
   std::shared_ptr<PrefsDisk> disk_;

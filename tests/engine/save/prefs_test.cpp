@@ -578,6 +578,63 @@ TEST_F(PrefsFileTest, AFileWeMayNotReadIsLeftInPlaceAndNeverSavedOver) {
   EXPECT_TRUE(corruptCopies(file).empty());
 }
 
+// A folder we may not write in refuses every save for the same reason: the log says it once,
+// not at every save (each save tries a temporary file of a new name).
+TEST_F(PrefsFileTest, ASaveRefusedAgainAndAgainIsSaidOnce) {
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const int failed = runUnprivileged([&] {
+    engine::log::startCapture();
+    FilePrefs p(file.string());  // says at start that progress cannot be saved
+    int bad = 0;
+    for (int i = 0; i < 20; ++i) {
+      p.write("m_coins", i);
+      if (p.save()) bad |= 1;
+    }
+    const auto lines = engine::log::captured();
+    if (lines.size() != 2) bad |= 2;
+    if (lines.back() != "prefs: cannot save " + file.string() + ": cannot create a file in " + dir.string() +
+                            ": Permission denied")
+      bad |= 4;
+    return bad;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The real disk, or one that refuses every new file while `refusing` is on.
+class RefusingDisk : public engine::PrefsDisk {
+ public:
+  bool refusing = false;
+  std::string createNew(const std::string& path, int& handle, bool& taken) override {
+    return refusing ? "cannot create a file in the folder: No space left on device" : real_->createNew(path, handle, taken);
+  }
+  std::string write(int handle, const std::string& bytes) override { return real_->write(handle, bytes); }
+  std::string sync(int handle) override { return real_->sync(handle); }
+  std::string close(int handle) override { return real_->close(handle); }
+  std::string rename(const std::string& from, const std::string& to) override { return real_->rename(from, to); }
+  std::string syncFolder(const std::string& folder) override { return real_->syncFolder(folder); }
+  void remove(const std::string& path) override { real_->remove(path); }
+
+ private:
+  std::shared_ptr<engine::PrefsDisk> real_ = engine::PrefsDisk::real();
+};
+
+// Refused, saved, refused again: a save that works in between ends the reason, so the second
+// refusal is news and is said.
+TEST_F(PrefsFileTest, ARefusalAfterASaveThatWorkedIsSaidAgain) {
+  auto disk = std::make_shared<RefusingDisk>();
+  FilePrefs p(file.string(), disk);
+  for (const bool refusing : {true, true, false, true, true}) {
+    disk->refusing = refusing;
+    p.write("m_coins", 1);
+    EXPECT_EQ(p.save(), !refusing);
+  }
+  const auto lines = engine::log::captured();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+}
+
 // A path that cannot be saved to is said when the game starts, not only when it first saves.
 TEST_F(PrefsFileTest, AnUnsaveablePathIsSaidAtStartUp) {
   writeText(dir / "plain", "x");

@@ -19,6 +19,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/save/prefs_lock.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/backends/headless/headless_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
@@ -116,6 +117,17 @@ void startLog(const Options& o, const std::string& prefsPath) {
   else engine::log::openFile(file);
 }
 
+// The progress in its file, saved by one copy of the game at a time: a second copy on the same
+// file says so and plays on without saving, since its saves would put back what it read at its
+// start over the first copy's newer progress.
+std::unique_ptr<engine::FilePrefs> openProgress(const std::string& path, const engine::PrefsLock& lock) {
+  auto prefs = std::make_unique<engine::FilePrefs>(path);
+  if (lock.state() == engine::PrefsLock::State::Taken)
+    prefs->refuseSaves("in use by another copy of the game (" + lock.holder() +
+                       "); this copy plays on without saving its progress");
+  return prefs;
+}
+
 // Under a file-size limit (ulimit -f) a write past it sends SIGXFSZ, which ends the game
 // before the quit's save. Ignored, the write fails instead: the log and the save say so and
 // the game plays on.
@@ -200,6 +212,7 @@ int runGame(const Options& o) {
   }
   // Before the backend: SDL leaves a signal alone that already has a handler.
   const StopSignals stopSignals;
+  const engine::PrefsLock prefsLock(prefsPath);  // held until the engine's last save is done
   std::string problem;
   auto platform = makePlatform(o, problem);
   if (!platform) {
@@ -208,7 +221,7 @@ int runGame(const Options& o) {
   }
   GameParts parts;
   parts.platform = std::move(platform);
-  parts.prefs = std::make_unique<engine::FilePrefs>(prefsPath);
+  parts.prefs = openProgress(prefsPath, prefsLock);
   parts.engine.fixedFrameTime = o.headless;
   parts.engine.pace = !o.headless;
   parts.engine.playAreaAspect = kPlayAreaAspect;

@@ -286,6 +286,11 @@ std::string utcTimestamp() {
 
 std::string prefsToJson(const Prefs::Values& values) { return toJsonText(values); }
 
+std::string prefsFileBehind(const std::string& path) {
+  std::string error;
+  return followLinks(path, error);
+}
+
 Prefs::Values prefsFromJson(const std::string& text, std::string& problem) {
   Loaded loaded = parsePrefs(text);
   problem = loaded.problem;
@@ -387,6 +392,11 @@ FilePrefs::FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened o
       path_(std::move(path)),
       disk_(disk ? std::move(disk) : PrefsDisk::real()),
       refusal_(std::move(opened.refusal)) {}
+
+void FilePrefs::refuseSaves(const std::string& why) {
+  refusal_ = why;
+  log::warn("prefs: " + path_ + ": " + why);
+}
 
 bool FilePrefs::store(const Values& values) {
   const std::string error = refusal_.empty() ? saveText(toJsonText(values)) : refusal_ + "; left in place";

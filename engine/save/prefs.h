@@ -68,6 +68,10 @@ std::string utcTimestamp();
 // integer) gives no values at all and says what is wrong in `problem`; "" when it is good.
 Prefs::Values prefsFromJson(const std::string& text, std::string& problem);
 
+// The file a prefs path names once symbolic links are followed: the one a save replaces. ""
+// when the links go round or too deep.
+std::string prefsFileBehind(const std::string& path);
+
 // The steps by which a save puts a new file in place, one system call each: a temporary file
 // of a new name beside the target, its bytes, its sync to the disk, the rename over the target
 // and the sync of the folder that makes the rename last. FilePrefs uses the real calls; a test
@@ -96,8 +100,12 @@ class FilePrefs final : public Prefs {
  public:
   explicit FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk = PrefsDisk::real());
   const std::string& path() const { return path_; }
-  // Why this store never saves ("" when it may): what sits at the path is not ours to replace.
+  // Why this store never saves ("" when it may): what sits at the path is not ours to replace,
+  // or another copy of the game has it (refuseSaves).
   const std::string& refusal() const { return refusal_; }
+  // From now on this store never saves, for `why`; said in the log now (and once more at the
+  // first save refused). The values stay readable and writable in memory.
+  void refuseSaves(const std::string& why);
 
  private:
   struct Opened;

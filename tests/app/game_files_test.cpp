@@ -19,6 +19,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/save/prefs_lock.h"
 
 namespace {
 
@@ -134,6 +135,33 @@ TEST_F(GameFilesTest, TheLogGoesBesideTheProgressOnlyInAFolderOfOurs) {
     ADD_FAILURE() << "the log was written in /dev";
     fs::remove("/dev/updraft.log");
   }
+}
+
+// Two copies of the game on one progress file would each save what they read at start plus
+// their own play, the last to save wiping the other's coins. The second copy says so at start
+// and plays on without saving; once the first has gone, a copy saves again.
+TEST_F(GameFilesTest, ASecondCopyOnOneProgressFileSaysSoAndNeverSaves) {
+  const fs::path prefs = dir / "prefs.json";
+  const std::string firstCopys = "{\"m_higestcoins\": 4248}\n";
+  { std::ofstream(prefs) << firstCopys; }
+  std::string terminal;
+  {
+    const engine::PrefsLock first(prefs.string());  // the first copy, still playing
+    ASSERT_EQ(first.state(), engine::PrefsLock::State::Held);
+    const int status = runGame(prefs.string(), [] {}, terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
+    EXPECT_NE(terminal.find("prefs: " + prefs.string() + ": in use by another copy of the game (process " +
+                            std::to_string(getpid()) + "); this copy plays on without saving its progress"),
+              std::string::npos)
+        << terminal;
+    EXPECT_EQ(readText(prefs), firstCopys) << "the second copy saved over the first's progress";
+  }
+  const int status = runGame(prefs.string(), [] {}, terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
+  const json saved = json::parse(readText(prefs));
+  EXPECT_EQ(saved.value("m_higestcoins", 0), 4248);
+  EXPECT_EQ(saved.value("m_coinmagnetstatus", 0), -1) << "saved at quit";
+  EXPECT_EQ(terminal.find("another copy"), std::string::npos) << terminal;
 }
 
 }  // namespace

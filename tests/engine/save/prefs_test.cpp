@@ -503,8 +503,9 @@ TEST_F(PrefsFileTest, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
   EXPECT_EQ(readText(victim), "precious");
 }
 
-// Two copies of the game on one file: each save of either lands whole, none is refused.
-TEST_F(PrefsFileTest, TwoCopiesOfTheGameOnOneFileNeverRefuseEachOthersSaves) {
+// Two processes saving one file: each save of either lands whole, none is refused. (The game
+// lets one copy at a time save a file, through PrefsLock; the store stays safe without it.)
+TEST_F(PrefsFileTest, TwoProcessesSavingOneFileEachLandWholeAndNoneIsRefused) {
   int donePipe[2];
   ASSERT_EQ(pipe(donePipe), 0);
   const pid_t child = fork();

@@ -6,9 +6,14 @@
 #include <sstream>
 
 #include "engine/core/assets.h"
+#include "engine/core/text.h"
 #include "engine/input/keys.h"
 
 namespace app {
+namespace {
+// A word of the script as a message quotes it: a word of any length makes a short line.
+std::string shown(const std::string& word) { return engine::text::shownName(word); }
+}  // namespace
 
 std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, const std::string& file,
                                                      std::string& error) {
@@ -34,10 +39,10 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, co
       // NaN would never come due (and breaks the time order); a time past kLongestScript
       // would keep the game waiting for as good as ever.
       if (used != timeText.size() || !std::isfinite(a.time) || a.time < 0 || a.time > kLongestScript)
-        return fail("bad time \"" + timeText + "\": expected seconds from 0 to " +
+        return fail("bad time \"" + shown(timeText) + "\": expected seconds from 0 to " +
                     std::to_string(static_cast<long long>(kLongestScript)));
     } catch (...) {
-      return fail("bad time \"" + timeText + "\"");
+      return fail("bad time \"" + shown(timeText) + "\"");
     }
     if (!(ls >> action)) return fail("missing action after the time");
     if (action == "tap") {
@@ -48,15 +53,15 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text, co
       a.kind = action == "key" ? ScriptAction::Kind::Key : ScriptAction::Kind::Press;
       if (!(ls >> a.name)) return fail(action + " needs a NAME");
       if (a.kind == ScriptAction::Kind::Key && !engine::keys::isKeyName(a.name))
-        return fail("unknown key \"" + a.name + "\": keys are A to Z, 0 to 9, Left, Right, Up, Down, Space, "
+        return fail("unknown key \"" + shown(a.name) + "\": keys are A to Z, 0 to 9, Left, Right, Up, Down, Space, "
                     "Enter, Escape, Tab, Backspace and Delete");
     } else if (action == "quit") {
       a.kind = ScriptAction::Kind::Quit;
     } else {
-      return fail("unknown action \"" + action + "\"");
+      return fail("unknown action \"" + shown(action) + "\"");
     }
     std::string extra;
-    if (ls >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+    if (ls >> extra) return fail("unexpected \"" + shown(extra) + "\" at the end of the line");
     out.push_back(a);
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.time < y.time; });
@@ -86,7 +91,7 @@ bool ScriptPlayer::due(double now, std::string& error) {
       case ScriptAction::Kind::Quit: hooks_.quit(); break;
       case ScriptAction::Kind::Press:
         if (!hooks_.press(a.name)) {
-          error = file_ + ":" + std::to_string(a.line) + ": no active button named \"" + a.name + "\"";
+          error = file_ + ":" + std::to_string(a.line) + ": no active button named \"" + shown(a.name) + "\"";
           return false;
         }
         break;

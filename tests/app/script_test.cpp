@@ -86,6 +86,17 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
   }
 }
 
+// A word of any length in a bad line makes a message of a line: the word is cut.
+TEST(ScriptTest, AHugeWordInABadLineIsQuotedShortly) {
+  const std::string huge(10 << 20, 'w');
+  for (const std::string& text : {huge + " quit\n", "1 " + huge + "\n", "1 key " + huge + "\n", "1 quit " + huge + "\n"}) {
+    std::string err;
+    EXPECT_FALSE(app::parseScript(text, "s.txt", err));
+    EXPECT_NE(err.find("wwww... (10485760 bytes)\""), std::string::npos) << err.substr(0, 200);
+    EXPECT_LT(err.size(), 300u) << err.substr(0, 200);
+  }
+}
+
 TEST(ScriptTest, TheLongestTimeAllowedIsStillAcceptedInOrder) {
   std::string err;
   auto s = app::parseScript("1000000 quit\n0.25 key A\n", "s.txt", err);

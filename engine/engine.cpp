@@ -253,7 +253,8 @@ void Engine::prepareScene() {
   const DrawCollector::Capture& c = draws_.last();
   CameraView view;
   view.screen = world_.screenSize();
-  view.pixelsPerUnit = view.screen.y / (2 * c.orthographicSize);
+  view.viewport = viewportPixels(c.viewport, view.screen);
+  view.pixelsPerUnit = view.viewport.h / (2 * c.orthographicSize);
   for (const SceneObject* r : world_.roots()) appendSpritesBelow(*r, view, list);
   world_.templates().forEach([&](const Template& t) {
     SceneLoader loader(world_);

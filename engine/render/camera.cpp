@@ -4,29 +4,38 @@
 
 namespace engine {
 
+Rect viewportPixels(const Rect& v, Vec2 screen) {
+  const float x0 = clamp01(v.x), y0 = clamp01(v.y), x1 = clamp01(v.x + v.w), y1 = clamp01(v.y + v.h);
+  if (!(x1 > x0 && y1 > y0)) return {0, 0, screen.x, screen.y};
+  return {x0 * screen.x, (1 - y1) * screen.y, (x1 - x0) * screen.x, (y1 - y0) * screen.y};
+}
+
 CameraView Camera::view(Vec2 screen) const {
   const Vec3 c = object().position();
   const float ortho = orthographicSize > 0 ? orthographicSize : 1;
-  return {{c.x, c.y}, screen.y / (2 * ortho), screen};
+  const Rect vp = viewportPixels(viewport, screen);
+  return {{c.x, c.y}, vp.h / (2 * ortho), screen, vp};
 }
 
 CameraView Camera::view() const { return view(world().screenSize()); }
 
 float Camera::aspect() const {
-  const Vec2 s = world().screenSize();
-  return s.y > 0 ? s.x / s.y : 1.0f;
+  const Rect vp = viewportPixels(viewport, world().screenSize());
+  return vp.h > 0 ? vp.w / vp.h : 1.0f;
 }
 
 Vec3 Camera::viewportToWorld(Vec3 v) const {
   const CameraView cv = view();
-  const Vec2 w = cv.toWorld({v.x * cv.screen.x, (1 - v.y) * cv.screen.y});
+  const Rect& vp = cv.viewport;
+  const Vec2 w = cv.toWorld({vp.x + v.x * vp.w, vp.y + (1 - v.y) * vp.h});
   return {w.x, w.y, object().position().z + v.z};
 }
 
 Vec3 Camera::worldToViewport(Vec3 w) const {
   const CameraView cv = view();
+  const Rect& vp = cv.viewport;
   const Vec2 p = cv.toScreen(w);
-  return {p.x / cv.screen.x, 1 - p.y / cv.screen.y, w.z - object().position().z};
+  return {(p.x - vp.x) / vp.w, 1 - (p.y - vp.y) / vp.h, w.z - object().position().z};
 }
 
 Vec3 Camera::screenToWorld(Vec2 pixel) const {

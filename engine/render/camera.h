@@ -1,8 +1,9 @@
 #pragma once
 // Orthographic camera. The object's position is the view's centre; `orthographicSize` is half
-// the view's height in world units; the aspect is the screen's width / height. The world is
-// drawn through the primary camera (the first enabled one marked `primary`, else the first
-// enabled one).
+// the view's height in world units; the view is drawn into the camera's viewport, a part of the
+// screen (all of it unless told otherwise), and the aspect is the viewport's width / height. The
+// world is drawn through the primary camera (the first enabled one marked `primary`, else the
+// first enabled one).
 
 #include "engine/core/math.h"
 #include "engine/scene/fields.h"
@@ -15,17 +16,28 @@ class World;
 // One camera's mapping between world units and the pixels of a screen of a given size
 // (origin top-left, y down). The camera's own conversions and the drawing both use it.
 struct CameraView {
-  Vec2 centre;               // world point at the middle of the screen
-  float pixelsPerUnit = 1;   // screen height / view height
+  Vec2 centre;               // world point at the middle of the viewport
+  float pixelsPerUnit = 1;   // viewport height / view height
   Vec2 screen;               // pixels
+  Rect viewport;             // where the view is drawn, in screen pixels; empty: the whole screen
 
+  Vec2 middle() const {
+    if (viewport.w > 0 && viewport.h > 0) return {viewport.x + viewport.w / 2, viewport.y + viewport.h / 2};
+    return {screen.x / 2, screen.y / 2};
+  }
   Vec2 toScreen(Vec3 world) const {
-    return {(world.x - centre.x) * pixelsPerUnit + screen.x / 2, screen.y / 2 - (world.y - centre.y) * pixelsPerUnit};
+    const Vec2 m = middle();
+    return {(world.x - centre.x) * pixelsPerUnit + m.x, m.y - (world.y - centre.y) * pixelsPerUnit};
   }
   Vec2 toWorld(Vec2 pixel) const {
-    return {centre.x + (pixel.x - screen.x / 2) / pixelsPerUnit, centre.y + (screen.y / 2 - pixel.y) / pixelsPerUnit};
+    const Vec2 m = middle();
+    return {centre.x + (pixel.x - m.x) / pixelsPerUnit, centre.y + (m.y - pixel.y) / pixelsPerUnit};
   }
 };
+
+// A viewport given as a part of the screen (0..1, origin bottom-left) in pixels of a screen of
+// `screen` size (origin top-left, y down); one that is empty or outside is the whole screen.
+Rect viewportPixels(const Rect& normalized, Vec2 screen);
 
 class Camera : public Script {
  public:
@@ -36,6 +48,11 @@ class Camera : public Script {
   // bottom (the colours the scene's sky has at the view's top, middle and bottom, say);
   // fewer than two: the bands are the background colour.
   std::vector<Color> bandColors;
+  // The part of the screen the view is drawn into (0..1, origin bottom-left): all of it by
+  // default. The aspect, the viewport conversions and the view's scale follow it. Drawing is not
+  // cut at its edges: what the camera sees beyond them is drawn at the same scale, for whatever
+  // covers it (a HUD band) or shows it. Not scene data: a CameraViewport sets it.
+  Rect viewport{0, 0, 1, 1};
   // World units the drawing of the view is moved by, not the camera: a shake that what follows
   // or reads the camera (its position, view() and the conversions) never sees. Zero when still.
   Vec2 shake;
@@ -44,8 +61,9 @@ class Camera : public Script {
   CameraView view(Vec2 screen) const;
   CameraView view() const;
 
-  float aspect() const;  // screen width / height
-  // Viewport (0..1, origin bottom-left) to world, at the camera's z + depth (viewport.z).
+  float aspect() const;  // the viewport's width / height
+  // Viewport (0..1 of the camera's viewport, origin bottom-left) to world, at the camera's
+  // z + depth (viewport.z).
   Vec3 viewportToWorld(Vec3 viewport) const;
   Vec3 worldToViewport(Vec3 world) const;
   // Screen pixels (origin top-left, y down) to world, and back.

@@ -139,6 +139,7 @@ void DrawCollector::capture(World& world) {
   c.cameraLife = cam->lifetime();
   c.centre = cam->object().position().xy() + cam->shake;
   c.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 1;
+  c.viewport = cam->viewport;
   c.background = cam->backgroundColor;
   c.bands = cam->bandColors;
   for (SceneObject* r : world.roots()) gather(r, c.items);
@@ -186,7 +187,8 @@ void DrawCollector::compose(Vec2 screen, float alpha, DrawList& out) const {
     view.centre = previous_.centre + (c.centre - previous_.centre) * t;
     ortho = lerp(previous_.orthographicSize, c.orthographicSize, t);
   }
-  view.pixelsPerUnit = screen.y / (2 * ortho);
+  view.viewport = viewportPixels(c.viewport, screen);
+  view.pixelsPerUnit = view.viewport.h / (2 * ortho);
   for (const Item& it : c.items) {
     const DrawnPose pose =
         it.previous >= 0 && t < 1 ? interpolate(previous_.items[static_cast<size_t>(it.previous)].pose, it.pose, t) : it.pose;

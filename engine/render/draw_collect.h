@@ -83,6 +83,7 @@ class DrawCollector {
     bool cameraFollows = false;  // the previous capture's camera is this one, and it did not jump
     Vec2 centre;
     float orthographicSize = 5;
+    Rect viewport{0, 0, 1, 1};  // the camera's, 0..1 of the screen
     Color background = DrawList{}.clearColor;
     std::vector<Color> bands;
     std::vector<Item> items;  // in drawing order

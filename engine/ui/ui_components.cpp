@@ -1,6 +1,7 @@
 #include "engine/ui/ui_components.h"
 
 #include "engine/scene/registry.h"
+#include "engine/ui/camera_viewport.h"
 
 namespace engine::ui {
 
@@ -11,6 +12,7 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Image>("Image");
   registry.add<Label>("Label");
   registry.add<Button>("Button");
+  registry.add<CameraViewport>("CameraViewport");
 }
 
 }  // namespace engine::ui

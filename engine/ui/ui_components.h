@@ -3,6 +3,7 @@
 // UI input (UiInput, findButton, buttonTapPoint).
 
 #include "engine/ui/button.h"
+#include "engine/ui/camera_viewport.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -16,7 +17,8 @@ class ComponentRegistry;
 
 namespace engine::ui {
 
-// Registers "Canvas", "UiRect", "Panel", "Image", "Label" and "Button" for scene data.
+// Registers "Canvas", "UiRect", "Panel", "Image", "Label", "Button" and "CameraViewport" for
+// scene data.
 void registerUiComponents(ComponentRegistry& registry);
 
 }  // namespace engine::ui

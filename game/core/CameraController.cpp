@@ -29,10 +29,10 @@ void CameraController::onStart() {
     cam->orthographicSize = s1;
     camObject.setPosition({m_cameraPos.x, s1 - s0, m_cameraPos.z});
   }
+  // The view's rectangle is the camera's viewport (the play field, which a HUD band may leave
+  // short of the whole screen): its width over its height is the camera's aspect.
   const float s1 = cam->orthographicSize;
-  const engine::Vec2 screen = world().screenSize();
-  const float w = screen.x, h = screen.y > 0 ? screen.y : 1;
-  m_screenEdgePoint = std::fabs(camObject.position().x - (w / h) * s1);
+  m_screenEdgePoint = std::fabs(camObject.position().x - cam->aspect() * s1);
   if (GameManager::Instance) GameManager::Instance->_DefinedEdgePoint(m_screenEdgePoint);
 }
 

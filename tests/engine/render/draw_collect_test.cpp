@@ -144,6 +144,40 @@ TEST_F(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {
   expectRect({0, 0, 540, 960}, imageAt(list, 0).dest);
 }
 
+// A camera whose viewport a UI element gives it (a field below a HUD band a quarter of the
+// screen tall): the view is drawn into that part of the screen at its own scale, the camera's
+// conversions follow it, and so does a resized screen.
+TEST_F(RenderTest, ACameraDrawsItsViewIntoTheViewportAnElementGivesIt) {
+  Camera* cam = addCamera({0, 0, -10});
+  addSprite("coin", {0, 0, 0}, 0);
+  SceneObject* canvas = tw.world().createObject("Canvas");
+  canvas->add<ui::Canvas>();
+  SceneObject* field = tw.world().createObject("Field", canvas);
+  auto* r = field->add<ui::UiRect>();
+  r->anchorMin = {0, 0};
+  r->anchorMax = {1, 1};
+  r->pivot = {0.5f, 0};
+  r->size = {0, -480};  // of the canvas's 1920
+  field->add<ui::CameraViewport>();
+  tw.step();
+  expectRect({0, 0, 1, 0.75f}, cam->viewport);
+  EXPECT_NEAR(cam->aspect(), 540.0f / 720, 1e-5f);
+
+  const DrawList list = draw();
+  ASSERT_EQ(1u, list.commands.size());
+  // 720 pixels for the view's 10 units; the camera's centre is the viewport's middle.
+  expectRect({270 - 36, 600 - 36, 72, 72}, imageAt(list, 0).dest);
+  const Vec3 lowerLeft = cam->viewportToWorld({0, 0, 10});
+  EXPECT_NEAR(-3.75f, lowerLeft.x, 1e-4f);
+  EXPECT_NEAR(-5, lowerLeft.y, 1e-4f);
+  EXPECT_NEAR(240, cam->worldToScreen({0, 5, 0}).y, 1e-3f) << "the view's top is the band's bottom";
+  EXPECT_NEAR(0, cam->screenToWorld({270, 600}).y, 1e-4f);
+
+  tw.platform().setScreenSize({1080, 2400});  // a taller canvas: the same band is a fifth
+  tw.step();
+  expectRect({0, 0, 1, 0.8f}, cam->viewport);
+}
+
 class UiDrawTest : public RenderTest {
  protected:
   UiDrawTest() {

@@ -63,6 +63,24 @@ TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
   }
 }
 
+// The play field below a HUD band (the camera's viewport, the lower nine tenths of the screen)
+// sees the same course width; its bottom, the bottom edge and the sides are the field's.
+TEST_F(CameraBoundsTest, AFieldBelowAHudBandSeesTheSameWidthWithTheBottomAtMinusS0) {
+  tw.platform().setScreenSize({540, 960});
+  makeCamera();
+  cam->viewport = {0, 0, 1, 0.9f};
+  tw.step();
+  EXPECT_NEAR(cam->orthographicSize * cam->aspect(), 3, 1e-4f);
+  EXPECT_NEAR(camObject->position().y - cam->orthographicSize, -3, 1e-4f);
+  EXPECT_NEAR(controller->m_screenEdgePoint, 3, 1e-4f);
+  EXPECT_NEAR(left->position().x, -3, 1e-4f);
+  EXPECT_NEAR(right->position().x, 3, 1e-4f);
+  EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
+  const float top = camObject->position().y + cam->orthographicSize;
+  EXPECT_NEAR(cam->worldToScreen({0, top, 0}).y, 96, 0.01f) << "the field starts below the band";
+  EXPECT_NEAR(cam->worldToScreen({0, -3, 0}).y, 960, 0.01f) << "and ends at the screen's bottom";
+}
+
 TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
   makeCamera();
   auto& p = spawnPlayer();

@@ -18,7 +18,7 @@ using engine::Vec2;
 
 constexpr double kPopInSeconds = 0.18;
 constexpr int kRingDots = 30;
-constexpr Color kSafeGreen{0.18f, 0.74f, 0.36f, 1};
+constexpr Color kSafeGreen{0.11f, 0.52f, 0.25f, 1};  // deep enough for white words on it
 
 // The card is laid out on the UI's 1080×1920 reference and scaled to fit the window, so it
 // keeps its proportions on a phone, a tall desktop window or a landscape one.
@@ -357,7 +357,7 @@ void AdOverlay::drawCard(const Card& card, DrawList& list, Vec2 screen) const {
   } else {
     p.rounded(l.badge, l.badge.h / 2, mix(card.look.background, kBlack, 0.3f));
     p.text("Ad", l.badge, 40 * l.k, card.look.textColor, true);
-    p.text("Updraft house advert", l.footer, 34 * l.k, withAlpha(card.look.textColor, 0.7f), false);
+    p.text("Updraft house advert", l.footer, 34 * l.k, card.look.textColor, false);
   }
   drawEmblem(p, l, card.look, progress);
   drawCloseButton(p, l, card.look, card.rewarded && card.earned);

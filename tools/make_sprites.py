@@ -422,13 +422,17 @@ def locks():
 # Buttons and the panel are stretched to whatever rectangle the screen gives them, so their corners
 # stay modest and their canvas has roughly the proportions they are drawn at.
 
+# Faces deep enough that a white caption across their middle reads at 3:1 or better (large
+# text); the highlight band stays in the top quarter, above a caption's letters.
 BUTTONS = {  # face top, face bottom, bottom edge
-    "green": ("#8ef06a", "#3fc23a", "#23892b"),
-    "blue": ("#7fd0ff", "#2f8df6", "#1a56b8"),
-    "orange": ("#ffcf6a", "#ff9320", "#c95a08"),
-    "red": ("#ff8a8a", "#f0404f", "#a81c32"),
-    "grey": ("#eef1f6", "#aab4c4", "#6b7587"),
+    "green": ("#3fae45", "#1c7f33", "#135a24"),
+    "blue": ("#4a9cf0", "#1f64cc", "#15449a"),
+    "orange": ("#e8801f", "#b94d06", "#8a3904"),
+    "red": ("#ee5a63", "#c22434", "#8c1624"),
+    "grey": ("#8d99ad", "#5e6b82", "#434d60"),
 }
+# The round buttons carry white icons only, no text: they keep the bright orange.
+ROUND_BUTTON = ("#ffcf6a", "#ff9320", "#c95a08")
 
 
 def kit():
@@ -437,9 +441,9 @@ def kit():
   <defs>{vertical("f", top, base)}</defs>
   <rect x="2" y="8" width="236" height="86" rx="22" fill="{edge}"/>
   <rect x="2" y="2" width="236" height="84" rx="22" fill="url(#f)"/>
-  <rect x="14" y="8" width="212" height="26" rx="13" fill="#fff" opacity="0.3"/>''', 240, 96)
+  <rect x="14" y="6" width="212" height="18" rx="9" fill="#fff" opacity="0.3"/>''', 240, 96)
 
-    top, base, edge = BUTTONS["orange"]
+    top, base, edge = ROUND_BUTTON
     write("ui_round_button", f'''
   <defs>{vertical("f", top, base)}</defs>
   <circle cx="64" cy="68" r="58" fill="{edge}"/>

@@ -76,14 +76,16 @@ void UiDrawer::append(World& world, Vec2 screen, DrawList& out) {
   for (Canvas* c : canvases_) appendCanvasDraws(*c, screen, out);
 }
 
+bool appendNodeDraws(const UiNode& n, const CanvasSpace& space, DrawList& out) {
+  if (n.alpha <= 0) return false;  // nothing below can show
+  if (n.image) appendImage(*n.image, n, space, out);
+  if (n.label) appendLabel(*n.label, n, space, out);
+  return true;
+}
+
 void appendCanvasDraws(Canvas& canvas, Vec2 screen, DrawList& out) {
   const CanvasSpace space = canvas.space(screen);
-  walkCanvas(canvas, space, [&](const UiNode& n) {
-    if (n.alpha <= 0) return false;  // nothing below can show
-    if (n.image) appendImage(*n.image, n, space, out);
-    if (n.label) appendLabel(*n.label, n, space, out);
-    return true;
-  });
+  walkCanvas(canvas, space, [&](const UiNode& n) { return appendNodeDraws(n, space, out); });
 }
 
 }  // namespace engine::ui

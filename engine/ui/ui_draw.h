@@ -13,6 +13,8 @@ class World;
 namespace engine::ui {
 
 class Canvas;
+struct CanvasSpace;
+struct UiNode;
 
 // Active, enabled canvases that have no canvas above them, in drawing order: by drawOrder,
 // then hierarchy order. `out` is cleared first.
@@ -34,5 +36,10 @@ class UiDrawer {
 // Elements that come out fully transparent or of zero size are left out (and so are the
 // objects below a panel whose alpha makes them invisible).
 void appendCanvasDraws(Canvas& canvas, Vec2 screenSize, DrawList& out);
+
+// What one node of a canvas walk draws (its image, then its label), as appendCanvasDraws
+// draws it; false when nothing below the node can show. Lets a check tell which object drew
+// which command.
+bool appendNodeDraws(const UiNode& node, const CanvasSpace& space, DrawList& out);
 
 }  // namespace engine::ui

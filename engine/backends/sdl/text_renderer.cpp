@@ -222,7 +222,7 @@ void alignLines(Layout& layout, const TextDraw& t) {
 }
 
 // Renders every piece with its run's font and colour onto one transparent surface.
-SDL_Surface* paint(const Layout& layout, const Styled& text) {
+SDL_Surface* paintLines(const Layout& layout, const Styled& text) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.maxX - layout.minX, layout.maxY - layout.minY,
                                                         32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
@@ -295,7 +295,7 @@ TTF_Font* TextRenderer::font(bool bold, int pixels) {
   return f;
 }
 
-TextRenderer::Label TextRenderer::render(const TextDraw& t) {
+TextRenderer::Painted TextRenderer::paint(const TextDraw& t) {
   Styled text;
   Color base{t.color.r, t.color.g, t.color.b, 1};  // the label's own alpha is applied when drawn
   text.runs = parseRichText(t.text, base, t.fontSize, t.bold, t.sizeTagScale);
@@ -306,17 +306,25 @@ TextRenderer::Label TextRenderer::render(const TextDraw& t) {
       text.runs.empty() ? font(t.bold, static_cast<int>(std::lround(t.fontSize))) : text.fonts[0];
   setLineHeights(layout, text, emptyLineFont);
   alignLines(layout, t);
+  Painted painted;
+  if (layout.minX >= layout.maxX || layout.minY >= layout.maxY) return painted;  // nothing visible
+  painted.surface = paintLines(layout, text);
+  painted.offsetX = layout.minX;
+  painted.offsetY = layout.minY;
+  return painted;
+}
+
+TextRenderer::Label TextRenderer::render(const TextDraw& t) {
   Label label;
-  if (layout.minX >= layout.maxX || layout.minY >= layout.maxY) return label;  // nothing visible
-  SDL_Surface* surface = paint(layout, text);
-  if (!surface) return label;
-  label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
+  const Painted painted = paint(t);
+  if (!painted.surface) return label;
+  label.texture = SDL_CreateTextureFromSurface(renderer_, painted.surface);
   if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-  label.offsetX = layout.minX;
-  label.offsetY = layout.minY;
-  label.width = layout.maxX - layout.minX;
-  label.height = layout.maxY - layout.minY;
+  label.offsetX = painted.offsetX;
+  label.offsetY = painted.offsetY;
+  label.width = painted.surface->w;
+  label.height = painted.surface->h;
+  SDL_FreeSurface(painted.surface);
   ++renders_;
   return label;
 }

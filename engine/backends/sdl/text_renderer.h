@@ -32,6 +32,16 @@ class TextRenderer {
   // Ends a frame: drops labels that have not been drawn for a while.
   void endFrame();
 
+  // The label laid out exactly as draw() lays it out, painted on a transparent ARGB8888 surface
+  // that the caller frees: its pixels are the glyphs in their run colours, its alpha their
+  // coverage (what a layout check measures). Null surface when nothing would show. The offset
+  // is the surface's top-left from the box's top-left, in pixels.
+  struct Painted {
+    SDL_Surface* surface = nullptr;
+    int offsetX = 0, offsetY = 0;
+  };
+  Painted paint(const TextDraw& text);
+
   size_t cachedLabels() const { return labels_.size(); }
   int renders() const { return renders_; }  // labels rendered since start (for tests)
 

@@ -208,7 +208,7 @@ TEST_F(AdsOnScreenThreadTest, RewardedCardCountsDownThenPaysAndClosesByClick) {
   const auto shot = shoot("rewarded_earned");
   const engine::Rect close = overlay().closeButtonRect(screen());
   // The close control has become a green pill (its hit area is 14 px wider all round).
-  EXPECT_TRUE(near(shot->at({close.x + 14 + 6, close.y + close.h / 2}), {0.18f, 0.74f, 0.36f, 1}))
+  EXPECT_TRUE(near(shot->at({close.x + 14 + 6, close.y + close.h / 2}), {0.11f, 0.52f, 0.25f, 1}))
       << "the green 'Safe to close' pill";
 
   click(closeControl());

@@ -64,13 +64,14 @@ struct BodyRecord {
 }  // namespace physics_detail
 
 // A Body's record hears its object's moves itself (registered while the record lives), so a
-// move notice reaches it without a detour through the component.
-struct Body::Impl : MoveHearer, physics_detail::BodyRecord {
+// move notice reaches it without a detour through the component. Final: it is deleted as
+// itself (its owner's unique_ptr), never through a base.
+struct Body::Impl final : MoveHearer, physics_detail::BodyRecord {
   void onMoved() override;
 };
 
-// A Collider's record hears its object's moves, as Body::Impl does.
-struct Collider::Impl : MoveHearer {
+// A Collider's record hears its object's moves, as Body::Impl does (and is final as it is).
+struct Collider::Impl final : MoveHearer {
   void onMoved() override;
   physics_detail::PhysicsState* physics = nullptr;
   Collider* collider = nullptr;

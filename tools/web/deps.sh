@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the web build and its browser test need, when any is missing: Debian's
-# emscripten and chromium, dpkg-dev (for `apt-get source`), a deb-src entry for Debian's own
-# archive (Box2D is built from Debian's source package), and the node packages of the browser
-# test (playwright-core, from package-lock.json). Safe to run again: it does nothing when all
-# is present. Run by ./web and ./test.
+# emscripten and chromium, Debian's nodejs and npm where there is no node (or no npm),
+# dpkg-dev (for `apt-get source`), a deb-src entry for Debian's own archive (Box2D is built
+# from Debian's source package), and the node packages of the browser test (playwright-core,
+# from package-lock.json). Safe to run again: it does nothing when all is present. Run by
+# ./web and ./test.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -45,11 +46,12 @@ if ! apt-cache showsrc box2d 2>/dev/null | grep -q '^Package: box2d'; then
   apt_update
 fi
 
-# The browser test's driver (playwright-core) runs on Node.js 20 or later; Debian 12's own
-# nodejs is 18: say so plainly rather than let the test fail on it.
+# The browser test's driver (playwright-core, pinned to a release that runs on Node.js 18)
+# needs Node.js 18 or later: Debian 12's own nodejs is 18. Older is said plainly rather than
+# left to fail inside the test.
 node_major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$node_major" -lt 20 ]; then
-  echo "web: the browser test needs Node.js 20 or later (this is $(node --version))" >&2
+if [ "$node_major" -lt 18 ]; then
+  echo "web: the browser test needs Node.js 18 or later (this is $(node --version))" >&2
   exit 1
 fi
 

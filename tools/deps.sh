@@ -8,7 +8,7 @@ UPDRAFT_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libtweeny-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick python3
+  xvfb xauth imagemagick python3 vorbis-tools
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Synthesises every sound of the game into assets/sounds/.
 
-Effects are WAV, mono 16-bit at 22050 Hz (the death sound, all below 5 kHz, at 11025 Hz),
-peak-normalised to -3 dBFS, with no DC offset and a short fade at both ends:
+Every sound is Ogg Vorbis (the desktop's mixer and every browser decode it; a tenth of the size
+of WAV). Effects are mono at 22050 Hz (the death sound, all below 5 kHz, at 11025 Hz),
+peak-normalised to -3 dBFS before encoding, with no DC offset and a short fade at both ends:
   tap     - 0.12 s soft rising "bloop": a rounded tone gliding up 1.6 octaves (330 -> 1000 Hz) with a
             tiny click at the front; played on every tap, so it stays short and mellow.
   coin    - 0.42 s bright two-note chime, B5 (988 Hz) then E6 (1319 Hz) 70 ms later, slightly detuned
@@ -20,15 +21,16 @@ peak-normalised to -3 dBFS, with no DC offset and a short fade at both ends:
             high bell notes up to A7; lighter than the fanfare, with no brass. Kept at 11025 Hz.
   hit     - 0.22 s the hit-stop's impact: a heavy low thunk (110 -> 45 Hz) under a muffled crunch and
             a short hollow clang at 240 Hz; it sits under the death sound, which plays beside it.
-Music is Ogg Vorbis, 22050 Hz mono, its RMS 12 dB below the effects' average:
+Music is 22050 Hz mono, its RMS 12 dB below the effects' average:
   music   - 8.0 s seamless loop, 120 bpm in C major, 4 bars of C - G - Am - F/G: a plucked bass on
             the beats, soft electric-piano chords on the off-beats, a quiet bell melody, a light kick
             on 1 and 3 and a ticking hat on the off-beats. Rendered circularly (tails wrap to the
             start) and cut in the hush just before the downbeat, where the signal is within a hair
             of zero on both sides of the seam, so it has no click.
 
-Only the music encoding needs a program outside Python: oggenc (Debian package vorbis-tools), run at
-generation time; the synthesis itself is pure Python. Output is deterministic (seeded noise).
+Only the encoding needs a program outside Python: oggenc (Debian package vorbis-tools), run at
+generation time; the synthesis itself is pure Python. Output is deterministic (seeded noise, a
+fixed stream serial).
 Run from the repository root: python3 tools/make_sounds.py   (check: python3 -m unittest discover
 tests/tools)"""
 import math
@@ -48,6 +50,9 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "
 
 EFFECT_PEAK_DBFS = -3.0
 MUSIC_BELOW_EFFECTS_DB = 12.0
+# oggenc's quality scale: effects are short and bright (a few kilobytes each, most of it the
+# format's own header); the music is long and soft.
+EFFECT_OGG_QUALITY = "3"
 MUSIC_OGG_QUALITY = "1"
 
 BPM = 120
@@ -398,14 +403,13 @@ def music():
     return out[start:] + out[:start]
 
 
-def encode_ogg(samples, path):
+def encode_ogg(samples, path, rate=RATE, quality=MUSIC_OGG_QUALITY):
     if not shutil.which("oggenc"):
-        sys.exit("make_sounds: the music needs oggenc to encode it (apt-get install vorbis-tools)")
+        sys.exit("make_sounds: encoding needs oggenc (apt-get install vorbis-tools)")
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "music.wav")
-        write_wav(wav, samples)
-        subprocess.run(["oggenc", "-Q", "-q", MUSIC_OGG_QUALITY, "--serial", "1", "-o", path, wav],
-                       check=True)
+        wav = os.path.join(tmp, "sound.wav")
+        write_wav(wav, samples, rate)
+        subprocess.run(["oggenc", "-Q", "-q", quality, "--serial", "1", "-o", path, wav], check=True)
 
 
 def main(out_dir=OUT):
@@ -413,7 +417,11 @@ def main(out_dir=OUT):
     levels = {}
     for name, rate in EFFECTS.items():
         samples = finish_effect(globals()[name](), rate)
-        write_wav(os.path.join(out_dir, name + ".wav"), samples, rate)
+        encode_ogg(samples, os.path.join(out_dir, name + ".ogg"), rate, EFFECT_OGG_QUALITY)
+        # A WAV of the same name would be found first and shipped beside it: none is left.
+        stale = os.path.join(out_dir, name + ".wav")
+        if os.path.exists(stale):
+            os.remove(stale)
         levels[name] = gain_to_db(rms(samples))
         print(f"{name:8s} {len(samples) / rate:5.2f} s  peak {gain_to_db(peak(samples)):6.1f} dBFS"
               f"  rms {levels[name]:6.1f} dBFS")

@@ -86,10 +86,10 @@ bool readFile(const std::string& path, std::string& out) {
 // and never throws.
 std::string soundPath(const std::string& name) {
   std::error_code ec;
-  const std::string wav = path("sounds/" + name + ".wav");
-  if (fs::exists(wav, ec)) return wav;
   const std::string ogg = path("sounds/" + name + ".ogg");
-  return fs::exists(ogg, ec) ? ogg : wav;
+  if (fs::exists(ogg, ec)) return ogg;
+  const std::string wav = path("sounds/" + name + ".wav");
+  return fs::exists(wav, ec) ? wav : ogg;
 }
 
 }  // namespace engine::assets

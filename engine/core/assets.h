@@ -16,8 +16,8 @@ const std::string& root();  // the assets folder
 void setRoot(const std::string& dir);
 // Path of a file under the root, e.g. path("sprites/coin.svg").
 std::string path(const std::string& relative);
-// The file of a sound: sounds/<name>.wav, else sounds/<name>.ogg (music is compressed); the
-// .wav path when neither exists, so a message can name it.
+// The file of a sound: sounds/<name>.ogg (the game's sounds are Ogg Vorbis), else
+// sounds/<name>.wav; the .ogg path when neither exists, so a message can name it.
 std::string soundPath(const std::string& name);
 // Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf: the data folder's fonts/, else the
 // system's.

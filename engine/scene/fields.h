@@ -12,7 +12,7 @@
 //                             Ref<T> takes that object's component T
 //   TemplateRef               a template name (assets/templates/<name>.json)
 //   SpriteRef                 a sprite name (assets/sprites/<name>.svg or .png)
-//   SoundRef              a sound name (assets/sounds/<name>.wav)
+//   SoundRef              a sound name (assets/sounds/<name>.ogg or .wav)
 
 #include <functional>
 #include <limits>

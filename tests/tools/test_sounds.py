@@ -1,8 +1,8 @@
 """Checks the game's sounds in assets/sounds/ (made by tools/make_sounds.py).
 
 Run from the repository root: python3 -m unittest discover tests/tools
-The music checks that need its decoded samples use oggdec (Debian package vorbis-tools) and are
-skipped, saying so, where it is missing."""
+Every sound is Ogg Vorbis. The checks that need decoded samples use oggdec (Debian package
+vorbis-tools, which tools/deps.sh installs) and are skipped, saying so, where it is missing."""
 import gzip
 import math
 import os
@@ -33,7 +33,10 @@ EFFECTS = {
 }
 MUSIC = "music.ogg"
 MUSIC_RATE = 22050
-GZIP_BUDGET = 150 * 1024
+GZIP_BUDGET = 64 * 1024
+# How closely a decoded effect follows the generator's samples: the encoder's noise sits about
+# 25 dB under the signal; a file made from other samples (a stale one) is near 0 dB or below.
+DECODED_SNR_DB = 18.0
 
 
 def read_wav(path):
@@ -52,6 +55,21 @@ def db(gain):
 
 def rms_db(samples):
     return db(math.sqrt(sum(s * s for s in samples) / len(samples)))
+
+
+def decode_ogg(path):
+    """((channels, sample width, rate), samples) of an Ogg Vorbis file, decoded by oggdec."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "decoded.wav")
+        subprocess.run(["oggdec", "-Q", "-o", wav, path], check=True)
+        return read_wav(wav)
+
+
+def snr_db(reference, samples):
+    """How far above the difference from `reference` the reference itself lies, in dB."""
+    error = sum((a - b) ** 2 for a, b in zip(reference, samples))
+    signal = sum(a * a for a in reference)
+    return float("inf") if error == 0 else 10 * math.log10(signal / error)
 
 
 def ogg_stream_info(path):
@@ -110,45 +128,51 @@ def level_problems(name, samples):
     return problems
 
 
+def require_oggdec(test):
+    if not shutil.which("oggdec"):
+        test.skipTest("oggdec is not installed (apt-get install vorbis-tools)")
+
+
 class EffectsTest(unittest.TestCase):
     def test_every_effect_has_its_format_and_length(self):
         for name, (rate, shortest, longest) in EFFECTS.items():
             with self.subTest(name):
-                path = os.path.join(SOUNDS, name + ".wav")
+                path = os.path.join(SOUNDS, name + ".ogg")
                 self.assertTrue(os.path.isfile(path), f"{path} is missing")
-                (channels, width, file_rate), samples = read_wav(path)
-                self.assertEqual((channels, width, file_rate), (1, 2, rate), f"{name}: mono 16-bit {rate} Hz")
-                self.assertGreaterEqual(len(samples) / rate, shortest, name)
-                self.assertLessEqual(len(samples) / rate, longest, name)
+                channels, file_rate, samples = ogg_stream_info(path)
+                self.assertEqual((channels, file_rate), (1, rate), f"{name}: mono {rate} Hz")
+                self.assertGreaterEqual(samples / rate, shortest, name)
+                self.assertLessEqual(samples / rate, longest, name)
 
-    def test_effects_are_loud_clean_and_faded(self):
-        for name in EFFECTS:
+    def test_the_generator_makes_effects_faded_from_and_to_zero(self):
+        for name, rate in make_sounds.EFFECTS.items():
             with self.subTest(name):
-                _, samples = read_wav(os.path.join(SOUNDS, name + ".wav"))
+                samples = make_sounds.finish_effect(getattr(make_sounds, name)(), rate)
                 self.assertEqual(level_problems(name, samples), [])
-                self.assertAlmostEqual(db(max(abs(s) for s in samples)), -3.0, delta=0.5, msg=f"{name}: peak")
+                self.assertAlmostEqual(db(max(abs(s) for s in samples)), -3.0, delta=0.01, msg=f"{name}: peak")
                 self.assertLess(abs(samples[0]), 0.001, f"{name}: does not fade in from zero")
                 self.assertLess(abs(samples[-1]), 0.001, f"{name}: does not fade out to zero")
 
-    def test_the_files_are_what_the_generator_makes(self):
+    def test_decoded_effects_are_what_the_generator_makes_loud_and_clean(self):
+        require_oggdec(self)
         for name, (rate, _, _) in EFFECTS.items():
             with self.subTest(name):
-                expected = make_sounds.pcm16(make_sounds.finish_effect(getattr(make_sounds, name)(), rate))
-                with wave.open(os.path.join(SOUNDS, name + ".wav"), "rb") as w:
-                    self.assertEqual(w.readframes(w.getnframes()), expected,
-                                     f"{name}.wav is stale: run python3 tools/make_sounds.py")
+                (channels, _, file_rate), decoded = decode_ogg(os.path.join(SOUNDS, name + ".ogg"))
+                self.assertEqual((channels, file_rate), (1, rate))
+                made = make_sounds.finish_effect(getattr(make_sounds, name)(), rate)
+                self.assertEqual(len(decoded), len(made), f"{name}.ogg is stale: run python3 tools/make_sounds.py")
+                self.assertGreater(snr_db(made, decoded), DECODED_SNR_DB,
+                                   f"{name}.ogg is stale: run python3 tools/make_sounds.py")
+                self.assertEqual(level_problems(name, decoded), [])
+                self.assertAlmostEqual(db(max(abs(s) for s in decoded)), -3.0, delta=1.0, msg=f"{name}: peak")
 
 
 class MusicTest(unittest.TestCase):
     path = os.path.join(SOUNDS, MUSIC)
 
     def decoded(self):
-        if not shutil.which("oggdec"):
-            self.skipTest("oggdec is not installed (apt-get install vorbis-tools)")
-        with tempfile.TemporaryDirectory() as tmp:
-            wav = os.path.join(tmp, "music.wav")
-            subprocess.run(["oggdec", "-Q", "-o", wav, self.path], check=True)
-            (channels, _, rate), samples = read_wav(wav)
+        require_oggdec(self)
+        (channels, _, rate), samples = decode_ogg(self.path)
         self.assertEqual((channels, rate), (1, MUSIC_RATE))
         return samples
 
@@ -162,7 +186,7 @@ class MusicTest(unittest.TestCase):
     def test_decoded_music_is_clean_and_sits_below_the_effects(self):
         samples = self.decoded()
         self.assertEqual(level_problems("music", samples), [])
-        effects = [rms_db(read_wav(os.path.join(SOUNDS, n + ".wav"))[1]) for n in EFFECTS]
+        effects = [rms_db(decode_ogg(os.path.join(SOUNDS, n + ".ogg"))[1]) for n in make_sounds.MUSIC_REFERENCE]
         below = sum(effects) / len(effects) - rms_db(samples)
         self.assertGreater(below, 9.0, "the music should sit well under the effects")
         self.assertLess(below, 15.0, "the music is too quiet to hear under the effects")
@@ -204,7 +228,7 @@ class BudgetTest(unittest.TestCase):
         self.assertLessEqual(sum(sizes.values()), GZIP_BUDGET, f"gzip -9 sizes: {sizes}")
 
     def test_only_the_known_clips_are_shipped(self):
-        expected = {n + ".wav" for n in EFFECTS} | {MUSIC}
+        expected = {n + ".ogg" for n in EFFECTS} | {MUSIC}
         self.assertEqual(set(os.listdir(SOUNDS)), expected)
 
 

@@ -75,9 +75,9 @@ WebPlatform::WebPlatform() {
     updraft_js_load_sprite(name.c_str(), path.c_str());
   });
   std::set<std::string> clips;
-  eachAsset("sounds", {".wav", ".ogg"}, [&](const std::string& name, const std::string& path) {
-    if (clips.insert(name).second) updraft_js_load_sound(name.c_str(), path.c_str());
-  });
+  eachAsset("sounds", {".ogg", ".wav"}, [&](const std::string& name, const std::string&) { clips.insert(name); });
+  // Each by the desktop's choice of file where a name has both.
+  for (const std::string& name : clips) updraft_js_load_sound(name.c_str(), assets::soundPath(name).c_str());
   audio_ = std::make_unique<WebAudio>(static_cast<AudioOutput&>(*this), std::move(clips));
 }
 

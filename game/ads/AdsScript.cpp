@@ -93,7 +93,7 @@ void AdsScript::fillIdsFromConfig() {
     return;
   const adnet::AdConfigResult loaded = adnet::loadAdConfig();
   if (!loaded.ok()) {
-    engine::log::info(loaded.error);
+    engine::log::warn(loaded.error);
     return;  // the empty ids stay empty: the network refuses them, adverts stay unready
   }
   const adnet::AdConfig& config = loaded.config;

@@ -47,12 +47,12 @@ void GameManager::_GenratePlayer(engine::Vec3 m_pos) {
   const int saved = world().prefs().read(VariableNames::m_selectedskin);
   size_t index = static_cast<size_t>(saved);
   if (saved < 0 || index >= m_players.size() || !m_players[index]) {
-    engine::log::info("saved skin " + std::to_string(saved) + " has no player template (" +
+    engine::log::warn("saved skin " + std::to_string(saved) + " has no player template (" +
                       std::to_string(m_players.size()) + " set up): skin 0 spawned");
     index = 0;
   }
   if (index >= m_players.size() || !m_players[index]) {
-    engine::log::info("GameManager: no player template at `m_players[0]`: no character spawned");
+    engine::log::warn("GameManager: no player template at `m_players[0]`: no character spawned");
     return;
   }
   engine::SceneObject* player = world().spawn(*m_players[index], m_pos, 0);

@@ -211,7 +211,7 @@ void PowerUpStore::openNotEnoughPopup() {
   engine::SceneObject* popup = m_notenoughpopup.get();
   if (!popup) {
     // Without its pop-up nothing would ever close it: the store must not stay busy for good.
-    engine::log::info("PowerUpStore: field `m_notenoughpopup` is not set: not enough coins, nothing shown");
+    engine::log::warn("PowerUpStore: field `m_notenoughpopup` is not set: not enough coins, nothing shown");
     m_animationrunning = false;
     return;
   }

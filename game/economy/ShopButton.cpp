@@ -44,9 +44,9 @@ void ShopButton::onCreate() {
   std::function<void()> call = _Resolve(m_call, m_argument, error);
   auto* button = object().find<engine::ui::Button>();
   if (!call) {
-    engine::log::info(where + error);
+    engine::log::warn(where + error);
   } else if (!button) {
-    engine::log::info(where + "no Button on the object");
+    engine::log::warn(where + "no Button on the object");
   } else {
     button->addListener(call);
   }

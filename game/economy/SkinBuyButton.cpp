@@ -21,7 +21,7 @@ void SkinBuyButton::onCreate() {
       if (self) self->_BuySkin();
     });
   } else {
-    engine::log::info("SkinBuyButton `" + object().path() + "`: no Button on the object");
+    engine::log::warn("SkinBuyButton `" + object().path() + "`: no Button on the object");
   }
   _CheckLockOrUnlock();
   _OnSkinBought();

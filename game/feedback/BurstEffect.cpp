@@ -30,7 +30,7 @@ engine::Tween fadeOf(engine::SceneObject& o, float alpha, float duration) {
 
 void BurstEffect::onCreate() {
   if (m_duration <= 0) {
-    engine::log::info("BurstEffect `" + object().path() + "`: field `m_duration` must be above 0, got " +
+    engine::log::warn("BurstEffect `" + object().path() + "`: field `m_duration` must be above 0, got " +
                       std::to_string(m_duration) + ": 0.5 used");
     m_duration = 0.5f;
   }

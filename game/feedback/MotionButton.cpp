@@ -12,7 +12,7 @@ namespace game {
 void MotionButton::onCreate() {
   auto* button = object().find<engine::ui::Button>();
   if (!button) {
-    engine::log::info("MotionButton `" + object().path() + "`: no Button on the object");
+    engine::log::warn("MotionButton `" + object().path() + "`: no Button on the object");
     return;
   }
   button->addListener([self = engine::Ref<MotionButton>(this)] {

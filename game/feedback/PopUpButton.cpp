@@ -9,7 +9,7 @@ namespace game {
 void PopUpButton::onStart() {
   auto* button = object().find<engine::ui::Button>();
   if (!button) {
-    engine::log::info("PopUpButton `" + object().path() + "`: no Button on the object");
+    engine::log::warn("PopUpButton `" + object().path() + "`: no Button on the object");
     return;
   }
   button->addListener([self = engine::Ref<PopUpButton>(this)] {

@@ -12,7 +12,7 @@ namespace game {
 void VolumeButton::onCreate() {
   auto* button = object().find<engine::ui::Button>();
   if (!button) {
-    engine::log::info("VolumeButton `" + object().path() + "`: no Button on the object");
+    engine::log::warn("VolumeButton `" + object().path() + "`: no Button on the object");
     return;
   }
   button->addListener([self = engine::Ref<VolumeButton>(this)] {

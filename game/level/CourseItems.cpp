@@ -58,16 +58,16 @@ bool checkObstacleTemplates(engine::World& world, const std::vector<engine::Temp
     const engine::TemplateRef& t = list[i];
     const std::string where = field + "[" + std::to_string(i) + "]";
     if (!t) {
-      engine::log::info(where + ": no template: the course builder cannot place it");
+      engine::log::warn(where + ": no template: the course builder cannot place it");
       ok = false;
     } else if (!rootHasComponent(world, *t, "Obstacle")) {
-      engine::log::info((*t).file() + ": no Obstacle component on its root (" + where +
+      engine::log::warn((*t).file() + ": no Obstacle component on its root (" + where +
                         "): placed with the default placement data");
       ok = false;
     }
   }
   if (list.size() < largestPool) {
-    engine::log::info(field + ": " + std::to_string(list.size()) + " templates, fewer than the " +
+    engine::log::warn(field + ": " + std::to_string(list.size()) + " templates, fewer than the " +
                       std::to_string(largestPool) + " the largest pool draws from: draws stay inside the list");
     ok = false;
   }
@@ -77,11 +77,11 @@ bool checkObstacleTemplates(engine::World& world, const std::vector<engine::Temp
 bool checkPowerupTemplates(const std::vector<engine::TemplateRef>& list, const std::string& field) {
   bool ok = list.size() == 3;
   if (!ok)
-    engine::log::info(field + ": " + std::to_string(list.size()) +
+    engine::log::warn(field + ": " + std::to_string(list.size()) +
                       " templates, expected 3 (boost, coin magnet, shield): power-ups beyond the list are not placed");
   for (size_t i = 0; i < list.size(); ++i)
     if (!list[i]) {
-      engine::log::info(field + "[" + std::to_string(i) + "]: no template");
+      engine::log::warn(field + "[" + std::to_string(i) + "]: no template");
       ok = false;
     }
   return ok;

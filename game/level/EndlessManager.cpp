@@ -37,7 +37,7 @@ void EndlessManager::onCreate() {
   if (!m_testingmode)
     course::checkObstacleTemplates(world(), m_obstacleprefabs, kLargestPool, "EndlessManager.m_obstacleprefabs");
   else if (!m_testingprefab)
-    engine::log::info("EndlessManager.m_testingprefab: no template, while m_testingmode is on");
+    engine::log::warn("EndlessManager.m_testingprefab: no template, while m_testingmode is on");
   course::checkPowerupTemplates(m_powerups, "EndlessManager.m_powerups");
 }
 

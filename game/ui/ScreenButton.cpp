@@ -68,15 +68,15 @@ void ScreenButton::onCreate() {
   std::function<void(UiManager&)> call = _Resolve(m_call, m_argument, error);
   auto* button = object().find<engine::ui::Button>();
   if (!call) {
-    engine::log::info(where + error);
+    engine::log::warn(where + error);
   } else if (!button) {
-    engine::log::info(where + "no Button on the object");
+    engine::log::warn(where + "no Button on the object");
   } else {
     button->addListener([self = engine::Ref<ScreenButton>(this), call] {
       if (self && self->m_ui) call(*self->m_ui);
     });
   }
-  if (!m_ui) engine::log::info(where + "field `m_ui` is not set");
+  if (!m_ui) engine::log::warn(where + "field `m_ui` is not set");
 }
 
 }  // namespace game

@@ -156,7 +156,7 @@ std::vector<std::string> UiManager::_MissingReferences() const {
 void UiManager::onCreate() {
   if (!Instance) Instance = this;
   for (const std::string& field : _MissingReferences())
-    engine::log::info("UiManager `" + object().path() + "` in scene \"" + world().activeSceneName() +
+    engine::log::warn("UiManager `" + object().path() + "` in scene \"" + world().activeSceneName() +
                       "\": field `" + field + "` is not set");
   if (m_endless)
     setLabel(m_levelno, "Level No : " + std::to_string(world().prefs().read(VariableNames::m_levelnumber)));

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/input/input.h"
-#include "engine/input/input.h"
-#include "engine/core/log.h"
-#include "engine/save/prefs.h"
-#include "engine/core/random.h"
-#include "engine/scene/scene_loader.h"
-#include "engine/scene/world.h"
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "engine/motion/tween_targets.h"
+#include "engine/save/prefs.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "game/core/Counters.h"
 #include "game/core/GameManager.h"
@@ -131,18 +129,33 @@ Vec2 PlayerController::fallVelocity(Vec2 v, const MotionSettings& s, float frame
   return v;
 }
 
+PlayerController::Motion PlayerController::tapBegins(Motion m) {
+  m.startfaling = true;
+  m.timer = 0;
+  m.taped = true;
+  return m;
+}
+
+PlayerController::Motion PlayerController::throwStep(Motion m, float side, const MotionSettings& s, float frameTime) {
+  m.decrese = false;
+  // Set, not added: the throw discards earlier motion and scales with the frame time.
+  m.velocity = throwVelocity(side, s, frameTime);
+  return m;
+}
+
+PlayerController::Motion PlayerController::decreaseStep(Motion m, const MotionSettings& s, float frameTime) {
+  if (m.startfaling && m.decrese) m.velocity = fallVelocity(m.velocity, s, frameTime);
+  return m;
+}
+
 PlayerController::Motion PlayerController::moveStep(Motion m, Tap tap, const MotionSettings& s, float frameTime) {
   if (tap != Tap::None) {
-    m.startfaling = true;
-    m.timer = 0;
-    m.taped = true;
-    if (tap != Tap::Centre) {  // a touch exactly on the centre line throws nothing
-      m.decrese = false;
-      m.velocity = throwVelocity(tap == Tap::Right ? 1.0f : -1.0f, s, frameTime);
-    }
+    m = tapBegins(m);
+    // A touch exactly on the centre line throws nothing.
+    if (tap == Tap::Right) m = throwStep(m, 1, s, frameTime);
+    else if (tap == Tap::Left) m = throwStep(m, -1, s, frameTime);
   }
-  if (m.decrese && m.startfaling) m.velocity = fallVelocity(m.velocity, s, frameTime);
-  return m;
+  return m.decrese ? decreaseStep(m, s, frameTime) : m;
 }
 
 PlayerController::Motion PlayerController::tapTimerStep(Motion m, float frameTime) {
@@ -194,15 +207,18 @@ void PlayerController::_Movement() {
       tap = touch.position.x > m_screencenter   ? Tap::Right
             : touch.position.x < m_screencenter ? Tap::Left
                                                 : Tap::Centre;
-      if (!m_taped) _GenrateOutlineOnTap();
-      if (m_tapsource) m_tapsource->play();
-      if (tap == Tap::Right) engine::log::info("Right");
-      if (tap == Tap::Left) engine::log::info("Left");
     }
   }
-  const Motion m = moveStep(motion(), tap, motionSettings(), world().clock().frameTime());
-  if (m.decrese && m.startfaling) m_tempvelocity = Vec3{m.velocity.x, m.velocity.y, 0};
-  applyMotion(m);
+  // The steps of moveStep, each through the operation that makes it.
+  if (tap != Tap::None) {
+    const bool firstTap = !m_taped;
+    applyMotion(tapBegins(motion()));
+    if (firstTap) _GenrateOutlineOnTap();
+    if (m_tapsource) m_tapsource->play();
+    if (tap == Tap::Right) _Right();
+    else if (tap == Tap::Left) _Left();
+  }
+  if (m_decrese) _DecreaseSpeed();
 }
 
 void PlayerController::_Right() {
@@ -216,16 +232,14 @@ void PlayerController::_Left() {
 }
 
 void PlayerController::throwSideways(float side) {
-  m_decrese = false;
-  // Set, not added: the throw discards earlier motion and scales with the frame time.
-  setVelocity(throwVelocity(side, motionSettings(), world().clock().frameTime()));
+  applyMotion(throwStep(motion(), side, motionSettings(), world().clock().frameTime()));
 }
 
 void PlayerController::_DecreaseSpeed() {
   if (!m_startfaling || !m_decrese) return;
-  const Vec2 v = fallVelocity(velocity(), motionSettings(), world().clock().frameTime());
-  m_tempvelocity = Vec3{v.x, v.y, 0};
-  setVelocity(v);
+  const Motion m = decreaseStep(motion(), motionSettings(), world().clock().frameTime());
+  m_tempvelocity = Vec3{m.velocity.x, m.velocity.y, 0};
+  applyMotion(m);
 }
 
 void PlayerController::_DistanceCalculator() {

@@ -160,6 +160,11 @@ class PlayerController : public engine::Script {
   // The two halves of moveFrame, in the order the frame runs them: the movement of _Movement
   // (a tap's flags and throw, then the falling), and the tap timer of the frame's last step.
   static Motion moveStep(Motion m, Tap tap, const MotionSettings& s, float frameTime);
+  // moveStep's own steps, which _Movement runs through the operations of their names: a touch
+  // that began (its flags), the throw of _Right and _Left, and the falling of _DecreaseSpeed.
+  static Motion tapBegins(Motion m);
+  static Motion throwStep(Motion m, float side, const MotionSettings& s, float frameTime);
+  static Motion decreaseStep(Motion m, const MotionSettings& s, float frameTime);
   static Motion tapTimerStep(Motion m, float frameTime);
   void applyMotion(const Motion& m);  // flags and timer; the velocity when it changed
   void toggleBoostForTesting();

@@ -1,9 +1,9 @@
 #include "game/economy/ShopButton.h"
 
 #include <map>
+#include <utility>
 
-#include "engine/core/log.h"
-#include "engine/ui/button.h"
+#include "game/core/ButtonCalls.h"
 #include "game/economy/ChracterSkin.h"
 #include "game/economy/PowerUpStore.h"
 
@@ -26,30 +26,14 @@ std::function<void()> ShopButton::_Resolve(const std::string& m_call, const std:
     const int type = m_argument[0] - '0';
     return [type] { if (PowerUpStore::Instance) PowerUpStore::Instance->_UnlockPowerUp(type); };
   }
-  const auto it = plain.find(m_call);
-  if (it == plain.end()) {
-    error = "field `m_call`: \"" + m_call + "\" is no operation of the shops";
-    return {};
-  }
-  if (!m_argument.empty()) {
-    error = "field `m_argument`: " + m_call + " takes none, got \"" + m_argument + "\"";
-    return {};
-  }
-  return it->second;
+  return ButtonCalls::find(plain, m_call, m_argument, "the shops", error);
 }
 
 void ShopButton::onCreate() {
   const std::string where = "ShopButton `" + object().path() + "`: ";
   std::string error;
   std::function<void()> call = _Resolve(m_call, m_argument, error);
-  auto* button = object().find<engine::ui::Button>();
-  if (!call) {
-    engine::log::warn(where + error);
-  } else if (!button) {
-    engine::log::warn(where + "no Button on the object");
-  } else {
-    button->addListener(call);
-  }
+  ButtonCalls::bind(object(), where, std::move(call), error);
 }
 
 }  // namespace game

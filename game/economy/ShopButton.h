@@ -12,8 +12,8 @@
 //   _UnlockPowerUp             m_argument is the power-up type: 0 boost, 1 coin magnet, 2 shield
 //   _Get50Coins  _CloseNotEnoughCoinPopup  _OnGoingBackfromStore      (PowerUpStore)
 //   _ClosePopUp                                                      (ChracterSkin)
-// An unknown call, a bad argument or a missing Button is named in the log at creation, and the
-// button then does nothing.
+// An unknown call, a bad argument or a missing Button is warned about at creation, and the
+// button then does nothing (the lookup and the binding are ButtonCalls', in game/core).
 
 #include <functional>
 #include <string>

@@ -1,9 +1,10 @@
 #include "game/ui/ScreenButton.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/core/log.h"
-#include "engine/ui/button.h"
+#include "game/core/ButtonCalls.h"
 #include "game/ui/UiManager.h"
 
 namespace game {
@@ -50,32 +51,18 @@ std::function<void(UiManager&)> ScreenButton::_Resolve(const std::string& m_call
     if (home) return [n](UiManager& ui) { ui._GoHome(n); };
     return [n](UiManager& ui) { ui._Restart(n); };
   }
-  const auto it = plain.find(m_call);
-  if (it == plain.end()) {
-    error = "field `m_call`: \"" + m_call + "\" is no operation of the screen manager";
-    return {};
-  }
-  if (!m_argument.empty()) {
-    error = "field `m_argument`: " + m_call + " takes none, got \"" + m_argument + "\"";
-    return {};
-  }
-  return it->second;
+  return ButtonCalls::find(plain, m_call, m_argument, "the screen manager", error);
 }
 
 void ScreenButton::onCreate() {
   const std::string where = "ScreenButton `" + object().path() + "`: ";
   std::string error;
-  std::function<void(UiManager&)> call = _Resolve(m_call, m_argument, error);
-  auto* button = object().find<engine::ui::Button>();
-  if (!call) {
-    engine::log::warn(where + error);
-  } else if (!button) {
-    engine::log::warn(where + "no Button on the object");
-  } else {
-    button->addListener([self = engine::Ref<ScreenButton>(this), call] {
+  std::function<void()> click;
+  if (std::function<void(UiManager&)> call = _Resolve(m_call, m_argument, error))
+    click = [self = engine::Ref<ScreenButton>(this), call] {
       if (self && self->m_ui) call(*self->m_ui);
-    });
-  }
+    };
+  ButtonCalls::bind(object(), where, std::move(click), error);
   if (!m_ui) engine::log::warn(where + "field `m_ui` is not set");
 }
 

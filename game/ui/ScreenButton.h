@@ -12,8 +12,8 @@
 //   _ShowMediationTestSuite
 //   _Restart  _GoHome          with an m_argument (a whole number, not used by the operation):
 //                              the form that shows an interstitial advert first
-// An unknown call, a bad argument or a missing Button is named in the log at creation, and the
-// button then does nothing.
+// An unknown call, a bad argument or a missing Button is warned about at creation, and the
+// button then does nothing (the lookup and the binding are ButtonCalls', in game/core).
 
 #include <functional>
 #include <string>

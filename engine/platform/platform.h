@@ -47,7 +47,7 @@ class Platform {
   virtual ~Platform() = default;
   // Window size in pixels (a headless backend reports its virtual window).
   virtual Vec2 screenSize() const = 0;
-  // Appends the events that arrived since the last call. Returns false when there were none.
+  // Takes the oldest event not yet taken into `out`; false when there is none left.
   virtual bool pollEvent(InputEvent& out) = 0;
   // Draws a frame and shows it.
   virtual void render(const DrawList& list) = 0;

@@ -8,8 +8,8 @@
 //
 // Lifecycle (see World for the frame order):
 // - onCreate and onEnable run inside spawn (or when an inactive object is first activated);
-// - start runs before the script's first update; an object destroyed before that (say, in
-//   its own onCreate) never starts and never updates;
+// - onStart runs before the script's first onFrame; an object destroyed before that (say, in
+//   its own onCreate) never starts and never has a frame;
 // - onDisable runs when the script is disabled or its object leaves the active hierarchy;
 //   leaving the active hierarchy also ends every timed sequence the object owns (disabling a
 //   single component does not);
@@ -201,7 +201,7 @@ class Script : public MoveHearer {
   void setEnabled(bool e);
   bool isRunning() const { return enabled_ && object_->isActiveInTree(); }
 
-  // Starts a timed sequence owned by this script's object (see engine/sequence.h).
+  // Starts a timed sequence owned by this script's object (see engine/scene/sequence.h).
   SequenceHandle startSequence(Sequence seq);
   // Starts a sequence owned by another object: it ends with that object's deactivation.
   static SequenceHandle startSequenceOn(SceneObject& owner, Sequence seq);
@@ -234,7 +234,7 @@ class Script : public MoveHearer {
   // can sleep: the frame loop passes over it without reading it, so a world of many waiting
   // scripts costs the frame little. Only onFrame sleeps; it keeps its place in the order.
   void setAwake(bool awake);
-  bool awake() const { return !asleep_; }
+  bool isAwake() const { return !asleep_; }
 
  protected:
   void hearMoves();

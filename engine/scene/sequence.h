@@ -106,7 +106,8 @@ class SequenceScheduler {
   void stopAll();
   // Called by the frame loop at the start of each frame with the frame number and clocks.
   void beginFrame(uint64_t frame, double scaledTime, double realTime);
-  // Resume points of the frame: waits on frames and time (after update), end of frame.
+  // Resume points of the frame: waits on frames and time (after the scripts' onFrame), then the
+  // end of the frame.
   void resumeTimed();
   void resumeEndOfFrame();
   size_t runningCount() const;

@@ -362,8 +362,8 @@ void World::startAndRunFrame() {
     std::pop_heap(heap.begin(), heap.end(), later);
     Script* b = heap.back();
     heap.pop_back();
-    // An object destroyed before its first update (a duplicate that removes itself in onCreate)
-    // never starts, and so never updates. One that is not running waits for its next enable.
+    // An object destroyed before its first frame (a duplicate that removes itself in onCreate)
+    // never starts, and so never has a frame. One that is not running waits for its next enable.
     if (b->started_ || !b->isRunning() || b->object_->destroyRequested_) continue;
     b->started_ = true;
     b->onStart();

@@ -138,7 +138,7 @@ TEST_F(WorldTest, ASleepingScriptMissesItsFramesAndWakesInItsPlace) {
   FrameLog* b = w.createObject("b")->add<FrameLog>();
   w.createObject("c")->add<FrameLog>();
   b->setAwake(false);
-  EXPECT_FALSE(b->awake());
+  EXPECT_FALSE(b->isAwake());
   for (SceneObject* o : crowd) w.destroy(o);
   tw.step();
   g_calls.clear();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -55,7 +56,9 @@ class LayoutTest : public ScreensTest, public ::testing::WithParamInterface<Shap
       set(u->m_bestscore, "Best Score : 99999");
     }
     if (game::PowerUpStore* s = game::PowerUpStore::Instance.get()) {
-      for (const auto* cost : {&s->m_boostunlocktext, &s->m_coinsunlocktext, &s->m_shieldunlocotext}) set(*cost, "1050");
+      for (const auto* cost : {&s->m_boostunlocktext, &s->m_coinsunlocktext, &s->m_shieldunlocotext})
+        if (*cost && !(*cost)->text.empty() && std::isdigit(static_cast<unsigned char>((*cost)->text[0])))
+          set(*cost, "1050");  // a price; a full power-up says so instead
       set(s->m_totacoinstext, "999999");
     }
   }
@@ -102,13 +105,29 @@ TEST_P(LayoutTest, MainMenuStoreAndSkinShop) {
   waitFor(0.5);
   press("StoreBackButton");
 
-  prefs().write(VariableNames::m_higestcoins, 5000);
   press("SkinsButton");
   waitFor(0.5);
   look("skin shop");
+  press("Skin2");  // locked, no coins: the shop says what it needs
+  waitFor(0.5);
+  look("skin shop, the coins a skin needs");
+  press("Skin3");
+  waitFor(0.5);
+  look("skin shop, the level a skin needs");
+  prefs().write(VariableNames::m_higestcoins, 5000);
   press("Skin1");
   waitFor(0.6);
   look("a new skin's card");
+  press("SkinOkButton");
+  waitFor(0.5);
+  press("SkinsBackButton");
+
+  for (const std::string* status : {&VariableNames::m_boostpowerupstatus, &VariableNames::m_coinmagnetpowerupstatus,
+                                    &VariableNames::m_shieldpowerupstatus})
+    prefs().write(*status, 5);
+  press("StoreButton");
+  waitFor(0.5);
+  look("store page, every power-up full");
 }
 
 TEST_P(LayoutTest, FirstRunTutorial) {
@@ -267,7 +286,8 @@ TEST_P(LayoutTest, AdvertCards) {
       const std::string name = std::string(kind.kind) + " advert " + std::to_string(i) +
                                (rewarded && overlay.rewardEarned() ? ", reward earned" : "") + ", " + GetParam().name;
       const std::vector<std::pair<std::string, engine::Rect>> targets = {
-          {"adnet/ad_overlay.cpp: the close control of " + card, overlay.closeButtonRect(screen)}};
+          {"adnet/ad_overlay.cpp: the close control of " + card, overlay.closeButtonRect(screen)},
+          {"adnet/ad_overlay.cpp: the big button of " + card, overlay.bigButtonRect(screen)}};
       for (const std::string& finding : checker_->checkPicture(picture, targets, scale, name)) ADD_FAILURE() << finding;
       if (const std::string dir = layout_check::shotsFolder(); !dir.empty()) {
         std::filesystem::create_directories(dir);

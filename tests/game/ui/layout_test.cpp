@@ -172,6 +172,7 @@ TEST_P(LayoutTest, EndlessRunToGameOver) {
 }
 
 TEST_P(LayoutTest, LevelRunEnds) {
+  prefs().write(VariableNames::m_instructiondone, 1);  // the first-run tutorial has its own test
   loadScene("Levels");
   tw.step(3);
   look("level intro");

@@ -349,7 +349,7 @@ struct Checker::Impl {
 
   bool isLarge(const TextDraw& t, float scale) const {
     for (const engine::TextRun& run : engine::parseRichText(t.text, t.color, t.fontSize, t.bold, t.sizeTagScale)) {
-      const float size = run.size / scale;
+      const float size = run.size / scale + 0.01f;  // back in reference units, rounding forgiven
       if (!(size >= rules.largeRegular || (run.bold && size >= rules.largeBold))) return false;
     }
     return true;

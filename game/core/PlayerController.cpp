@@ -149,7 +149,7 @@ PlayerController::Motion PlayerController::decreaseStep(Motion m, const MotionSe
 }
 
 PlayerController::Motion PlayerController::moveStep(Motion m, Tap tap, const MotionSettings& s, float frameTime) {
-  if (tap != Tap::None) {
+  if (tap != Tap::None && !isPausedFrame(frameTime)) {
     m = tapBegins(m);
     // A touch exactly on the centre line throws nothing.
     if (tap == Tap::Right) m = throwStep(m, 1, s, frameTime);
@@ -201,7 +201,8 @@ void PlayerController::applyMotion(const Motion& m) {
 void PlayerController::_Movement() {
   engine::Input& in = world().input();
   Tap tap = Tap::None;
-  if (m_touchcontrol && in.touchCount() > 0) {
+  const float frameTime = world().clock().frameTime();
+  if (m_touchcontrol && !isPausedFrame(frameTime) && in.touchCount() > 0) {
     const engine::Touch& touch = in.touch(0);  // the oldest touch only
     if (touch.phase == engine::TouchPhase::Down) {
       tap = touch.position.x > m_screencenter   ? Tap::Right

@@ -33,7 +33,7 @@ class PlayerController : public engine::Script {
     float upwardspeed = 0, downwardspeed = 0, sidespeed = 0, smootherspeed = 0;
   };
   // A touch that began this frame, by where it fell: the right or left half of the screen, or
-  // exactly on the centre line (a tap that throws nothing).
+  // exactly on the centre line (a tap that throws nothing). In a paused frame a tap is none.
   enum class Tap { None, Left, Right, Centre };
   struct Motion {
     engine::Vec2 position;  // world units
@@ -41,6 +41,10 @@ class PlayerController : public engine::Script {
     float timer = 0;        // m_timer: frame time since the last tap
     bool startfaling = false, decrese = false, taped = false;  // as the members of these names
   };
+  // A frame of no game time: the game is paused (the pause panel, then the resume countdown).
+  // A tap then reaches no play: its throw, scaled to nothing, would stop the character dead
+  // for the moment play resumes.
+  static bool isPausedFrame(float frameTime) { return frameTime <= 0; }
   // A tap's throw: set, not added, scaled by the frame time (side +1 right, -1 left).
   static engine::Vec2 throwVelocity(float side, const MotionSettings& s, float frameTime);
   // One frame of falling: slowing sideways (no stop at zero) and ever faster downward.

@@ -53,12 +53,16 @@ int Levelmanager::poolSizeFor(int level, int templateCount) {
   return templateCount;
 }
 
+int Levelmanager::levelToPlay(const engine::Prefs& prefs) {
+  return prefs.has(VariableNames::m_levelnumber) ? prefs.read(VariableNames::m_levelnumber) : kFirstLevel;
+}
+
 void Levelmanager::onCreate() {
   if (!Instance) Instance = this;
   course::checkObstacleTemplates(world(), m_Obstacles, kLargestPool, "Levelmanager.m_Obstacles");
   course::checkPowerupTemplates(m_powerups, "Levelmanager.m_powerups");
   engine::Prefs& prefs = world().prefs();
-  if (!prefs.has(VariableNames::m_levelnumber)) prefs.write(VariableNames::m_levelnumber, 1);
+  if (!prefs.has(VariableNames::m_levelnumber)) prefs.write(VariableNames::m_levelnumber, kFirstLevel);
   m_levelnumber = prefs.read(VariableNames::m_levelnumber);
   if (m_ui) m_ui->_SetLevel();
   startSequence(_GenrateLevel());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/save/prefs.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sequence.h"
@@ -43,6 +44,10 @@ class Levelmanager : public engine::Script {
 
   // The largest fixed template pool a level draws from (levels 61-70).
   static constexpr size_t kLargestPool = 34;
+  // The level a first game plays, saved by the builder the first time "Levels" opens.
+  static constexpr int kFirstLevel = 1;
+  // The level the next visit to "Levels" plays: the saved one, or the first while none is saved.
+  static int levelToPlay(const engine::Prefs& prefs);
 
   void onCreate() override;
   void onFrame() override;

@@ -22,6 +22,7 @@
 #include "game/economy/SpriteContainer.h"
 #include "game/feedback/SoundManager.h"
 #include "game/level/EndlessManager.h"
+#include "game/level/Levelmanager.h"
 #include "game/ui/BestScore.h"
 
 namespace game {
@@ -158,8 +159,10 @@ void UiManager::onCreate() {
   for (const std::string& field : _MissingReferences())
     engine::log::warn("UiManager `" + object().path() + "` in scene \"" + world().activeSceneName() +
                       "\": field `" + field + "` is not set");
+  // The level the player will play: a first start shows level 1 without saving it (the level
+  // builder saves it when "Levels" first opens).
   if (m_endless)
-    setLabel(m_levelno, "Level No : " + std::to_string(world().prefs().read(VariableNames::m_levelnumber)));
+    setLabel(m_levelno, "Level No : " + std::to_string(Levelmanager::levelToPlay(world().prefs())));
   startSequence(_CheckMainMenuStatus());
 }
 
@@ -210,22 +213,14 @@ void UiManager::onFrame() {
     if (isShown(m_StorePage)) _BackFromStore();
     else if (isShown(m_characterpanel)) _BackFromChracterSkins();
     else if (isShown(m_pausepanel)) _Resumegame();
-    else if (isPlaying()) pauseAndHold();
+    else if (isPlaying()) _PauseGame();
   }
 }
 
 // A player who looks away (another window, a minimised game) must not come back to a dead
 // character: play pauses and stays paused until they resume it.
 void UiManager::onFocus(bool focused) {
-  if (!focused && isPlaying()) pauseAndHold();
-}
-
-void UiManager::pauseAndHold() {
-  // A resume countdown under way would unfreeze the game behind the pause panel at "GO".
-  for (engine::SequenceHandle& countdown : m_resumecountdowns) countdown.stop();
-  m_resumecountdowns.clear();
-  setShown(m_pausecountdowan, false);
-  _PauseGame();
+  if (!focused && isPlaying()) _PauseGame();
 }
 
 // ---- menus and modes ----
@@ -368,8 +363,13 @@ void UiManager::_AddScore() {
   m_curruntcoins = Counters::add(m_curruntcoins, 1);
 }
 
+// A pause holds until Resume: a resume countdown under way (the pause button is usable during
+// it) is stopped, or its "GO" would unfreeze the game behind the pause panel.
 void UiManager::_PauseGame() {
   engine::log::info("Paused");
+  for (engine::SequenceHandle& countdown : m_resumecountdowns) countdown.stop();
+  m_resumecountdowns.clear();
+  setShown(m_pausecountdowan, false);
   world().clock().setTimeScale(0);
   setShown(m_pausepanel, true);
 }

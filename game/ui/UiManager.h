@@ -10,8 +10,9 @@
 //
 // Clocks: every wait of the run flow is real time, so the flow goes on while the game is
 // frozen; the one scaled wait is the 0.1 s of _CheckMainMenuStatus. Fades and slides run on
-// scaled time. Only _PauseGame sets the time scale to 0; the resume countdown's "GO" and
-// _GoHome() set it back to 1.
+// scaled time. Only _PauseGame sets the time scale to 0 (and stops a resume countdown under
+// way, so a pause holds until Resume); the resume countdown's "GO" and _GoHome() set it back
+// to 1.
 //
 // Missing scene objects are tested before use. A scene that leaves a field this screen
 // manager needs empty is named in the log at creation (see _MissingReferences).
@@ -191,8 +192,6 @@ class UiManager : public engine::Script {
   // The way on when the rewarded video cannot be shown: the skip button shows and a stopped
   // countdown goes on from the number on show.
   void keepContinueOfferOpen();
-  // Escape and a lost focus: a pause that holds (a resume countdown under way is stopped).
-  void pauseAndHold();
   bool isPlaying() const;
   bool isEndlessRun() const;
   void endRun(float levelFailedWait);  // level run: _LevelFailed; endless: _OnGameOver

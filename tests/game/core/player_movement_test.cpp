@@ -48,10 +48,10 @@ TEST_F(PlayerMovementTest, ThrowIsSetNotAddedAndScalesWithTheFrameTime) {
   tapAndStep(rightHalf());
   expectVelocity(velocity(p), {kSide / 60, kUp / 60});
 
-  tw.clock().setTimeScale(0);  // paused: a tap on the resume button is a throw of nothing
+  tw.clock().setTimeScale(0);  // paused: a tap (on the resume button, or anywhere) throws nothing
   tapAndStep(leftHalf());
   tw.clock().setTimeScale(1);
-  expectVelocity(velocity(p), {0, 0});
+  expectVelocity(velocity(p), {kSide / 60, kUp / 60});
 }
 
 TEST_F(PlayerMovementTest, ThrowIsLeftAloneForATenthOfASecondThenSlowsAndFalls) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "screens_fixture.h"
@@ -13,14 +14,15 @@ namespace {
 
 const char* kMenu = "Canvas/MainMenu/";
 
-TEST_F(ScreensTest, FirstStartShowsTheMenuInLevelModeWithLevelZero) {
+TEST_F(ScreensTest, FirstStartShowsTheMenuInLevelModeWithTheFirstLevel) {
   load("Main");
   tw.stepSeconds(0.3);
   EXPECT_EQ(world().activeSceneName(), "Main");
   EXPECT_TRUE(shown("Canvas/MainMenu"));
   EXPECT_TRUE(shown("Canvas/Backdrop"));
   EXPECT_NEAR(panel("Canvas/MainMenu").alpha, 1, 1e-4) << "faded in";
-  EXPECT_EQ(text(std::string(kMenu) + "LevelNumberText"), "Level No : 0");
+  EXPECT_EQ(text(std::string(kMenu) + "LevelNumberText"), "Level No : 1") << "the level the player will play";
+  EXPECT_FALSE(prefs().has(VariableNames::m_levelnumber)) << "shown, not saved";
   EXPECT_TRUE(shown(std::string(kMenu) + "LevelNumberText"));
   EXPECT_FALSE(shown(std::string(kMenu) + "BestScoreText"));
   EXPECT_EQ(ui()._GameMode(), 0);
@@ -212,7 +214,7 @@ TEST_F(ScreensTest, ShopPanelsOpenAndCloseByButtonAndByEscape) {
   }
 }
 
-TEST_F(ScreensTest, ResumeCountsDownThreeSecondsFrozenAndPausingDuringItStillEndsAtGo) {
+TEST_F(ScreensTest, ResumeCountsDownThreeSecondsFrozenAndAPauseDuringItHoldsUntilTheNextResume) {
   startEndlessRun(false);
   press("PauseButton");
   EXPECT_TRUE(shown("Canvas/PausePanel"));
@@ -220,29 +222,61 @@ TEST_F(ScreensTest, ResumeCountsDownThreeSecondsFrozenAndPausingDuringItStillEnd
   EXPECT_TRUE(shown("Canvas/InGame")) << "the overlay stays under the pause panel";
 
   press("ResumeButton");
-  const double resumedAt = tw.clock().realTime();  // the click's frame
   EXPECT_FALSE(shown("Canvas/PausePanel"));
   EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
   EXPECT_NEAR(secondsUntil([this] { return text("Canvas/PauseCountdown") == "2"; }), 1, kFrameSlack);
   EXPECT_EQ(tw.clock().timeScale(), 0);
 
-  // Pause again halfway: the countdown still reaches "GO" and unfreezes the game.
+  // The pause button halfway through: the countdown stops, and the pause holds.
   tw.stepSeconds(0.5);
   press("PauseButton");
   EXPECT_TRUE(shown("Canvas/PausePanel"));
-  EXPECT_EQ(tw.clock().timeScale(), 0);
+  EXPECT_FALSE(shown("Canvas/PauseCountdown"));
+  tw.stepSeconds(4);
+  EXPECT_EQ(tw.clock().timeScale(), 0) << "the stopped countdown never reaches GO";
+  EXPECT_TRUE(shown("Canvas/PausePanel"));
+  EXPECT_TRUE(player()->object().isActiveInTree()) << "nothing plays on behind the pause panel";
+
+  // Resume starts a countdown of its own: frozen for 3 s from this press, then "GO".
+  press("ResumeButton");
+  const double resumedAt = tw.clock().realTime();  // the click's frame
+  EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
+  EXPECT_TRUE(shown("Canvas/PauseCountdown"));
   secondsUntil([this] { return tw.clock().timeScale() == 1; });
   EXPECT_NEAR(tw.clock().realTime() - resumedAt, 3, kFrameSlack) << "frozen for 3 s after the resume press";
   EXPECT_EQ(text("Canvas/PauseCountdown"), "GO");
-  EXPECT_TRUE(shown("Canvas/PausePanel"));
+  EXPECT_FALSE(shown("Canvas/PausePanel"));
   const double goShown = secondsUntil([this] { return !shown("Canvas/PauseCountdown"); });
   EXPECT_GE(goShown, 0.5) << "GO stays up long enough to be read";
   EXPECT_LE(goShown, 1.0);
+}
 
-  // A second resume press starts a second countdown.
+// While the game is paused (the pause panel, then the resume countdown) a tap anywhere off a
+// button reaches no play: the character keeps the speed it had for the moment play resumes.
+TEST_F(ScreensTest, ATapWhilePausedDoesNotReachTheCharacter) {
+  startEndlessRun(false);
+  tw.tap({400, 700});
+  tw.step(3);
+  press("PauseButton");
+  ASSERT_EQ(tw.clock().timeScale(), 0);
+  const engine::Vec2 before = player()->find<engine::Body>()->velocity();
+  ASSERT_GT(before.y, 0) << "thrown up before the pause";
+  const size_t logAtPause = engine::log::captured().size();
+  for (const engine::Vec2 at : {engine::Vec2{500, 900}, engine::Vec2{20, 40}}) {  // both halves, off the buttons
+    tw.tap(at);
+    tw.step(2);
+  }
   press("ResumeButton");
-  EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
-  EXPECT_TRUE(shown("Canvas/PauseCountdown"));
+  tw.stepSeconds(1);
+  tw.tap({450, 850});  // during the countdown
+  tw.step(2);
+  EXPECT_EQ(tw.clock().timeScale(), 0);
+  EXPECT_EQ(player()->find<engine::Body>()->velocity(), before) << "the speed it had at the pause";
+  const std::vector<std::string>& lines = engine::log::captured();
+  for (size_t i = logAtPause; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i], "Right") << "a throw read while paused";
+    EXPECT_NE(lines[i], "Left") << "a throw read while paused";
+  }
 }
 
 // "GO" is read while play already runs; pausing and resuming again meanwhile starts a countdown

@@ -90,6 +90,15 @@ void UiManager::endRun(float levelFailedWait) {
   else _LevelFailed(levelFailedWait);
 }
 
+// A run ends once: game over, level failed or level won. The first end banks the run; every
+// later way to end it (the continue offer's buttons, still on screen for the 2 s before a
+// level's failed panel, or a second advert result) finds it over and does nothing.
+bool UiManager::closeRun() {
+  if (m_runover) return false;
+  m_runover = true;
+  return true;
+}
+
 // The run's coins, counted into m_totalcoins one by one as they were taken, are credited a
 // second time: the bank grows by twice the run's coins. Written to storage at once, so a run's
 // end is never lost to a crash or a closed window.
@@ -449,6 +458,7 @@ engine::Sequence UiManager::countContinueDown(int from) {
 }
 
 void UiManager::_OnContinueButton() {
+  if (m_runover) return;  // no video, and no continue, once the run has ended
   playClick();
   AdsScript* ads = AdsScript::Instance.get();
   if (!ads || !ads->_CheckRewardedIsReady()) {
@@ -474,6 +484,7 @@ void UiManager::keepContinueOfferOpen() {
 }
 
 void UiManager::_OnSkipButton() {
+  if (m_runover) return;
   playClick();
   m_skiped = true;
   endRun(0);
@@ -513,6 +524,7 @@ engine::Sequence UiManager::_WaitforMainThreadToStart(AdsScript::m_adstype m_msg
 }
 
 void UiManager::_OnCountinue() {
+  if (m_runover) return;
   if (m_continueused) {
     engine::log::info("Did not continue");
     endRun(2);
@@ -531,6 +543,7 @@ void UiManager::_IfRewardedVideoSkiped() {
 }
 
 engine::Sequence UiManager::_OnGameOver() {
+  if (!closeRun()) co_return;
   engine::log::info("Dead");
   int m_rate = Counters::addSaved(world().prefs(), VariableNames::m_rateuspopupcount, 1);
   bankRunCoins();
@@ -549,6 +562,7 @@ engine::Sequence UiManager::_OnGameOver() {
 // ---- level end, restart and home ----
 
 void UiManager::_LevelWon() {
+  if (!closeRun()) return;
   bankRunCoins();
   GameManager::_NotyfyOnUpdateScore();
   startSequence(_WinLevel());
@@ -565,6 +579,7 @@ engine::Sequence UiManager::_WinLevel() {
 }
 
 void UiManager::_LevelFailed(float m_secondtowait) {
+  if (!closeRun()) return;
   bankRunCoins();
   GameManager::_NotyfyOnUpdateScore();
   startSequence(_LevelFailedd(m_secondtowait));

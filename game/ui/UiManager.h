@@ -195,6 +195,7 @@ class UiManager : public engine::Script {
   bool isPlaying() const;
   bool isEndlessRun() const;
   void endRun(float levelFailedWait);  // level run: _LevelFailed; endless: _OnGameOver
+  bool closeRun();  // false when the run has ended already
   void bankRunCoins();
   void switchPanels(engine::ui::Panel* left, engine::ui::Panel* entered);
   void interstitialOrLoad(AdsScript::m_adstype kind, const std::string& scene);
@@ -212,6 +213,7 @@ class UiManager : public engine::Script {
   int m_countdownnumber = 5;         // the continue countdown's number on show
   bool m_countdownstopped = false;   // stopped by the watch button before it ran out
   bool m_waitingforvideo = false;    // the watch button asked for a video; no result yet
+  bool m_runover = false;            // the run has ended (and was banked)
   int m_showfailuresatpress = 0;     // AdsScript's failed-show count at that press
   std::vector<engine::SequenceHandle> m_resumecountdowns;  // running resume countdowns
 };

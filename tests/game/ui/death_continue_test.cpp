@@ -135,6 +135,38 @@ TEST_F(ScreensTest, AVideoClosedEarlyEndsTheRun) {
   }
 }
 
+// Level mode, the video closed early: LEVEL FAILED comes 2 s later, and until then the offer's
+// buttons are still on screen. The run has ended and was banked once: Skip banks nothing more,
+// and Watch (with a video ready again) shows no video and grants no continue.
+TEST_F(ScreensTest, AfterAVideoClosedEarlyInLevelModeTheOfferButtonsDoNothing) {
+  for (const char* button : {"SkipButton", "WatchVideoButton"}) {
+    SCOPED_TRACE(button);
+    prefs().write(VariableNames::m_higestcoins, 20);
+    startLevelRun();
+    takeCoins(3);
+    die();
+    ASSERT_GE(secondsUntil([this] { return pressable("SkipButton"); }), 0);
+    press("WatchVideoButton");
+    playRewarded(false);
+    ASSERT_GE(secondsUntil([] { return engine::log::contains("Did not continue"); }, 1), 0);
+    EXPECT_EQ(prefs().read(VariableNames::m_higestcoins), 26) << "the run's 3 coins, twice";
+    ASSERT_TRUE(shown(kOffer));
+    ASSERT_FALSE(shown("Canvas/LevelFailedPanel"));
+
+    net->completeLoad(net->latest(adnet::AdFormat::Rewarded));
+    press(button);
+    const adnet::AdId video = net->latest(adnet::AdFormat::Rewarded);
+    EXPECT_FALSE(net->isShowing(video)) << "no video after the run's end";
+    if (net->isShowing(video)) playRewarded(true);
+    EXPECT_GE(secondsUntil([this] { return shown("Canvas/LevelFailedPanel"); }), 0);
+    EXPECT_EQ(prefs().read(VariableNames::m_higestcoins), 26) << "banked once";
+    EXPECT_EQ(text("Canvas/LevelFailedPanel/Bank/LevelFailedBankText"), "26");
+    EXPECT_FALSE(ui()._ContinueUsed());
+    EXPECT_FALSE(player()->object().isActiveInTree()) << "no play under the failed panel";
+    engine::log::startCapture();
+  }
+}
+
 // The way on when the video cannot be shown after the watch press: the skip button shows and
 // the stopped countdown goes on from the number on show.
 TEST_F(ScreensTest, AVideoThatFailsToShowLeavesTheOfferWithSkipAndACountdown) {

@@ -93,6 +93,7 @@ UiHit hitTest(World& world, Vec2 pixel, Vec2 screen) {
     // Drawing order: the last element hit is the topmost.
     walkCanvas(*c, space, [&](const UiNode& n) {
       if (!n.blocksTouches) return false;  // nothing below takes touches either
+      if (n.alpha <= 0) return false;       // a panel that cannot be seen takes none either
       if (takesTouches(n) && n.frame.contains(q)) hit.object = n.object;
       return true;
     });

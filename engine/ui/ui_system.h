@@ -12,11 +12,12 @@
 // Hit testing, topmost first (the reverse of drawing order: canvases by drawOrder, then
 // later objects over earlier ones). Only active objects under an active canvas count, and
 // only these take touches: an Image with takesTouches, a Label with takesTouches, a Button's
-// own rectangle. Under a Panel that does not block touches nothing takes touches (they go
+// own rectangle. Under a Panel that does not block touches, or that cannot be seen (its group
+// alpha, with its enclosing panels', at 0, as drawing skips it), nothing takes touches (they go
 // through to whatever is below). The topmost element hit decides: the first enabled Button on
 // it or above it receives the press; if there is none, or that button is not interactable
 // (its own flag, or a Panel above it), the touch presses nothing, even if a button lies
-// underneath. Alpha plays no part.
+// underneath. An element's own colour plays no part: a transparent image still takes touches.
 
 #include <optional>
 #include <string>

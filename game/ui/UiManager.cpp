@@ -83,6 +83,13 @@ void UiManager::fadeImage(Image* image, float alpha, float seconds) {
   if (image) engine::tween::play(*image, engine::tween::fade(*image, alpha, seconds));
 }
 
+// Every scene load of the screens: a load made from a paused game (a button on the pause
+// panel, or one the pause left live) unfreezes first, so the next scene never starts frozen.
+void UiManager::loadSceneUnfrozen(const std::string& scene) {
+  if (world().clock().timeScale() == 0) world().clock().setTimeScale(1);
+  world().loadScene(scene);
+}
+
 bool UiManager::isEndlessRun() const { return static_cast<bool>(EndlessManager::Instance); }
 
 void UiManager::endRun(float levelFailedWait) {
@@ -311,7 +318,7 @@ void UiManager::_SetLevel() {
 void UiManager::_LoadLevels() {
   playClick();
   if (m_gamemode != 0) _StartGame();
-  else world().loadScene(kLevelsScene);
+  else loadSceneUnfrozen(kLevelsScene);
 }
 
 engine::Sequence UiManager::_CheckMainMenuStatus() {
@@ -510,12 +517,12 @@ engine::Sequence UiManager::_WaitforMainThreadToStart(AdsScript::m_adstype m_msg
     case AdsScript::m_home:
       engine::log::info("HOME");
       engine::log::info("NULL");
-      world().loadScene(kMainScene);
+      loadSceneUnfrozen(kMainScene);
       break;
     case AdsScript::m_replay:
       engine::log::info("REPLAY");
       engine::log::info("NULL");
-      world().loadScene(m_curruntscene);
+      loadSceneUnfrozen(m_curruntscene);
       break;
     case AdsScript::m_getcoinsforpowerup:
       engine::log::info("NULL");  // the store's own listener pays the coins
@@ -602,7 +609,7 @@ void UiManager::interstitialOrLoad(AdsScript::m_adstype kind, const std::string&
       return;
     }
   }
-  world().loadScene(scene);
+  loadSceneUnfrozen(scene);
 }
 
 void UiManager::_RestaretLevel() {
@@ -614,7 +621,7 @@ void UiManager::_RestaretLevel() {
 void UiManager::_Restart() {
   world().prefs().write(VariableNames::m_mainmenustatus, 1);
   playClick();
-  world().loadScene(m_curruntscene);
+  loadSceneUnfrozen(m_curruntscene);
 }
 
 void UiManager::_Restart(int /*showad*/) {
@@ -624,10 +631,9 @@ void UiManager::_Restart(int /*showad*/) {
 }
 
 void UiManager::_GoHome() {
-  if (world().clock().timeScale() == 0) world().clock().setTimeScale(1);
   world().prefs().write(VariableNames::m_mainmenustatus, 0);
   playClick();
-  world().loadScene(kMainScene);
+  loadSceneUnfrozen(kMainScene);
 }
 
 void UiManager::_GoHome(int /*m_showads*/) {

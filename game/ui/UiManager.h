@@ -11,8 +11,8 @@
 // Clocks: every wait of the run flow is real time, so the flow goes on while the game is
 // frozen; the one scaled wait is the 0.1 s of _CheckMainMenuStatus. Fades and slides run on
 // scaled time. Only _PauseGame sets the time scale to 0 (and stops a resume countdown under
-// way, so a pause holds until Resume); the resume countdown's "GO" and _GoHome() set it back
-// to 1.
+// way, so a pause holds until Resume); the resume countdown's "GO" sets it back to 1, and so
+// does every scene load the screens make (loadSceneUnfrozen), so no scene starts frozen.
 //
 // Missing scene objects are tested before use. A scene that leaves a field this screen
 // manager needs empty is named in the log at creation (see _MissingReferences).
@@ -156,7 +156,7 @@ class UiManager : public engine::Script {
   void _RestaretLevel();      // interstitial, then reload this scene
   void _Restart();            // reload this scene, skipping the menu
   void _Restart(int showad);  // the same after an interstitial; the argument is not used
-  void _GoHome();             // "Main" with its menu; unfreezes a paused game
+  void _GoHome();             // "Main" with its menu
   void _GoHome(int m_showads);
   void _ShowMediationTestSuite();
 
@@ -199,6 +199,7 @@ class UiManager : public engine::Script {
   void bankRunCoins();
   void switchPanels(engine::ui::Panel* left, engine::ui::Panel* entered);
   void interstitialOrLoad(AdsScript::m_adstype kind, const std::string& scene);
+  void loadSceneUnfrozen(const std::string& scene);
   void playClick();
   void fadePanel(engine::ui::Panel* panel, float alpha, float seconds);
   void fadeImage(engine::ui::Image* image, float alpha, float seconds);

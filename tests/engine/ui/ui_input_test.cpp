@@ -153,6 +153,31 @@ TEST_F(UiInputTest, OverlayBlocksUnlessItsGroupLetsTouchesThrough) {
   EXPECT_EQ(nullptr, hitTest(tw.world(), px({100, 100}), {540, 960}).object);
 }
 
+// A panel that cannot be seen (its group alpha, with its enclosing panels', at 0: a fade-in
+// held by a paused game) takes no touch, so whatever lies below it gets it; from the first
+// visible step of its fade it takes touches again.
+TEST_F(UiInputTest, APanelThatCannotBeSeenTakesNoTouch) {
+  button("Resume", nullptr, {540, 900});
+  SceneObject* outer = stretched("Outer");
+  Panel* outerGroup = outer->add<Panel>();
+  SceneObject* won = stretched("Won", outer);
+  won->add<Image>();  // a full-screen shade
+  Panel* group = won->add<Panel>();
+  button("Next", won, {540, 900});
+  struct Case {
+    float outerAlpha, alpha;
+    const char* clicked;
+  };
+  for (const Case& c : {Case{1, 0, "Resume"}, Case{0, 1, "Resume"}, Case{1, 0.05f, "Next"}, Case{1, 1, "Next"}}) {
+    SCOPED_TRACE(std::to_string(c.outerAlpha) + " " + std::to_string(c.alpha));
+    outerGroup->alpha = c.outerAlpha;
+    group->alpha = c.alpha;
+    clicks.clear();
+    tapAt({540, 900});
+    EXPECT_EQ((std::vector<std::string>{c.clicked}), clicks);
+  }
+}
+
 TEST_F(UiInputTest, TopmostElementDecidesAndCaptionsDoNotBlock) {
   Button* play = button("Play", nullptr, {540, 900});
   SceneObject* caption = element("Caption", play->object().parent(), {540, 900}, {600, 200});

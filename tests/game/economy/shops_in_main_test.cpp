@@ -101,6 +101,7 @@ TEST_F(ShopsInMainTest, EveryReferenceOfTheShopsSoundsAndEffectsIsSet) {
       EXPECT_EQ(PowerUpStore::Instance->m_coinmagnetunlockfillers.size(), 6u);
       EXPECT_EQ(PowerUpStore::Instance->m_shieldfillers.size(), 6u);
       EXPECT_EQ(world().findObject("Canvas/MainMenu")->allBelow<game::VolumeButton>(true).size(), 1u);
+      tw.step();  // the menu's fade-in has begun: it can be seen, and pressed
       press("StoreButton");
       press("StoreBackButton");
       press("SkinsButton");

@@ -1,4 +1,5 @@
 // Level won and failed, replays and going home, with and without an interstitial advert.
+#include <functional>
 #include <string>
 
 #include "engine/core/clock.h"
@@ -36,6 +37,72 @@ TEST_F(ScreensTest, WinningBanksAtOnceShowsTheWonPanelTwoSecondsLaterAndTheNextL
   EXPECT_TRUE(shown("Canvas/LevelIntro"));
   EXPECT_EQ(text("Canvas/LevelIntro/LevelNumberText"), "Level No : 4");
   EXPECT_TRUE(engine::log::contains("Restarted"));
+}
+
+// A pause in the 2 s between the finish line and the won panel: the panel's moment comes while
+// the game is frozen, so it stays at alpha 0 (its fade runs on game time) and takes no touch.
+// The pause panel's buttons under it still work, and no way on starts a level frozen.
+TEST_F(ScreensTest, APauseJustAfterTheFinishLineLeavesThePausePanelInCharge) {
+  for (const char* button : {"ResumeButton", "PauseHomeButton"}) {
+    SCOPED_TRACE(button);
+    startLevelRun(false);
+    crossFinishLine();
+    tw.stepSeconds(0.5);
+    press("PauseButton");
+    tw.stepSeconds(2);
+    ASSERT_TRUE(shown("Canvas/LevelWonPanel"));
+    ASSERT_EQ(panel("Canvas/LevelWonPanel").alpha, 0) << "unseen while the game is frozen";
+    ASSERT_TRUE(shown("Canvas/PausePanel"));
+    press(button);
+    if (std::string(button) == "ResumeButton") {
+      EXPECT_FALSE(shown("Canvas/PausePanel"));
+      EXPECT_EQ(text("Canvas/PauseCountdown"), "3");
+      secondsUntil([this] { return tw.clock().timeScale() == 1; });
+      EXPECT_GE(secondsUntil([this] { return pressable("NextLevelButton") && panel("Canvas/LevelWonPanel").alpha == 1; }), 0)
+          << "the won panel fades in once the game runs";
+      press("NextLevelButton");
+      tw.step(2);
+      EXPECT_EQ(world().activeSceneName(), "Levels");
+    } else {
+      tw.step(2);
+      EXPECT_EQ(world().activeSceneName(), "Main");
+      EXPECT_TRUE(shown("Canvas/MainMenu"));
+    }
+    EXPECT_EQ(tw.clock().timeScale(), 1);
+  }
+}
+
+// Every scene load the screens make from a paused game sets the time scale back to 1 first,
+// whichever operation a pause-panel button is bound to, and a level never starts frozen.
+TEST_F(ScreensTest, EveryWayOutOfAPausedRunStartsTheNextSceneUnfrozen) {
+  struct Case {
+    const char* name;
+    bool endless;
+    std::function<void(game::UiManager&)> leave;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"restart the level", false, [](game::UiManager& u) { u._RestaretLevel(); }, "Levels"},
+      {"home with an advert's chance", false, [](game::UiManager& u) { u._GoHome(1); }, "Main"},
+      {"replay", true, [](game::UiManager& u) { u._Restart(); }, "Main"},
+      {"replay with an advert's chance", true, [](game::UiManager& u) { u._Restart(1); }, "Main"},
+      {"a replay advert's result", true,
+       [](game::UiManager& u) { u._OnContinueAfterWatchingAd(game::AdsScript::m_replay, "Interstial"); }, "Main"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs().write(VariableNames::m_mainmenustatus, 0);
+    if (c.endless) startEndlessRun(false);
+    else startLevelRun(false);
+    press("PauseButton");
+    ASSERT_EQ(tw.clock().timeScale(), 0);
+    game::PlayerController* before = player();
+    c.leave(ui());
+    ASSERT_GE(secondsUntil([before] { return game::PlayerController::Instance.get() != before; }, 1), 0)
+        << "no scene load";
+    EXPECT_EQ(world().activeSceneName(), c.scene);
+    EXPECT_EQ(tw.clock().timeScale(), 1);
+  }
 }
 
 TEST_F(ScreensTest, AFailedLevelIsPlayedAgainByRetry) {

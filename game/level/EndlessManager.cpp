@@ -54,11 +54,10 @@ bool EndlessManager::_CheckIfPowerupAvailable() {
 }
 
 void EndlessManager::_GenrateObstacle(float m_distance) {
-  // With no kind available the flag stays up and this request places an obstacle.
-  if (m_poweruptime && _CheckIfPowerupAvailable()) {
-    placePowerup();
-    return;
-  }
+  // A power-up comes with this request's obstacle (3 above the item before, the obstacle above
+  // it), never in its place: each marker passed adds one obstacle, so the course stays four
+  // obstacles ahead however many power-ups a run has. With no kind available the flag stays up.
+  if (m_poweruptime && _CheckIfPowerupAvailable()) placePowerup();
   m_playerdistance = static_cast<int>(std::trunc(m_distance));
   placeObstacle();
 }

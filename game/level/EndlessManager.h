@@ -1,11 +1,13 @@
 #pragma once
 // The endless course builder of scene "Main". Half a second (real time) after the scene
 // starts it places four obstacles; then each "genrator" marker the character touches asks for
-// one more item, so the course stays four items ahead. The template pool widens with the
+// one more obstacle, so the course stays four obstacles ahead. The template pool widens with the
 // distance the character had climbed when it asked. When the character's power-up timer has
-// raised m_poweruptime and some power-up has charges, the next item is a power-up instead of an
-// obstacle. The builder never removes what it placed. Ids 1 and 2 pin an obstacle to the left
-// and the right view edge (the level builder maps them the other way round).
+// raised m_poweruptime and some power-up has charges, a power-up comes with the next obstacle,
+// 3 units above the item before it and below the obstacle (in its place, every power-up would
+// cost the course one obstacle of look-ahead for good). The builder never removes what it
+// placed. Ids 1 and 2 pin an obstacle to the left and the right view edge (the level builder
+// maps them the other way round).
 //
 // A registered Instance is what tells an endless run from a level run; a later builder takes
 // the place of an earlier one.
@@ -29,7 +31,7 @@ class EndlessManager : public engine::Script {
   float m_safedistance = 0;                     // running height of the course; starts as the scene sets it
   int m_obstacletester = 0;                     // set in the scene, read by nothing
   bool m_testingmode = false;
-  // Raised by the character's power-up timer: place a power-up with the next item.
+  // Raised by the character's power-up timer: place a power-up with the next obstacle.
   bool m_poweruptime = false;
   static engine::Ref<EndlessManager> Instance;
   engine::Ref<engine::SceneObject> m_tempgo;  // the item spawned last

@@ -1,15 +1,18 @@
 // The endless course builder: the four start-up obstacles half a second of real time after the
 // scene starts, template pools by climbed distance on both sides of each step, the spacing
-// before and after the first draw, power-ups in place of an obstacle, the edge mapping
+// before and after the first draw, power-ups that come with an obstacle, the edge mapping
 // (opposite to the level builder's), testing mode, and the marker that asks for the next item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "course_fixture.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/PlayerController.h"
 #include "game/level/EndlessManager.h"
 
@@ -135,22 +138,26 @@ TEST_F(EndlessBuilderTest, IdTwoStandsAtTheRightEdgeAndIdOneAtTheLeftOppositeToT
   }
 }
 
-TEST_F(EndlessBuilderTest, ARaisedFlagWithOnlyTheShieldAvailablePlacesAShieldThreeAboveAndLowersTheFlag) {
+TEST_F(EndlessBuilderTest, ARaisedFlagWithOnlyTheShieldAvailablePlacesAShieldThreeAboveWithTheObstacleAndLowersTheFlag) {
   auto& em = buildAndStart(makeObstacles(5, {0, 6, 0, 0}), 0);
   const float top = placed().back().position.y;
   setStatuses(-1, -1, 0);
   em.m_poweruptime = true;
   em._GenrateObstacle(5);
   const auto items = placed();
-  ASSERT_EQ(items.size(), 5u);
-  EXPECT_EQ(items.back().name, "Shield");
-  EXPECT_FLOAT_EQ(items.back().position.x, 0);
-  EXPECT_FLOAT_EQ(items.back().position.y, top + 3);
-  EXPECT_TRUE(items.back().active);
+  ASSERT_EQ(items.size(), 6u);
+  const Item& shield = items[4];
+  EXPECT_EQ(shield.name, "Shield");
+  EXPECT_FLOAT_EQ(shield.position.x, 0);
+  EXPECT_FLOAT_EQ(shield.position.y, top + 3);
+  EXPECT_TRUE(shield.active);
+  EXPECT_TRUE(isObstacle(items.back())) << "the request's obstacle comes with it";
+  EXPECT_FLOAT_EQ(items.back().position.y, top + 3 + 6 + 2) << "its own room plus 2 above the shield";
   EXPECT_FALSE(em.m_poweruptime);
-  EXPECT_EQ(game::RunStats::obstaclesPlaced, 4) << "no obstacle with the power-up";
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, 5);
   em._GenrateObstacle(5);
-  EXPECT_TRUE(isObstacle(placed().back())) << "the next request is an obstacle again";
+  EXPECT_EQ(placed().size(), 7u) << "the next request: an obstacle alone";
+  EXPECT_TRUE(isObstacle(placed().back()));
 }
 
 TEST_F(EndlessBuilderTest, WithTheFlagRaisedAndNoKindAvailableObstaclesComeAndTheFlagStays) {
@@ -162,7 +169,9 @@ TEST_F(EndlessBuilderTest, WithTheFlagRaisedAndNoKindAvailableObstaclesComeAndTh
   EXPECT_TRUE(em.m_poweruptime);
   setStatuses(-1, 0, -1);
   em._GenrateObstacle(0);
-  EXPECT_EQ(placed().back().name, "Magnet");
+  const auto items = placed();
+  EXPECT_EQ(items[items.size() - 2].name, "Magnet");
+  EXPECT_TRUE(isObstacle(items.back()));
   EXPECT_FALSE(em.m_poweruptime);
 }
 
@@ -173,7 +182,8 @@ TEST_F(EndlessBuilderTest, PowerUpKindsAreDrawnOnlyAmongThoseWithCharges) {
   for (int i = 0; i < 60; ++i) {
     em.m_poweruptime = true;
     em._GenrateObstacle(0);
-    seen.insert(placed().back().name);
+    const auto items = placed();
+    seen.insert(items[items.size() - 2].name);  // the power-up, below the request's obstacle
   }
   EXPECT_EQ(seen, (std::set<std::string>{"Boost", "Shield"}));
 }
@@ -211,6 +221,74 @@ TEST_F(EndlessBuilderTest, TouchingAMarkerAsksForOneMoreItemWithTheClimbedDistan
   p->onTrigger(*trigger);
   EXPECT_EQ(placed().size(), 5u);
   EXPECT_EQ(game::EndlessManager::Instance->m_playerdistance, 42);
+}
+
+}  // namespace
+
+namespace {
+
+// The real scene "Main", an endless run started from the menu's play button, and the course
+// its builder grows as the character passes the obstacles' markers one after another.
+class EndlessCourseInMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game::RunStats::reset(); }
+  // Active objects below the roots with `tag` and a collider: the markers, or the pickups.
+  std::vector<engine::SceneObject*> tagged(const std::string& tag) {
+    std::vector<engine::SceneObject*> out;
+    std::vector<engine::SceneObject*> stack(tw.world().roots().begin(), tw.world().roots().end());
+    while (!stack.empty()) {
+      engine::SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->isActiveInTree()) continue;
+      for (auto* c : o->children()) stack.push_back(c);
+      if (o->hasTag(tag) && o->find<engine::Collider>()) out.push_back(o);
+    }
+    return out;
+  }
+  testing_support::TestWorld tw;
+};
+
+// Each power-up comes with the next obstacle, so every marker passed adds one obstacle and the
+// course stays four obstacles ahead of the character however many power-ups the run has had.
+TEST_F(EndlessCourseInMainTest, TheCourseStaysFourObstaclesAheadThroughARunWithTenPowerUps) {
+  tw.prefs().write(game::VariableNames::m_gamemode, 1);
+  tw.prefs().write(game::VariableNames::m_instructiondone, 1);
+  ASSERT_TRUE(tw.world().loadSceneNow("Main"));
+  for (const std::string& key : {game::VariableNames::m_boostpowerupstatus, game::VariableNames::m_coinmagnetpowerupstatus,
+                                 game::VariableNames::m_shieldpowerupstatus})
+    tw.prefs().write(key, 5);  // every kind held, so each raised flag places one
+  tw.step(3);
+  const auto play = engine::ui::buttonTapPoint(tw.world(), "PlayButton");
+  ASSERT_TRUE(play);
+  tw.tap(*play);
+  tw.step(2);
+  tw.stepSeconds(0.6);
+  game::PlayerController* p = game::PlayerController::Instance.get();
+  game::EndlessManager* builder = game::EndlessManager::Instance.get();
+  ASSERT_TRUE(p && builder);
+
+  std::set<engine::SceneObject*> passed;
+  int powerups = 0;
+  for (int marker = 0; marker < 14; ++marker) {
+    std::vector<engine::SceneObject*> ahead;
+    for (engine::SceneObject* m : tagged("genrator"))
+      if (!passed.count(m)) ahead.push_back(m);
+    ASSERT_EQ(ahead.size(), 4u) << "obstacles ahead after " << marker << " markers and " << powerups << " power-ups";
+    engine::SceneObject* next = *std::min_element(ahead.begin(), ahead.end(), [](auto* a, auto* b) {
+      return a->position().y < b->position().y;
+    });
+    // The character climbs to it; on most markers its power-up timer has run out.
+    p->m_distance = std::trunc(next->position().y);
+    const bool timerRanOut = marker % 7 < 5;
+    if (timerRanOut) builder->m_poweruptime = true;
+    passed.insert(next);
+    p->onTrigger(*next->find<engine::Collider>());
+    tw.step();
+    if (timerRanOut) ++powerups;
+  }
+  EXPECT_EQ(powerups, 10);
+  EXPECT_EQ(tagged("boost").size() + tagged("magnet").size() + tagged("shield").size(), 10u) << "each one placed";
+  EXPECT_EQ(game::RunStats::obstaclesPlaced, 4 + 14) << "one obstacle for every marker";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The first-run tutorial of scene "Main": one big tap button at a time, right and left in
+// The first-run tutorial, in the in-play overlay of both scenes, so that the first game
+// played, in either mode, teaches the taps: one big tap button at a time, right and left in
 // turn; each press throws the character to that side, where it freezes in the air. The next
 // button shows 1 s (real time) after a press. After the fourth press the ready panel shows its
 // own content for 1 s, then "3" and "2" for 1 s each; then, with "1" on show, the character is

@@ -102,6 +102,8 @@ engine::Sequence Levelmanager::_GenrateLevel() {
   // The camera has fitted the view at its own start, in the first frame.
   m_edgeposition = CameraController::Instance ? CameraController::Instance->m_screenEdgePoint : 0;
   if (m_levelnumber == 1) m_safedistance += 5;
+  // The tutorial's jumps climb from the start point before the player has control.
+  if (!world().prefs().has(VariableNames::m_instructiondone)) m_safedistance += m_tutorialroom;
   for (int i = 0; i < m_b; ++i) {
     if (i == m_powerupnumber && m_numberofobstacle > 10 && m_powerupavability) placePowerup();
     else placeObstacle();

@@ -4,7 +4,9 @@
 // whole course out bottom-up, one item per frame at the end of each frame: a number of
 // obstacles drawn from the first templates of m_Obstacles (count and pool grow with the level),
 // one of which may become a power-up in courses of more than 10 items, and the finish line 4
-// units above the last item. Obstacles are placed before they are activated, so their motion
+// units above the last item. While the first-run tutorial is still to come (its key is absent:
+// a new player's first game), the course starts m_tutorialroom higher, so the tutorial's four
+// guided jumps stay below it. Obstacles are placed before they are activated, so their motion
 // starts from the final position. Ids 1 and 2 pin an obstacle to the right and the left view
 // edge (the endless builder maps them the other way round).
 //
@@ -38,6 +40,7 @@ class Levelmanager : public engine::Script {
   engine::Ref<engine::SceneObject> m_tempobj;  // the item spawned last
   engine::Ref<Obstacle> m_obstacle;            // placement data of the obstacle spawned last
   float m_safedistance = 0;  // running height of the course, world units
+  float m_tutorialroom = 0;  // extra room below the course while the tutorial is still to come
   float m_edgeposition = 0;  // the right view edge's x (the camera's half-width)
   int m_powerupnumber = 0;   // position, from 0, of the item that becomes a power-up
   int m_sheldcount = 0, m_boostcount = 0, m_magnetcount = 0;  // cached power-up statuses
@@ -72,6 +75,7 @@ class Levelmanager : public engine::Script {
     f("m_winline", m_winline);
     f("m_levelnumber", m_levelnumber);
     f("m_ui", m_ui);
+    f("m_tutorialroom", m_tutorialroom);
   }
 
  private:

@@ -175,8 +175,9 @@ TEST_F(TutorialTest, LeavingTheSceneMidwaySavesNothingAndTheNextVisitStartsOver)
 
 namespace {
 
-// The tutorial in the real scene "Main": the first endless run teaches the taps before the
-// course, and the character hangs in the air below the first obstacle through the countdown.
+// The tutorial in the real scenes: the first game, an endless run or a level, teaches the taps
+// before the course, and the character hangs in the air below the first obstacle through the
+// countdown.
 class TutorialInMainTest : public ::testing::Test {
  protected:
   void press(const char* name) {
@@ -222,6 +223,51 @@ TEST_F(TutorialInMainTest, TheFirstEndlessRunTeachesTheTapsBelowTheCourseAndSave
   EXPECT_TRUE(p->m_inputenable);
   tw.stepSeconds(game::Instaruction::kLastCountSeconds);  // its "1" read
   EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActive());
+}
+
+// A new player's first game is a level (a first start is in level mode): the tutorial teaches
+// the taps there too, once the intro has handed the character over, and its end is saved under
+// the same key, so no later game (a level or an endless run) shows it again.
+TEST_F(TutorialInMainTest, TheFirstGameInLevelModeTeachesTheTapsOnce) {
+  for (uint32_t seed : {1u, 2u, 3u}) {  // first courses of different obstacles
+    SCOPED_TRACE(seed);
+    tw.prefs().eraseAll();
+    tw.world().random().seed(seed);
+    ASSERT_TRUE(tw.world().loadSceneNow("Main"));
+    tw.step(3);
+    press("PlayButton");
+    ASSERT_EQ(tw.world().activeSceneName(), "Levels");
+    tw.stepSeconds(2.1);  // the level intro
+    game::PlayerController* p = game::PlayerController::Instance.get();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->m_inputenable);
+    engine::SceneObject* tutorial = tw.world().findObject("Canvas/InGame/Tutorial");
+    ASSERT_NE(tutorial, nullptr) << "the level scene has the tutorial";
+    EXPECT_TRUE(tutorial->isActiveInTree());
+    for (const char* button : {"TapRightButton", "TapLeftButton", "TapRightButton", "TapLeftButton"}) {
+      tw.stepSeconds(1.05);
+      press(button);
+    }
+    tw.stepSeconds(0.6);
+    EXPECT_TRUE(p->object().isActiveInTree()) << "the tutorial's jumps met no obstacle";
+    EXPECT_LT(p->object().position().y + 0.3f, lowestHazard()) << "it hangs below the course";
+    tw.stepSeconds(2.5);
+    EXPECT_TRUE(tw.prefs().has(game::VariableNames::m_instructiondone));
+    EXPECT_FALSE(tutorial->isActive());
+    EXPECT_TRUE(p->m_inputenable);
+
+    // The next games: the level again, then an endless run.
+    ASSERT_TRUE(tw.world().loadSceneNow("Levels"));
+    tw.stepSeconds(2.1);
+    ASSERT_TRUE(tw.world().findObject("Canvas/InGame")->isActiveInTree());
+    EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActiveInTree()) << "once only";
+    tw.prefs().write(game::VariableNames::m_gamemode, 1);
+    ASSERT_TRUE(tw.world().loadSceneNow("Main"));
+    tw.step(3);
+    press("PlayButton");
+    ASSERT_TRUE(tw.world().findObject("Canvas/InGame")->isActiveInTree());
+    EXPECT_FALSE(tw.world().findObject("Canvas/InGame/Tutorial")->isActiveInTree()) << "once only";
+  }
 }
 
 }  // namespace

@@ -100,6 +100,13 @@ struct TweenSequenceState {
   std::size_t current = 0;
   float elapsed = 0;
   bool itemBegun = false;
+  // A sequence with an ease of its own plays on a shaped timeline (playShaped): the loop's own
+  // time so far, where each item starts on it, the loop's length, and how many items this loop
+  // has reached (a callback runs once a loop, however often the shaped time crosses it).
+  float loopTime = 0;
+  std::vector<float> starts;
+  float loopLength = 0;
+  std::size_t reached = 0;
 
   bool ended() const { return phase != Phase::Playing; }
   void kill() {
@@ -112,6 +119,9 @@ struct TweenSequenceState {
   bool alive(const Tween& item);
   bool playItems(float& dt);
   bool playItem(Item& item, float& dt);
+  bool playShaped(float& dt);
+  bool seek(float t, bool loopEnds);
+  void show(Item& item, float progress);
   void begin(Item& item);
   void finish();
 };
@@ -145,7 +155,7 @@ void TweenSequenceState::advance(float dt) {
   }
   while (true) {
     const float dtAtLoopStart = dt;
-    if (!playItems(dt)) return;  // out of time, or killed
+    if (!(ease ? playShaped(dt) : playItems(dt))) return;  // out of time, or killed
     ++loopsDone;
     if (loops >= 0 && loopsDone >= loops) {
       finish();
@@ -153,6 +163,8 @@ void TweenSequenceState::advance(float dt) {
     }
     current = 0;
     itemBegun = false;
+    loopTime = 0;
+    reached = 0;
     // The next loop begins at the next update when no time is left (so the end value is
     // shown for a frame) or when this loop took no time (a zero-length loop must not spin).
     if (dt <= 0 || dt == dtAtLoopStart) return;
@@ -195,10 +207,88 @@ bool TweenSequenceState::playItem(Item& item, float& dt) {
   if (done) {
     tween.set_(item.to);
   } else {
-    float e = evaluate(tween.ease_.value_or(ease.value_or(kDefaultEase)), elapsed / tween.duration_);
+    float e = evaluate(tween.ease_.value_or(kDefaultEase), elapsed / tween.duration_);
     tween.set_(item.from + (item.to - item.from) * e);
   }
   return done;
+}
+
+// A sequence's own ease shapes its time from its first item to its last, each loop: the loop's
+// time runs through the curve, and the items play at the shaped time, each by its own curve if
+// it has one, else linearly (so a one-item sequence moves as that item would with the curve).
+// A curve that overshoots or swings back moves the shaped time past the ends of the loop, or
+// back over items already passed. True when the loop has ended.
+bool TweenSequenceState::playShaped(float& dt) {
+  if (items.empty()) return true;
+  if (starts.size() != items.size()) {
+    starts.clear();
+    loopLength = 0;
+    for (const Item& item : items) {
+      starts.push_back(loopLength);
+      loopLength += item.tween.duration_;
+    }
+  }
+  const bool begun = itemBegun || current > 0;
+  if (dt <= 0 && begun && loopTime < loopLength) return false;  // paused time: leave the targets alone
+  const float used = std::min(dt, loopLength - loopTime);
+  loopTime += used;
+  dt -= used;
+  const bool loopEnds = loopTime >= loopLength;
+  const float t = loopEnds ? loopLength : loopLength * evaluate(*ease, loopTime / loopLength);
+  return seek(t, loopEnds) && loopEnds;
+}
+
+// Plays the items to the shaped time `t`, forward or back: items passed end at their end
+// value, items gone back over show their start value, the one at `t` shows its progress.
+bool TweenSequenceState::seek(float t, bool loopEnds) {
+  while (true) {
+    Item& item = items[current];
+    if (!itemBegun) {
+      if (!alive(item.tween)) return false;
+      if (current >= reached) {
+        begin(item);  // runs a callback, captures a value tween's start
+        reached = current + 1;
+        if (ended()) return false;
+      } else {
+        itemBegun = true;  // reached before in this loop: no callback again
+      }
+    }
+    const float start = starts[current];
+    const float end = start + item.tween.duration_;
+    const bool last = current + 1 == items.size();
+    if (!last && t >= end) {
+      show(item, 1);
+      if (ended()) return false;
+      ++current;
+      itemBegun = false;
+      continue;
+    }
+    if (current > 0 && t < start) {
+      show(item, 0);
+      if (ended()) return false;
+      --current;
+      itemBegun = true;
+      continue;
+    }
+    const float d = item.tween.duration_;
+    show(item, loopEnds ? 1 : d > 0 ? (t - start) / d : 1);
+    return !ended();
+  }
+}
+
+// A value or angle item at `progress` of its way: by its own curve within 0..1 (linear without
+// one), and straight on beyond the ends, where an overshooting sequence curve takes it.
+void TweenSequenceState::show(Item& item, float progress) {
+  const Tween& tween = item.tween;
+  if (tween.kind_ != Tween::Kind::Value && tween.kind_ != Tween::Kind::Angle) return;
+  if (!alive(tween)) return;
+  if (progress == 1.0f) {
+    tween.set_(item.to);
+    return;
+  }
+  const bool inside = progress > 0 && progress < 1;
+  const float e = inside && tween.ease_ ? evaluate(*tween.ease_, progress) : progress;
+  tween.set_(item.from + (item.to - item.from) * e);
 }
 
 void TweenSequenceState::begin(Item& item) {
@@ -254,7 +344,13 @@ TweenSequence& TweenSequence::appendCallback(std::function<void()> fn) {
 }
 
 TweenSequence& TweenSequence::ease(Ease e) {
-  if (auto s = state_.lock()) s->ease = e;
+  auto s = state_.lock();
+  if (!s) return *this;
+  if (s->started) {
+    log::warn("tween: an ease set on a sequence that has already started is ignored");
+    return *this;
+  }
+  s->ease = e;
   return *this;
 }
 

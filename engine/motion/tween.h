@@ -31,6 +31,13 @@
 //   once, when the last loop ends.
 // - Time scale 0 (update with dt 0) moves nothing; zero-length items (callbacks, duration-0
 //   tweens) still run when reached.
+// - Curves: an item's own ease shapes that item. An ease set on the sequence shapes the
+//   sequence's own time, from its first item to its last, each loop: the items play at the
+//   shaped time, each by its own curve if it has one and else linearly, so a one-item sequence
+//   moves as that item would with the curve. A curve that overshoots or swings back takes the
+//   shaped time past the loop's ends (the first or last item goes on beyond its values) or back
+//   over items already passed (they show their start values again; a callback runs once a
+//   loop). A sequence without an ease plays every item by its own curve, else kDefaultEase.
 // - Creating, killing or changing tweens from inside a setter or callback is safe: sequences
 //   created during an update join at the next update; ended ones are removed after the pass.
 // - Handles stay safe after their sequence ended: every call then does nothing.
@@ -70,7 +77,8 @@ class Tween {
   // Runs `fn` when reached (every loop), taking no time.
   static Tween callback(std::function<void()> fn);
 
-  // This item's own ease; without one it takes its sequence's, else kDefaultEase (OutQuad).
+  // This item's own curve. Without one it plays linearly in a sequence that has an ease of its
+  // own (that ease is then its shape), else with kDefaultEase (OutQuad).
   Tween& ease(Ease e);
   // Also watch this token (e.g. the object this item animates, when a sequence moves several).
   Tween& watch(std::weak_ptr<const void> token);
@@ -107,7 +115,8 @@ class TweenSequence {
   TweenSequence& appendWait(float seconds);
   TweenSequence& appendCallback(std::function<void()> fn);
 
-  // Ease for the items that have none of their own.
+  // The curve of the sequence's own time, end to end (see the rules above). Like append, it
+  // must come before the sequence starts; later it is refused with a log line.
   TweenSequence& ease(Ease e);
   // Seconds of scaled time to wait before the first item, once (not per loop).
   TweenSequence& delay(float seconds);

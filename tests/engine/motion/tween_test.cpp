@@ -190,6 +190,62 @@ TEST_F(TweenTest, EveryLoopRestartsFromTheValuesCapturedInTheFirstLoop) {
   EXPECT_EQ(completions, 0);
 }
 
+// An ease set on a sequence shapes the sequence's own time, end to end (per loop): the items
+// play at the shaped time, each by its own curve if it has one. Out there and back over 1 s
+// each, eased in and out as a whole: slow away from the start, fastest at the turn.
+TEST_F(TweenTest, AnEaseOnASequenceShapesTheSequencesOwnTimeEndToEnd) {
+  struct Case {
+    const char* name;
+    bool ownCurveOnTheFirst;  // the first tween eases OutQuad itself
+    float at[4];              // x at 0.5, 1, 1.5 and 2 s
+  };
+  // InOutSine of 1/4 and 3/4 of the sequence: 0.29289 and 1.70711 s of its 2 s.
+  const Case cases[] = {
+      {"linear items", false, {2.9289f, 10, 2.9289f, 0}},
+      {"the first with a curve of its own", true, {5.0f, 10, 2.9289f, 0}},  // OutQuad(0.29289) = 0.5
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x.value = 0;
+    Tween out = Tween::floatTo(x.get(), x.set(), 10.0f, 1.0f);
+    if (c.ownCurveOnTheFirst) out.ease(Ease::OutQuad);
+    auto seq = manager.sequence().append(out).append(Tween::floatTo(x.get(), x.set(), 0.0f, 1.0f));
+    seq.ease(Ease::InOutSine).loops(2);
+    for (int loop = 0; loop < 2; ++loop)
+      for (float expected : c.at) {
+        manager.update(0.5f);
+        EXPECT_NEAR(x.value, expected, 1e-3f) << "loop " << loop;
+      }
+    EXPECT_FALSE(seq.isActive());
+  }
+
+  // One item: the sequence's curve is that item's, overshoot included.
+  manager.sequence().append(Tween::floatTo(x.get(), x.set(), 10.0f, 1.0f)).ease(Ease::OutBack);
+  manager.update(0.7f);
+  EXPECT_NEAR(x.value, 10 * evaluate(Ease::OutBack, 0.7f), 1e-4f);
+  EXPECT_GT(x.value, 10);
+}
+
+// A curve that swings back (the elastic one dips to 0.875 of the way at 0.3 of the time) takes
+// the shaped time back over an item already passed: the later item's target is put back where
+// that item found it, and moves again when the time comes forward.
+TEST_F(TweenTest, ASequenceCurveThatSwingsBackReplaysTheItemsItCrossesBackOver) {
+  manager.sequence()
+      .append(x.to(9.0f, 0.9f))
+      .append(y.to(10.0f, 0.1f))
+      .ease(Ease::OutElastic);
+  manager.update(0.15f);  // shaped time past the end: x done, y over its end
+  EXPECT_EQ(x.value, 9.0f);
+  EXPECT_GT(y.value, 10.0f);
+  manager.update(0.15f);  // 0.3 s: shaped time 0.875 s, inside x's tween again
+  EXPECT_NEAR(x.value, 8.75f, 1e-3f);
+  EXPECT_EQ(y.value, 0.0f) << "y is back where its tween found it";
+  manager.update(0.7f);
+  EXPECT_EQ(x.value, 9.0f);
+  EXPECT_EQ(y.value, 10.0f);
+  EXPECT_EQ(manager.activeCount(), 0u);
+}
+
 TEST_F(TweenTest, ZeroLengthEndlessLoopRunsOncePerUpdateInsteadOfSpinning) {
   int calls = 0;
   manager.sequence().appendCallback([&] { ++calls; }).append(x.to(1.0f, 0.0f)).loops(-1);

@@ -269,7 +269,9 @@ TEST_F(ObstacleMotionTest, SlideRecipesMoveTheTargetOnItsLocalXOrY) {
   EXPECT_NEAR(y(post), -2, 1e-3f);
   EXPECT_NEAR(x(post), 1, 1e-6f);
   run(0.25f);
-  EXPECT_NEAR(x(bar), 0.25f, 1e-3f) << "halfway back, eased in and out";
+  // The ease shapes the sequence's 1 s as a whole: at 3/4 of it, 0.854 of its way (InOutSine),
+  // so the bar is 0.707 of the way back.
+  EXPECT_NEAR(x(bar), 1.5f - 2.5f * 0.70711f, 1e-3f) << "past halfway back, the whole eased in and out";
   EXPECT_NEAR(y(post), -1, 1e-3f) << "halfway back, linear";
   run(0.2f);
   EXPECT_LT(x(bar), -0.9f);

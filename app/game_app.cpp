@@ -251,8 +251,11 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "updraft: %s\n", error.c_str());
         exitCode = 2;
         eng.requestQuit();
-      } else if (script->finished() && o.headless && o.frames == 0) {
-        eng.requestQuit();  // a headless run without --frames ends with its script
+      } else if (script->finished() && o.headless && o.frames == 0 && !eng.inputPending()) {
+        // A headless run without --frames ends with its script: once the input of its last
+        // action has all been applied (a press clicks on its release, a frame after the touch),
+        // this frame lets what it did take effect, and the run ends after it.
+        eng.requestQuit();
       }
     });
   }

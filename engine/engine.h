@@ -131,6 +131,8 @@ class Engine {
   void injectInput(const InputEvent& event) { injected_.push_back(event); }
   void injectTap(Vec2 pixel, int touchId = 0);
   void injectKey(const std::string& name);  // pressed and released (key names: input/keys.h)
+  // Input injected or queued that no tick has applied yet.
+  bool inputPending() const { return !injected_.empty() || input_.hasQueued(); }
 
   // Hooks for parts that live beside the world (adverts, scripted play, key bindings). They
   // run on the main thread at their stage, in the order added. An input filter sees every

@@ -63,6 +63,8 @@ class Input {
   // At the next beginFrame every live touch that has not ended becomes Cancelled for that
   // frame and then goes, with its pending events (e.g. when a full-screen advert takes over).
   void cancelAllTouches() { cancelPending_ = true; }
+  // Events queued that a frame has yet to apply (an injected tap's release waits a frame).
+  bool hasQueued() const { return !queue_.empty(); }
 
   bool quitRequested() const { return quitRequested_; }
 

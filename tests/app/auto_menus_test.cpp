@@ -17,11 +17,23 @@ namespace {
 TEST_F(ScreensTest, AutoplayWinsLevelAfterLevelFromTheMenu) {
   app::AutoPlayer::install(tw.engine());
   app::AutoMenus::install(tw.engine());
+  prefs().write(VariableNames::m_instructiondone, 1);  // the first level's tutorial: its own test
   load("Main");
   tw.stepSeconds(40);
   EXPECT_EQ(world().activeSceneName(), "Levels");
   EXPECT_GE(game::RunStats::runs, 3);
   EXPECT_EQ(prefs().read(VariableNames::m_levelnumber), game::RunStats::runs) << "each run won its level";
+}
+
+// A first start is in level mode, so the first level starts with the tutorial: the bot goes
+// through it and wins the level.
+TEST_F(ScreensTest, AutoplayGoesThroughTheFirstLevelsTutorialAndWinsTheLevel) {
+  app::AutoPlayer::install(tw.engine());
+  app::AutoMenus::install(tw.engine());
+  load("Main");
+  tw.stepSeconds(20);
+  EXPECT_TRUE(prefs().has(VariableNames::m_instructiondone)) << "the tutorial was finished";
+  EXPECT_GE(prefs().read(VariableNames::m_levelnumber), 2) << "level 1 won";
 }
 
 // A first endless run starts with the tutorial: the bot presses its four buttons as they show,

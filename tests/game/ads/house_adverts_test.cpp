@@ -10,7 +10,7 @@
 
 #include "adnet/ad_config.h"
 #include "game/economy/SpriteContainer.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

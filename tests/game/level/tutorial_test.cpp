@@ -253,8 +253,9 @@ TEST_F(TutorialInMainTest, TheFirstGameInLevelModeTeachesTheTapsOnce) {
     EXPECT_LT(p->object().position().y + 0.3f, lowestHazard()) << "it hangs below the course";
     tw.stepSeconds(2.5);
     EXPECT_TRUE(tw.prefs().has(game::VariableNames::m_instructiondone));
-    EXPECT_FALSE(tutorial->isActive());
     EXPECT_TRUE(p->m_inputenable);
+    tw.stepSeconds(game::Instaruction::kLastCountSeconds);  // its "1" read
+    EXPECT_FALSE(tutorial->isActive());
 
     // The next games: the level again, then an endless run.
     ASSERT_TRUE(tw.world().loadSceneNow("Levels"));

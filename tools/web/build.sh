@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/dist/ (index.html, updraft.js, updraft.wasm and
-# updraft.data, the packed assets) and prints the download's size. Expects what
+# updraft.data, the packed assets; the manifest, icons and service worker that make it an
+# installable offline app) and prints the download's size. Expects what
 # tools/web/deps.sh installs. Box2D is built from Debian's source package of the version the
 # desktop build links (fetched once into build-web/box2d-src).
 # UPDRAFT_JOBS: parallel compiles (default: every core); UPDRAFT_WEB_WERROR=ON: warnings fail.
@@ -40,4 +41,6 @@ cmake --build "$out/cmake" "${parallel[@]}" --target updraft
 rm -rf "$out/dist"
 mkdir -p "$out/dist"
 cp app/web/index.html "$out/cmake/updraft.js" "$out/cmake/updraft.wasm" "$out/cmake/updraft.data" "$out/dist/"
+# The icons, the manifest and the service worker (last: it lists every other file).
+node tools/web/pwa.mjs "$out/dist"
 tools/web/sizes.sh "$out/dist"

@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-WEB_PACKAGES=(emscripten chromium dpkg-dev cmake make nlohmann-json3-dev libtweeny-dev nodejs npm python3 gzip)
+WEB_PACKAGES=(emscripten chromium dpkg-dev cmake make nlohmann-json3-dev libtweeny-dev nodejs npm python3 gzip
+              librsvg2-bin pngquant)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -28,6 +28,9 @@ struct ImageDraw {
   float fillAmount = 1;    // 0..1, used when fill != None
   int fillStart = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top
   bool fillClockwise = true;
+  // A plain colour over the whole play area (a panel's shade, a flash): drawn over the whole
+  // window, the bands beside the play area too.
+  bool coversWindow = false;
 };
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };

@@ -34,6 +34,10 @@ void appendImage(const Image& img, const UiNode& n, const CanvasSpace& space, Dr
   d.fillAmount = clamp01(img.fillAmount);
   d.fillStart = img.fillStart;
   d.fillClockwise = img.fillClockwise;
+  const float width = space.size.x * space.scale, height = space.screenHeight;
+  constexpr float kSlack = 0.5f;  // pixels
+  d.coversWindow = d.sprite.empty() && d.angleDegrees == 0 && d.fill == FillMode::None && dest.x <= kSlack &&
+                   dest.y <= kSlack && dest.x + dest.w >= width - kSlack && dest.y + dest.h >= height - kSlack;
   out.commands.emplace_back(std::move(d));
 }
 

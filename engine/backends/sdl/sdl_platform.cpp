@@ -291,15 +291,27 @@ void SdlPlatform::draw(const DrawList& list) {
   SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
   drawBands(renderer_, list, windowWidth, windowHeight);
   const Rect& v = list.viewport;
-  if (v.w > 0 && v.h > 0) {
-    const SDL_Rect area{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
-                        static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+  const bool inArea = v.w > 0 && v.h > 0;
+  const SDL_Rect area{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                      static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+  const SDL_Rect clip{0, 0, area.w, area.h};  // relative to the viewport
+  const auto enterArea = [&] {
+    if (!inArea) return;
     SDL_RenderSetViewport(renderer_, &area);
-    const SDL_Rect clip{0, 0, area.w, area.h};  // relative to the viewport
     SDL_RenderSetClipRect(renderer_, &clip);
-  }
+  };
+  enterArea();
   for (const DrawCommand& cmd : list.commands) {
-    if (const auto* image = std::get_if<ImageDraw>(&cmd)) {
+    if (const auto* image = std::get_if<ImageDraw>(&cmd); image && image->coversWindow && inArea) {
+      // A shade over the play area covers the bands beside it too.
+      SDL_RenderSetViewport(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      const Color& s = image->color;
+      SDL_SetRenderDrawColor(renderer_, byte(s.r), byte(s.g), byte(s.b), byte(s.a));
+      SDL_RenderFillRect(renderer_, nullptr);
+      enterArea();
+    } else if (image) {
       drawImage(canvas_, *image);
     } else if (const auto* text = std::get_if<TextDraw>(&cmd)) {
       text_->draw(*text);

@@ -74,7 +74,9 @@ const std::vector<float>& DrawEncoder::encode(const DrawList& list, DrawSink& si
     for (const Color& b : list.bandColors) put(out_, {b.r, b.g, b.b});
   }
   for (const DrawCommand& cmd : list.commands) {
-    if (const auto* img = std::get_if<ImageDraw>(&cmd)) {
+    if (const auto* img = std::get_if<ImageDraw>(&cmd); img && img->coversWindow) {
+      put(out_, {op(DrawOp::Shade), img->color.r, img->color.g, img->color.b, img->color.a});
+    } else if (img) {
       const float sprite = img->sprite.empty() ? -1.f : static_cast<float>(spriteId(img->sprite, sink));
       put(out_, {op(DrawOp::Image), sprite, img->dest.x, img->dest.y, img->dest.w, img->dest.h, img->angleDegrees,
                  img->color.r, img->color.g, img->color.b, img->color.a, img->flipX ? 1.f : 0.f,

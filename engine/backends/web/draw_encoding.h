@@ -13,6 +13,8 @@
 //           (sprite -1: a solid rectangle; angle in degrees counter-clockwise; fill is FillMode)
 //   kLabel  label x y alpha        (the box's top-left corner; alpha scales the runs' own)
 //   kShape  kind x y w h r g b a radius thickness
+//   kShade  r g b a                (a plain colour over the whole window: the play area and
+//                                   the page around it; ImageDraw::coversWindow)
 // Positions are pixels of the play area, y downward; colours 0..1.
 
 #include <cstdint>
@@ -27,7 +29,7 @@ namespace engine {
 
 // Bands: the colours, top to bottom, of the page around a play area narrower or shorter than
 // the window (count, then r, g, b of each), so the sky goes on beside the game.
-enum class DrawOp { Clear = 0, Image = 1, Label = 2, Shape = 3, Bands = 4 };
+enum class DrawOp { Clear = 0, Image = 1, Label = 2, Shape = 3, Bands = 4, Shade = 5 };
 
 // A label's text, styled and boxed: what the page lays out once and then draws wherever the
 // label is, at any alpha.

@@ -564,6 +564,40 @@ TEST_F(SdlPlatformTest, BandsFadeThroughTheirColoursBesideTheArea) {
   EXPECT_EQ(shot->at(600, 400), rgba(kBackground)) << "the area itself is not banded";
 }
 
+// A shade over the whole play area (a pause panel's dimming) darkens the bands beside it too;
+// a plain rectangle that does not say so stays inside the area.
+TEST_F(SdlPlatformTest, AShadeOverThePlayAreaCoversTheWholeWindow) {
+  SdlOptions o;
+  o.offscreen = true;
+  o.audio = false;
+  o.width = 1280;
+  o.height = 800;
+  auto p = createSdlPlatform(o);
+  ASSERT_TRUE(p);
+  ImageDraw shade;
+  shade.dest = {0, 0, 405, 720};
+  shade.color = {0, 0, 0, 0.5f};
+  shade.coversWindow = true;
+  ImageDraw box = shade;
+  box.coversWindow = false;
+  box.color = {1, 1, 1, 1};
+  box.dest = {0, 0, 20, 20};
+  DrawList list = listOf({box, shade});
+  list.viewport = {437, 40, 405, 720};
+  auto shot = drawAndShoot(*p, list);
+  const Rgba back = rgba(kBackground);
+  const Rgba halved{back.r / 2, back.g / 2, back.b / 2, 255};
+  auto near = [](Rgba got, Rgba want) {
+    return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2;
+  };
+  for (auto [x, y] : {std::pair{20, 400}, std::pair{1260, 400}, std::pair{600, 10}, std::pair{600, 790}, std::pair{600, 400}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_TRUE(near(shot->at(x, y), halved)) << "dimmed: the bands, above and below the area, and the area";
+  }
+  EXPECT_TRUE(near(shot->at(437 + 5, 40 + 5), {128, 128, 128, 255})) << "what was drawn before the shade, dimmed";
+  EXPECT_TRUE(near(shot->at(437 - 5, 40 + 5), halved)) << "the box stayed inside the area";
+}
+
 TEST(BandColourTest, StopsAreEvenlySpacedAndBlended) {
   const std::vector<Color> three{{0, 0, 0, 1}, {1, 0.5f, 0, 1}, {1, 1, 1, 0}};
   struct Case {

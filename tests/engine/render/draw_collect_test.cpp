@@ -248,6 +248,39 @@ TEST_F(UiDrawTest, NestedPanelsMultiplyAlphaAndFillsPassThrough) {
   EXPECT_EQ(2u, draw().commands.size());
 }
 
+// A plain colour over the whole canvas (a panel's shade) is drawn over the whole window; a
+// picture, a part of the canvas or a filling one stays in the play area.
+TEST_F(UiDrawTest, APlainColourOverTheWholeCanvasCoversTheWindow) {
+  struct Case {
+    const char* what;
+    std::string sprite;
+    Vec2 size;
+    FillMode fill;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"a shade", "", {1080, 1920}, FillMode::None, true},
+      {"a shade a little larger", "", {1200, 2000}, FillMode::None, true},
+      {"a picture over it all", "sky", {1080, 1920}, FillMode::None, false},
+      {"a shade 10 units short", "", {1070, 1920}, FillMode::None, false},
+      {"a shade 10 units low", "", {1080, 1910}, FillMode::None, false},
+      {"a filling shade", "", {1080, 1920}, FillMode::Vertical, false},
+  };
+  SceneObject* o = uiObject("Shade", nullptr, {540, 960});
+  auto* image = o->add<ui::Image>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    o->find<ui::UiRect>()->size = c.size;
+    image->sprite.name = c.sprite;
+    image->fillMode = c.fill;
+    image->color = {0, 0, 0, 0.6f};
+    const DrawList list = draw();
+    ASSERT_EQ(2u, list.commands.size());
+    EXPECT_EQ(c.covers, imageAt(list, 1).coversWindow);
+    EXPECT_FALSE(imageAt(list, 0).coversWindow) << "a world sprite never does";
+  }
+}
+
 TEST_F(UiDrawTest, CanvasesDrawBySortingOrderAndTheFrameLoopDrawsThem) {
   canvas->find<ui::Canvas>()->drawOrder = 2;
   uiObject("Top", nullptr)->add<ui::Image>()->sprite.name = "top";

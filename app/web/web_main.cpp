@@ -22,6 +22,7 @@
 #include "app/assemble_game.h"
 #include "app/death_watch.h"
 #include "app/options.h"
+#include "app/web/play_state.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/backends/web/browser/web_platform.h"
@@ -54,6 +55,7 @@ struct WebGame {
   engine::FramePacer pacer;
   FrameTimes times;
   std::string reply;  // the last text handed to the page
+  app::TurnPause turnPause;
 
   double tickLength() const { return 1.0 / std::max(1, engine->world().clock().targetFrameRate()); }
 
@@ -61,6 +63,7 @@ struct WebGame {
     const int rate = engine->world().clock().targetFrameRate();
     if (pacer.due(now, rate)) engine->runTick(tickLength());
     engine->drawFrame(static_cast<float>(pacer.phase(now, rate)));
+    web->keepAwake(app::runBeingPlayed(engine->world()));
     times.add((engine->platform().realTime() - now) * 1000);
   }
 };
@@ -96,8 +99,15 @@ int main(int argc, char** argv) {
 
   engine::WebPlatform::Callbacks callbacks;
   callbacks.refresh = [game](double now) { game->refresh(now); };
-  callbacks.hidden = [game] { game->engine->runTick(game->tickLength()); };
+  callbacks.hidden = [game] {
+    game->engine->runTick(game->tickLength());  // the game pauses
+    game->web->keepAwake(app::runBeingPlayed(game->engine->world()));
+  };
   callbacks.leaving = [game] { game->engine->shutdown(); };
+  callbacks.turned = [game](bool sideways) {
+    game->turnPause.turned(game->engine->world(), sideways);
+    game->web->keepAwake(app::runBeingPlayed(game->engine->world()));
+  };
   game->web->start(std::move(callbacks));
   return 0;  // the page keeps the module running
 }

@@ -3,7 +3,8 @@
 // 127.0.0.1 and plays: the menu drawn with no console error, a tap on play starts a run, taps
 // on the right and left halves throw the character, a hidden page pauses and saves, a death
 // vibrates and offers a video that plays on the house network, the saved keys survive a
-// reload, a turned phone keeps the shape the game started with.
+// reload, a turned phone keeps the shape the game started with; the screen is kept on while a
+// run is played and let go at a pause, a hidden page and a death.
 // Screenshots of this run go to build-web/screenshots/ (the path is printed at the end).
 //   node --test tests/web/
 import {after, before, test} from 'node:test';
@@ -25,6 +26,12 @@ const problems = [];  // console errors and uncaught exceptions, with where they
 const probe = () => page.evaluate(() => window.updraft.probe());
 const pref = (key) => page.evaluate((k) => window.updraft.pref(k), key);
 const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('updraft/prefs.json') || 'null'));
+// The game's wish to keep the screen on, and whether the browser's lock follows it.
+const wakeLock = () => page.evaluate(() => ({...window.updraftPage.wakeLock, api: 'wakeLock' in navigator}));
+const awake = (want) => until(`the screen ${want ? 'kept on' : 'let go'}`, async () => {
+  const w = await wakeLock();
+  return w.wanted === want && (!w.api || w.held === want);
+});
 
 async function until(what, check, timeout = 10000) {
   const end = Date.now() + timeout;
@@ -76,10 +83,11 @@ before(async () => {
   mkdirSync(shots, {recursive: true});
   server = await serve(dist, 0);
   browser = await chromium.launch({executablePath: findChromium(), args: CHROMIUM_ARGS});
+  // As a player who allows it: the page may keep the screen on.
+  await (await browser.newBrowserCDPSession()).send('Browser.grantPermissions',
+                                                    {origin: server.url.replace(/\/$/, ''), permissions: ['wakeLockScreen']});
   const context = await browser.newContext(PHONE);
   page = await context.newPage();
-  // The game's page names no icon; the server's "not found" page makes the browser ask for one.
-  await page.route('**/favicon.ico', (route) => route.fulfill({status: 204}));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()} (${m.location().url})`); });
   page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
@@ -114,6 +122,7 @@ test('a tap on the play button starts a run', async () => {
   });
   assert.equal(p.runs, 1);
   assert.equal(p.targetFrameRate, 30, 'play runs at 30 frames a second');
+  await awake(true);
   assert.equal(await page.evaluate(() => window.updraftPage.audioState), 'running',
                'the sound started inside the first touch');
 });
@@ -135,6 +144,25 @@ test('taps on the right and left halves throw the character that way', async () 
   assert.ok(await page.evaluate(() => window.updraftPage.soundsStarted) > 0, 'the taps were heard');
 });
 
+test('a phone turned on its side pauses the run under a notice to turn it upright; upright, the run comes back', async () => {
+  await tapHalf(0.75);  // the character kept up through the pause
+  const notice = page.locator('#turn');
+  assert.equal(await notice.isVisible(), false, 'no notice upright');
+  await page.setViewportSize({width: 960, height: 540});
+  await until('the notice', () => notice.isVisible());
+  assert.match(await notice.textContent(), /Turn your phone upright/);
+  await until('the run paused', async () => (await probe()).timeScale === 0);
+  assert.ok(await page.evaluate(() => window.updraft.button('ResumeButton')), 'the pause panel under the notice');
+  assert.notEqual(await page.evaluate(() => window.updraftPage.shade), '', 'the pause panel\'s shade covers the page beside the game');
+  await awake(false);
+  await page.screenshot({path: join(shots, 'turned.png')});
+  await page.setViewportSize({width: 540, height: 960});
+  await until('the notice gone', async () => !(await notice.isVisible()));
+  await until('play again after the countdown, with no press', async () => (await probe()).timeScale === 1);
+  assert.equal(await page.evaluate(() => window.updraftPage.shade), '', 'no shade once the panel is gone');
+  await awake(true);
+});
+
 test('a hidden page pauses the run and saves the progress', async () => {
   await page.evaluate(() => localStorage.removeItem('updraft/prefs.json'));
   await page.evaluate(() => {
@@ -143,6 +171,7 @@ test('a hidden page pauses the run and saves the progress', async () => {
   });
   const p = await probe();
   assert.equal(p.timeScale, 0, 'paused at once, before another animation frame');
+  assert.equal((await wakeLock()).wanted, false, 'the screen let go at once');
   const saved = await stored();
   assert.ok(saved && saved.m_gamemode === 1, `saved at once: ${JSON.stringify(saved)}`);
   await page.evaluate(() => {
@@ -151,14 +180,17 @@ test('a hidden page pauses the run and saves the progress', async () => {
   });
   await until('the pause panel', () => page.evaluate(() => window.updraft.button('ResumeButton')));
   await page.screenshot({path: join(shots, 'paused.png')});
+  await awake(false);
   await press('ResumeButton');
   await until('play again after the countdown', async () => (await probe()).timeScale === 1);
+  await awake(true);
 });
 
 test('a death vibrates, and the continue video plays on the house network', async () => {
   const before = await page.evaluate(() => window.updraftPage.vibrations);
   // No more taps: the character falls off the bottom of the view.
   await until('the death', async () => !(await probe()).player.shown, 15000);
+  await awake(false);
   if (await page.evaluate(() => 'vibrate' in navigator)) {
     await until('a vibration', async () => (await page.evaluate(() => window.updraftPage.vibrations)) > before);
   }
@@ -226,6 +258,18 @@ test('a phone with two pixels to the point draws at full size and its taps land'
   await context.close();
 });
 
+test('the canvas draws at the device\'s pixel ratio up to 3', async () => {
+  for (const [ratio, want] of [[3, [1620, 2880]], [4, [1620, 2880]]]) {
+    const context = await browser.newContext({...PHONE, deviceScaleFactor: ratio});
+    const sharp = await context.newPage();
+    sharp.on('pageerror', (e) => problems.push(`uncaught (${ratio}x): ${e.message}`));
+    await sharp.goto(server.url);
+    await sharp.waitForFunction(() => window.updraftPage && window.updraftPage.framesDrawn > 3, null, {timeout: 30000});
+    assert.deepEqual((await sharp.evaluate(() => window.updraft.probe())).screen, want, `${ratio} pixels to the point`);
+    await context.close();
+  }
+});
+
 test('a turned phone shows the game in a column of its own shape and turning back fills the screen', async () => {
   await page.setViewportSize({width: 960, height: 540});
   await until('the landscape layout', async () => (await probe()).screen[1] === 540);
@@ -234,6 +278,7 @@ test('a turned phone shows the game in a column of its own shape and turning bac
   const box = await page.locator('canvas').boundingBox();
   assert.ok(Math.abs(box.x + box.width / 2 - 480) <= 1, 'centred');
   await page.waitForTimeout(300);
+  assert.ok(await page.locator('#turn').isVisible(), 'a touch device on its side is asked to turn');
   await page.screenshot({path: join(shots, 'landscape.png')});
   // Beside the column the page goes on with the sky, its colours from the canvas's top to its
   // bottom (the menu's camera has seven), not one flat colour.
@@ -245,6 +290,7 @@ test('a turned phone shows the game in a column of its own shape and turning bac
   await page.setViewportSize({width: 540, height: 960});
   await until('portrait again', async () => (await probe()).screen[1] === 960);
   assert.deepEqual((await probe()).screen, [540, 960]);
+  assert.equal(await page.locator('#turn').isVisible(), false);
   // A window a little shorter (the browser's bars) is still filled; a square one is not.
   for (const [size, want] of [[[540, 900], [540, 900]], [[600, 600], [337, 600]]]) {
     await page.setViewportSize({width: size[0], height: size[1]});

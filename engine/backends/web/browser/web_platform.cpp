@@ -27,6 +27,7 @@ void updraft_js_audio_gain(int voice, float gain);
 char* updraft_js_storage_get(const char* name);
 char* updraft_js_storage_set(const char* name, const char* text);
 void updraft_js_vibrate(int milliseconds);
+void updraft_js_keep_awake(int on);
 int updraft_js_reduced_motion();
 }
 
@@ -92,6 +93,12 @@ void WebPlatform::start(Callbacks callbacks) {
 
 void WebPlatform::vibrate(int milliseconds) { updraft_js_vibrate(milliseconds); }
 
+void WebPlatform::keepAwake(bool on) {
+  if (on == awake_) return;
+  awake_ = on;
+  updraft_js_keep_awake(on ? 1 : 0);
+}
+
 void WebPlatform::render(const DrawList& list) {
   const std::vector<float>& commands = encoder_.encode(list, *this);
   updraft_js_render(commands.data(), static_cast<int>(commands.size()));
@@ -121,6 +128,12 @@ void WebPlatform::visibility(bool visible) {
   // Hidden: the browser sends no more animation frames, so the frame that hears of it (the
   // game pauses, progress is saved) runs now.
   if (input_.visibility(visible) && !visible && callbacks_.hidden) callbacks_.hidden();
+}
+
+void WebPlatform::turned(bool sideways) {
+  if (sideways == sideways_) return;
+  sideways_ = sideways;
+  if (callbacks_.turned) callbacks_.turned(sideways);
 }
 
 void WebPlatform::pageHidden(bool persisted) {
@@ -203,6 +216,10 @@ EMSCRIPTEN_KEEPALIVE void updraft_web_key(int down, const char* key, int repeat)
 
 EMSCRIPTEN_KEEPALIVE void updraft_web_resize(float width, float height) {
   if (web()) web()->resized({width, height});
+}
+
+EMSCRIPTEN_KEEPALIVE void updraft_web_turned(int sideways) {
+  if (web()) web()->turned(sideways != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void updraft_web_visibility(int visible) {

@@ -26,6 +26,7 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
     std::function<void(double now)> refresh;  // each display refresh, seconds of realTime()
     std::function<void()> hidden;             // the page was hidden: FocusLost is queued
     std::function<void()> leaving;            // the page is going away for good
+    std::function<void(bool sideways)> turned;  // a touch device turned to landscape, or back
   };
 
   // Takes the page's canvas, hands the sprites and sounds under the asset root to the page.
@@ -38,6 +39,9 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   void start(Callbacks callbacks);
   // A short vibration, where the browser has one.
   void vibrate(int milliseconds);
+  // Keeps the screen on (the browser's screen wake lock, where it has one) while `on`; the
+  // page takes it again when it is shown again, and lets it go when hidden.
+  void keepAwake(bool on);
 
   Vec2 screenSize() const override { return size_; }
   bool pollEvent(InputEvent& out) override { return input_.poll(out); }
@@ -57,6 +61,7 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   void resized(Vec2 size);
   void visibility(bool visible);
   void pageHidden(bool persisted);
+  void turned(bool sideways);
   void refresh(double nowMs);
   void voiceEnded(int voice) { audio_->ended(voice); }
 
@@ -79,6 +84,8 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   Callbacks callbacks_;
   Vec2 size_{540, 960};
   bool left_ = false;
+  bool awake_ = false;
+  bool sideways_ = false;
 };
 
 // The page's local storage, for StoragePrefs.

@@ -6,7 +6,9 @@
 //
 // What the page shows of itself, for its tests and figures, is on window.updraftPage:
 // framesDrawn, firstFrameAt (performance.now() of the first drawn frame), drawTimes (the
-// performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted.
+// performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted,
+// wakeLock ({wanted, held}: the game's wish to keep the screen on, and the browser's lock),
+// shade (the colour over the page beside the canvas, '' for none).
 
 mergeInto(LibraryManager.library, {
   // The page's state is made by start() (the library's objects are written out as text at
@@ -27,6 +29,7 @@ mergeInto(LibraryManager.library, {
       UP.fontMetrics = new Map();
       UP.audio = {ctx: null, unlocked: false, buffers: new Map(), voices: new Map()};
       UP.storageWarned = false;
+      UP.touchDevice = navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     },
 
     // Labels use the browser's own fonts; the first is the desktop's.
@@ -36,14 +39,15 @@ mergeInto(LibraryManager.library, {
     // How far the window's shape may drift from the game's and still be filled (a browser's
     // bars coming and going).
     ASPECT_SLACK: 0.1,
-    MAX_PIXEL_RATIO: 2,
+    MAX_PIXEL_RATIO: 3,
     RASTERS_PER_FRAME: 12,
+    PREPARE_MS: 4,
     RASTERS_KEPT: 400,
 
     page: function () {
       if (!window.updraftPage) {
         window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked',
-                              soundsStarted: 0};
+                              soundsStarted: 0, wakeLock: {wanted: false, held: false}, shade: ''};
       }
       return window.updraftPage;
     },
@@ -78,6 +82,11 @@ mergeInto(LibraryManager.library, {
       }
       UP.bandsStale = true;
       _updraft_web_resize(w, h);
+      // A phone on its side: the game asks to be turned upright (and pauses a run, web_main).
+      const sideways = UP.touchDevice && vw > vh;
+      const notice = document.getElementById('turn');
+      if (notice) notice.hidden = !sideways;
+      _updraft_web_turned(sideways ? 1 : 0);
     },
 
     // A point of the page (clientX/Y) in canvas pixels.
@@ -143,6 +152,7 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', function () {
         const visible = document.visibilityState === 'visible';
         UP.suspendAudio(!visible);
+        UP.applyWakeLock();  // the browser drops the lock of a hidden page: taken again when shown
         _updraft_web_visibility(visible ? 1 : 0);
       });
       window.addEventListener('pagehide', function (e) {
@@ -161,24 +171,34 @@ mergeInto(LibraryManager.library, {
     // The SVG stretched to whatever box it is drawn into (as the desktop does), with an
     // intrinsic size so every browser can draw it on a canvas.
     fitSvg: function (text) {
-      const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
-      const root = doc.documentElement;
-      if (!root || root.nodeName !== 'svg') return text;
-      let box = root.getAttribute('viewBox');
-      const w = parseFloat(root.getAttribute('width')), h = parseFloat(root.getAttribute('height'));
-      if (!box && w > 0 && h > 0) {
-        box = '0 0 ' + w + ' ' + h;
-        root.setAttribute('viewBox', box);
-      }
+      // The root tag's attributes rewritten as text: no document is parsed for it.
+      const root = /<svg\b[^>]*>/.exec(text);
+      if (!root) return text;
+      let tag = root[0];
+      const attribute = function (name) {
+        return new RegExp('\\s' + name + '\\s*=\\s*"([^"]*)"');
+      };
+      const get = function (name) {
+        const m = attribute(name).exec(tag);
+        return m ? m[1] : null;
+      };
+      const set = function (name, value) {
+        const re = attribute(name);
+        tag = re.test(tag) ? tag.replace(re, ' ' + name + '="' + value + '"') : tag.replace(/^<svg\b/, '<svg ' + name + '="' + value + '"');
+      };
+      let box = get('viewBox');
+      const w = parseFloat(get('width')), h = parseFloat(get('height'));
+      if (!box && w > 0 && h > 0) box = '0 0 ' + w + ' ' + h;
       if (box) {
+        set('viewBox', box);
         const n = box.split(/[\s,]+/).map(parseFloat);
         if (n.length === 4 && n[2] > 0 && n[3] > 0) {
-          root.setAttribute('width', String(n[2]));
-          root.setAttribute('height', String(n[3]));
+          set('width', String(n[2]));
+          set('height', String(n[3]));
         }
       }
-      root.setAttribute('preserveAspectRatio', 'none');
-      return new XMLSerializer().serializeToString(doc);
+      set('preserveAspectRatio', 'none');
+      return text.slice(0, root.index) + tag + text.slice(root.index + root[0].length);
     },
 
     raster: function (id, w, h, r, g, b) {
@@ -210,6 +230,19 @@ mergeInto(LibraryManager.library, {
       return canvas;
     },
 
+    // Queued sprites rasterised for up to PREPARE_MS, after a frame is drawn.
+    prepareSome: function () {
+      const queue = UP.prepareQueue;
+      if (!queue || !queue.length) return;
+      const until = performance.now() + UP.PREPARE_MS;
+      UP.rasterBudget = Infinity;
+      while (queue.length && performance.now() < until) {
+        const job = queue.shift();
+        UP.raster(job[0], job[1], job[2], job[3], job[4], job[5]);
+      }
+      UP.rasterBudget = 0;
+    },
+
     dropOldRasters: function () {
       if (UP.rasters.size <= UP.RASTERS_KEPT) return;
       UP.rasters.forEach(function (v, k) {
@@ -236,6 +269,25 @@ mergeInto(LibraryManager.library, {
       if (key === (UP.bandsKey || '')) return;
       UP.bandsKey = key;
       document.body.style.background = n > 1 ? 'linear-gradient(to bottom,' + key + ')' : '';
+    },
+
+    // The frame's shades laid one over the other as one colour, over the page beside the
+    // canvas (#shade, between the page's bands and the canvas); none: clear.
+    paintShade: function (s) {
+      let r = 0, g = 0, b = 0, a = 0;  // premultiplied
+      for (let k = 0; k < s.length; k += 4) {
+        const sa = s[k + 3];
+        r = s[k] * sa + r * (1 - sa);
+        g = s[k + 1] * sa + g * (1 - sa);
+        b = s[k + 2] * sa + b * (1 - sa);
+        a = sa + a * (1 - sa);
+      }
+      const key = a > 0 ? UP.rgba(r / a, g / a, b / a, a) : '';
+      if (key === (UP.shadeKey || '')) return;
+      UP.shadeKey = key;
+      const layer = document.getElementById('shade');
+      if (layer) layer.style.background = key || 'transparent';
+      UP.page().shade = key;
     },
 
     rgb: function (r, g, b) {
@@ -470,6 +522,33 @@ mergeInto(LibraryManager.library, {
       ctx.restore();
     },
 
+    // ---- the screen kept on while a run is played ----
+
+    applyWakeLock: function () {
+      const state = UP.page().wakeLock;
+      const lock = UP.wakeLock;
+      if (state.wanted && !lock && document.visibilityState === 'visible' && navigator.wakeLock && !UP.wakeLockAsked) {
+        UP.wakeLockAsked = true;
+        navigator.wakeLock.request('screen').then(function (sentinel) {
+          UP.wakeLockAsked = false;
+          UP.wakeLock = sentinel;
+          state.held = true;
+          sentinel.addEventListener('release', function () {
+            if (UP.wakeLock === sentinel) UP.wakeLock = null;
+            state.held = false;
+          });
+          UP.applyWakeLock();  // the wish may have changed while asking
+        }, function (e) {
+          UP.wakeLockAsked = false;
+          if (!UP.wakeLockWarned) UP.log('the screen may turn off during play (no wake lock: ' + e + ')');
+          UP.wakeLockWarned = true;
+        });
+      } else if (!state.wanted && lock) {
+        UP.wakeLock = null;
+        lock.release().catch(function () {});
+      }
+    },
+
     // ---- sound: WebAudio, started inside the first touch (phones allow no earlier) ----
 
     unlockAudio: function () {
@@ -608,6 +687,7 @@ mergeInto(LibraryManager.library, {
     ctx.imageSmoothingEnabled = true;
     let clipped = false;
     let banded = false;
+    const shades = [];
     let i = 0;
     while (i < count) {
       const op = f[i];
@@ -638,6 +718,15 @@ mergeInto(LibraryManager.library, {
         UP.paintBands(f, i + 2, n);
         banded = true;
         i += 2 + 3 * n;
+      } else if (op === 5) {  // Shade: over the whole canvas, and the page around it
+        const a = Math.min(1, Math.max(0, f[i + 4]));
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.fillStyle = UP.rgba(f[i + 1], f[i + 2], f[i + 3], a);
+        ctx.fillRect(0, 0, UP.canvas.width, UP.canvas.height);
+        ctx.restore();
+        shades.push(f[i + 1], f[i + 2], f[i + 3], a);
+        i += 5;
       } else {
         UP.log('draw: unknown command ' + op + ' at ' + i + '; the rest of the frame is not drawn');
         break;
@@ -645,22 +734,28 @@ mergeInto(LibraryManager.library, {
     }
     if (clipped) ctx.restore();
     if (!banded && UP.bandsKey) UP.paintBands(f, 0, 0);
+    UP.paintShade(shades);
     ++UP.frame;
+    UP.prepareSome();
     UP.dropOldRasters();
     const page = UP.page();
     const now = performance.now();
-    if (page.framesDrawn === 0) page.firstFrameAt = now;
+    if (page.framesDrawn === 0) {
+      page.firstFrameAt = now;
+      if (performance.mark) performance.mark('updraft-first-frame');  // for the page's tools (Lighthouse's user timings)
+    }
     ++page.framesDrawn;
     page.drawTimes.push(now);
     if (page.drawTimes.length > 20000) page.drawTimes.splice(0, 10000);
   },
 
-  // The sprites of these commands rasterised at their sizes now (a scene's load), so the
-  // frames that draw them need no more than a copy. Draws nothing.
+  // The sprites of these commands (a scene's load) queued to be rasterised at their sizes a
+  // few milliseconds after each frame (UP.PREPARE_MS), so the frames that draw them later
+  // need no more than a copy and no one task does them all. Draws nothing.
   updraft_js_prepare__deps: ['$UP'],
   updraft_js_prepare: function (ptr, count) {
     const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
-    UP.rasterBudget = Infinity;
+    UP.prepareQueue = [];
     let i = 0;
     while (i < count) {
       const op = f[i];
@@ -668,7 +763,7 @@ mergeInto(LibraryManager.library, {
         i += 9;
       } else if (op === 1) {
         if (f[i + 1] >= 0 && f[i + 4] > 0 && f[i + 5] > 0 && f[i + 6] === 0) {  // upright sprites
-          UP.raster(f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]);
+          UP.prepareQueue.push([f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]]);
         }
         i += 16;
       } else if (op === 2) {
@@ -677,11 +772,12 @@ mergeInto(LibraryManager.library, {
         i += 12;
       } else if (op === 4) {
         i += 2 + 3 * f[i + 1];
+      } else if (op === 5) {
+        i += 5;
       } else {
         break;
       }
     }
-    UP.rasterBudget = 0;
   },
 
   updraft_js_audio_available__deps: ['$UP'],
@@ -759,6 +855,12 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
+  updraft_js_keep_awake__deps: ['$UP'],
+  updraft_js_keep_awake: function (on) {
+    UP.page().wakeLock.wanted = on !== 0;
+    UP.applyWakeLock();
+  },
+
   updraft_js_vibrate__deps: ['$UP'],
   updraft_js_vibrate: function (ms) {
     if (!navigator.vibrate) return;

@@ -38,6 +38,7 @@ if (!installed()) {
   execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], {cwd: here, stdio: 'inherit'});
 }
 const lighthouse = (await import(pathToFileURL(join(here, 'node_modules/lighthouse/core/index.js')).href)).default;
+const lighthouseVersion = JSON.parse(readFileSync(join(here, 'node_modules/lighthouse/package.json'), 'utf8')).version;
 const chromeLauncher = await import(pathToFileURL(join(here, 'node_modules/chrome-launcher/dist/index.js')).href);
 
 if (!existsSync(join(dist, 'index.html'))) throw new Error(`${dist} has no build: run ./web --build-only`);
@@ -48,7 +49,10 @@ for (const file of readdirSync(dist)) {
 }
 
 async function audit(throttlingMethod) {
-  const chrome = await chromeLauncher.launch({chromePath: findChromium(), chromeFlags: ['--headless=new', ...CHROMIUM_ARGS]});
+  // Chromium's sandbox cannot run as root (as these machines run): off there only, as the
+  // browser test's driver does.
+  const root = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const chrome = await chromeLauncher.launch({chromePath: findChromium(), chromeFlags: ['--headless=new', ...root, ...CHROMIUM_ARGS]});
   try {
     const result = await lighthouse(`${server.url}?seed=1`, {port: chrome.port, output: 'json', logLevel: 'error', throttlingMethod});
     const lhr = result.lhr;
@@ -86,7 +90,8 @@ await server.close();
 const line = (r) => `performance ${r.performance}, accessibility ${r.accessibility}, best practices ${r.bestPractices}, SEO ${r.seo}; ` +
                     `total blocking time ${r.totalBlockingTimeMs} ms (long tasks ${r.longTasksMs.join(', ') || 'none'} ms); ` +
                     `first contentful paint ${r.firstContentfulPaintMs} ms; first drawn frame ${r.firstFrameMs ?? '?'} ms` +
+                    (r.throttlingMethod === 'simulate' ? ' (as the unthrottled load saw it)' : '') +
                     (r.failing.length ? `; not passed: ${r.failing.join(', ')}` : '');
-console.log(`Lighthouse ${lighthouse.version || ''} mobile, simulated throttling${runs > 1 ? ` (median of ${runs})` : ''}: ${line(typical)}`);
+console.log(`Lighthouse ${lighthouseVersion} mobile, simulated throttling${runs > 1 ? ` (median of ${runs})` : ''}: ${line(typical)}`);
 console.log(`Lighthouse mobile, applied throttling (4x CPU, slow 4G): ${line(applied)}`);
-console.log(JSON.stringify({simulated: typical, applied}));
+console.log(JSON.stringify({lighthouse: lighthouseVersion, simulated: typical, applied}));

@@ -22,13 +22,17 @@ const cacheOf = (dir) => /"cache": "([^"]+)"/.exec(readFileSync(join(dir, 'sw.js
 
 let browser;
 const copies = [];
+const servers = [];
+const persistent = [];  // browsers with a profile of their own  // closed at the end whatever a test left open, so a failure never hangs the run
 
 // A copy of the build, served on its own port: {dir, server}.
 async function servedCopy() {
   const dir = mkdtempSync(join(tmpdir(), 'updraft-dist-'));
   copies.push(dir);
   cpSync(dist, dir, {recursive: true});
-  return {dir, server: await serve(dir, 0)};
+  const server = await serve(dir, 0);
+  servers.push(server);
+  return {dir, server};
 }
 
 async function open(context, url) {
@@ -72,6 +76,8 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
+  for (const context of persistent) await context.close().catch(() => {});
+  for (const server of servers) await server.close().catch(() => {});
   for (const dir of copies) rmSync(dir, {recursive: true, force: true});
 });
 
@@ -81,6 +87,7 @@ test('the page is an installable app: its manifest, icons and Chromium\'s own ju
   const profile = mkdtempSync(join(tmpdir(), 'updraft-profile-'));
   copies.push(profile);
   const context = await chromium.launchPersistentContext(profile, {executablePath: findChromium(), args: CHROMIUM_ARGS, ...PHONE});
+  persistent.push(context);
   const page = await open(context, server.url);
   const href = await page.evaluate(() => document.querySelector('link[rel=manifest]').href);
   const m = await (await fetch(href)).json();

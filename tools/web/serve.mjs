@@ -115,7 +115,12 @@ export function serve(dir, port = 0) {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => {
       const url = `http://127.0.0.1:${server.address().port}/`;
-      done({url, sent: () => ({...sent}), close: () => new Promise((closed) => server.close(closed))});
+      // Closing ends the connections a browser keeps open too, so nothing holds the process.
+      const close = () => new Promise((closed) => {
+        server.close(() => closed());
+        if (server.closeAllConnections) server.closeAllConnections();
+      });
+      done({url, sent: () => ({...sent}), close});
     });
   });
 }

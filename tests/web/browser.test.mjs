@@ -240,6 +240,47 @@ test('leaving the page saves the progress', async () => {
   await press('EndlessModeButton');
 });
 
+// Kept progress: a second tab of the game says it is already open and plays on without
+// saving, so it never puts older progress over the first tab's; persistent storage is asked
+// for, and a refusal said at most once.
+// A hidden page saves; shown again it plays on.
+const setHidden = (p, hidden) => p.evaluate((h) => {
+  Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+test('a second tab says the game is already open and never saves over the first tab', async () => {
+  await until('endless mode chosen in the first tab', async () => (await pref('m_gamemode')) === 1);
+  await setHidden(page, true);  // its progress saved
+  await setHidden(page, false);
+  const second = await page.context().newPage();
+  const said = [];
+  second.on('console', (m) => said.push(m.text()));
+  second.on('pageerror', (e) => problems.push(`uncaught (second tab): ${e.message}`));
+  await second.route('**/favicon.ico', (route) => route.fulfill({status: 204}));
+  const before = await stored();
+  assert.equal(before.m_gamemode, 1, 'the first tab chose endless mode');
+  await second.goto(server.url);
+  await second.waitForFunction(() => window.updraftPage && window.updraftPage.framesDrawn > 3, null, {timeout: 30000});
+  assert.ok(said.some((l) => l.includes('the game is open in another tab')), said.join('\n'));
+  const at = await second.evaluate(() => window.updraft.button('LevelModeButton'));
+  await second.touchscreen.tap(at.x, at.y);
+  await second.waitForFunction(() => window.updraft.pref('m_gamemode') === 0, null, {timeout: 5000});
+  await setHidden(second, true);  // a tab saves then
+  assert.deepEqual(await stored(), before, 'the second tab saved over the first');
+  assert.ok(await second.evaluate(() => typeof window.updraftPage.storagePersisted === 'boolean'),
+            'persistent storage asked for');
+  assert.ok(said.filter((l) => l.includes('persistent')).length <= 1, said.join('\n'));
+  await second.close();
+  // The first tab goes on saving.
+  await press('LevelModeButton');
+  await until('level mode chosen in the first tab', async () => (await pref('m_gamemode')) === 0);
+  await setHidden(page, true);
+  await setHidden(page, false);
+  assert.equal((await stored()).m_gamemode, 0, 'the first tab saved');
+  await press('EndlessModeButton');
+});
+
 test('a phone with two pixels to the point draws at full size and its taps land', async () => {
   const context = await browser.newContext({...PHONE, deviceScaleFactor: 2});
   const sharp = await context.newPage();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -479,15 +480,27 @@ class MapStorage : public TextStorage {
     return it->second;
   }
   bool set(const std::string& name, const std::string& text, std::string& error) override {
-    if (full) {
+    size_t used = text.size();
+    for (const auto& [n, t] : texts)
+      if (n != name) used += t.size();
+    if (full || used > quota) {
       error = "the storage is full";
       return false;
     }
     texts[name] = text;
     return true;
   }
+  void remove(const std::string& name) override { texts.erase(name); }
+  std::vector<std::string> names() override {
+    std::vector<std::string> out;
+    for (const auto& [n, t] : texts) out.push_back(n);
+    return out;
+  }
+  std::string openElsewhere() override { return elsewhere; }
   std::map<std::string, std::string> texts;
   bool full = false;
+  size_t quota = SIZE_MAX;  // bytes of text in all, as a browser's quota
+  std::string elsewhere;
 };
 
 class StoragePrefsTest : public ::testing::Test {
@@ -500,15 +513,32 @@ class StoragePrefsTest : public ::testing::Test {
     log::stopCapture();
     log::setQuiet(false);
   }
-  // A storage that outlives the prefs made on it (as the browser's does a page).
+  // A storage that outlives the prefs made on it (as the browser's does a page), and that
+  // several stores may share (as tabs share a browser's).
   std::unique_ptr<TextStorage> shared() {
     struct Ref : TextStorage {
       explicit Ref(MapStorage& s) : s(s) {}
       std::optional<std::string> get(const std::string& n) override { return s.get(n); }
       bool set(const std::string& n, const std::string& t, std::string& e) override { return s.set(n, t, e); }
+      void remove(const std::string& n) override { s.remove(n); }
+      std::vector<std::string> names() override { return s.names(); }
+      std::string openElsewhere() override { return s.openElsewhere(); }
       MapStorage& s;
     };
     return std::make_unique<Ref>(storage);
+  }
+  // The corrupt copies kept, by name.
+  std::map<std::string, std::string> copies() const {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, text] : storage.texts)
+      if (name.rfind("updraft/prefs.corrupt-", 0) == 0) out[name] = text;
+    return out;
+  }
+  // Log lines that hold `part`.
+  static int saying(const std::string& part) {
+    int n = 0;
+    for (const std::string& line : log::captured()) n += line.find(part) != std::string::npos;
+    return n;
   }
   MapStorage storage;
 };
@@ -545,41 +575,117 @@ TEST_F(StoragePrefsTest, ProgressSurvivesANewPageAsTheDesktopsJson) {
   EXPECT_EQ(storage.texts["updraft/prefs"], fileText);
 }
 
-TEST_F(StoragePrefsTest, ACorruptTextIsCopiedAsideNeverOverAnEarlierCopyAndTheGameStartsAfresh) {
+// A corrupt text is copied aside and the game starts afresh. One copy is kept, the newest:
+// copies never pile up in a storage of a few megabytes.
+TEST_F(StoragePrefsTest, ACorruptTextIsCopiedAsideTheNewestCopyKeptAndTheGameStartsAfresh) {
   const char* bad[] = {"{not json", "[1, 2]", "{\"m_levelnumber\": \"four\"}", "{\"m_levelnumber\": 4294967296}"};
-  int copies = 0;
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     storage.texts["updraft/prefs"] = text;
     StoragePrefs prefs(shared(), "updraft/prefs");
     EXPECT_FALSE(prefs.has("m_levelnumber"));
-    ++copies;
-    int found = 0;
-    for (const auto& [name, kept] : storage.texts)
-      if (name.rfind("updraft/prefs.corrupt-", 0) == 0) {
-        ++found;
-        if (kept == text) {
-          EXPECT_TRUE(log::captured().back().find(name) != std::string::npos) << log::captured().back();
-        }
-      }
-    EXPECT_EQ(found, copies) << "each bad text has its own copy";
+    const auto kept = copies();
+    ASSERT_EQ(kept.size(), 1u) << "one copy, the newest";
+    EXPECT_EQ(kept.begin()->second, text);
+    EXPECT_NE(log::captured().back().find("copied aside to " + kept.begin()->first), std::string::npos)
+        << log::captured().back();
     prefs.write("m_levelnumber", 2);
     ASSERT_TRUE(prefs.save());
     EXPECT_EQ(storage.texts["updraft/prefs"], prefsToJson({{"m_levelnumber", 2}}));
   }
 }
 
-TEST_F(StoragePrefsTest, AFullStorageFailsTheSaveAndKeepsTheValues) {
+// A corrupt text that cannot be copied (no room for a second copy of it) is the only copy
+// there is: it is never saved over, and that is said once, however often the game saves.
+// Older copies make room first: they go before the newest is given up.
+TEST_F(StoragePrefsTest, ACorruptTextWithNoRoomForItsCopyIsNeverSavedOver) {
+  const std::string corrupt = "{\"m_higestcoins\": 41" + std::string(400, ' ');  // cut off, and large
+  struct Case {
+    const char* name;
+    size_t quota;
+    bool roomAfterDroppingOlder;
+  };
+  for (const Case& c : {Case{"no room at all", corrupt.size() + 100, false},
+                        Case{"room once an older copy goes", 2 * corrupt.size() + 100, true}}) {
+    SCOPED_TRACE(c.name);
+    storage.texts.clear();
+    log::startCapture();
+    storage.texts["updraft/prefs.corrupt-20200101T000000Z"] = std::string(corrupt.size(), 'o');
+    storage.texts["updraft/prefs"] = corrupt;
+    storage.quota = c.quota;
+    StoragePrefs prefs(shared(), "updraft/prefs");
+    for (int i = 0; i < 5; ++i) {
+      prefs.write("m_higestcoins", i);
+      EXPECT_EQ(prefs.save(), c.roomAfterDroppingOlder);
+    }
+    const auto kept = copies();
+    if (c.roomAfterDroppingOlder) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(kept.begin()->second, corrupt);
+      EXPECT_EQ(storage.texts["updraft/prefs"], prefsToJson({{"m_higestcoins", 4}}));
+    } else {
+      EXPECT_EQ(storage.texts["updraft/prefs"], corrupt) << "the only copy, saved over";
+      EXPECT_EQ(saying("could not be copied aside (the storage is full), so it stays where it is"), 1);
+      EXPECT_EQ(saying("not saved"), 1) << "said once, not at every save";
+    }
+  }
+}
+
+TEST_F(StoragePrefsTest, AFullStorageFailsTheSaveKeepsTheValuesAndIsSaidOnce) {
   StoragePrefs prefs(shared(), "updraft/prefs");
   prefs.write("m_volumekey", 1);
   storage.full = true;
-  EXPECT_FALSE(prefs.save());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(prefs.save());
   EXPECT_TRUE(prefs.hasUnsavedChanges());
   EXPECT_EQ(prefs.read("m_volumekey"), 1);
-  EXPECT_TRUE(log::captured().back().find("the storage is full") != std::string::npos);
+  EXPECT_EQ(saying("the storage is full"), 1) << "once, not at every save";
   storage.full = false;
   EXPECT_TRUE(prefs.save());
   EXPECT_FALSE(prefs.hasUnsavedChanges());
+  storage.full = true;
+  EXPECT_FALSE(prefs.save());
+  EXPECT_EQ(saying("the storage is full"), 2) << "full again after a save that worked: news";
+}
+
+// Two tabs of the game on one storage. Each would save what it read at its start plus its own
+// play; so once one has saved, the other (whose text is no longer the stored one) plays on
+// without saving and says so once, and the stored progress is always the newest save's.
+TEST_F(StoragePrefsTest, TwoTabsNeverPutOlderProgressOverNewer) {
+  storage.texts["updraft/prefs"] = prefsToJson({{"m_higestcoins", 4000}});
+  StoragePrefs first(shared(), "updraft/prefs"), second(shared(), "updraft/prefs");
+  first.write("m_higestcoins", 4248);
+  ASSERT_TRUE(first.save());
+  second.write("m_higestcoins", 4196);
+  EXPECT_FALSE(second.save());
+  EXPECT_FALSE(second.save());
+  EXPECT_EQ(storage.texts["updraft/prefs"], prefsToJson({{"m_higestcoins", 4248}}));
+  EXPECT_EQ(saying("saved by another tab of the game since this tab read it"), 1);
+  first.write("m_higestcoins", 4300);
+  EXPECT_TRUE(first.save()) << "the tab that saved goes on saving";
+  StoragePrefs reloaded(shared(), "updraft/prefs");  // the second tab, reloaded
+  EXPECT_EQ(reloaded.read("m_higestcoins"), 4300);
+  reloaded.write("m_higestcoins", 4301);
+  EXPECT_TRUE(reloaded.save());
+  // A text taken away (the site's data cleared) is no newer progress: the next save puts one back.
+  storage.texts.erase("updraft/prefs");
+  EXPECT_TRUE(reloaded.save());
+  EXPECT_EQ(storage.texts["updraft/prefs"], prefsToJson({{"m_higestcoins", 4301}}));
+}
+
+// A browser that can tell another tab has the game open (its locks) stops the second tab from
+// saving from the start, and it says so.
+TEST_F(StoragePrefsTest, ASecondTabSaysTheGameIsOpenElsewhereAndNeverSaves) {
+  storage.texts["updraft/prefs"] = prefsToJson({{"m_higestcoins", 4000}});
+  storage.elsewhere = "another tab";
+  StoragePrefs second(shared(), "updraft/prefs");
+  EXPECT_EQ(second.read("m_higestcoins"), 4000) << "it shows the progress all the same";
+  ASSERT_EQ(log::captured().size(), 1u);
+  EXPECT_NE(log::captured()[0].find("the game is open in another tab; this tab plays on without saving"),
+            std::string::npos)
+      << log::captured()[0];
+  second.write("m_higestcoins", 1);
+  EXPECT_FALSE(second.save());
+  EXPECT_EQ(storage.texts["updraft/prefs"], prefsToJson({{"m_higestcoins", 4000}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,9 @@ void updraft_js_audio_stop(int voice);
 void updraft_js_audio_gain(int voice, float gain);
 char* updraft_js_storage_get(const char* name);
 char* updraft_js_storage_set(const char* name, const char* text);
+void updraft_js_storage_remove(const char* name);
+char* updraft_js_storage_names();
+int updraft_js_storage_open_elsewhere();
 void updraft_js_vibrate(int milliseconds);
 void updraft_js_keep_awake(int on);
 int updraft_js_reduced_motion();
@@ -63,6 +67,22 @@ class LocalStorage final : public TextStorage {
     std::free(problem);
     return false;
   }
+  void remove(const std::string& name) override { updraft_js_storage_remove(name.c_str()); }
+  std::vector<std::string> names() override {
+    std::vector<std::string> out;
+    char* joined = updraft_js_storage_names();  // one name a line
+    if (!joined) return out;
+    std::string rest(joined);
+    std::free(joined);
+    for (size_t at = 0; at <= rest.size();) {
+      const size_t end = std::min(rest.find('\n', at), rest.size());
+      if (end > at) out.push_back(rest.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }
+  // The page asks the browser's locks before the game starts (web_platform.js).
+  std::string openElsewhere() override { return updraft_js_storage_open_elsewhere() ? "another tab" : ""; }
 };
 
 }  // namespace

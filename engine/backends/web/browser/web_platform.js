@@ -8,7 +8,8 @@
 // framesDrawn, firstFrameAt (performance.now() of the first drawn frame), drawTimes (the
 // performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted,
 // wakeLock ({wanted, held}: the game's wish to keep the screen on, and the browser's lock),
-// shade (the colour over the page beside the canvas, '' for none).
+// shade (the colour over the page beside the canvas, '' for none),
+// storagePersisted (once the browser has answered).
 
 mergeInto(LibraryManager.library, {
   // The page's state is made by start() (the library's objects are written out as text at
@@ -859,6 +860,72 @@ mergeInto(LibraryManager.library, {
   updraft_js_keep_awake: function (on) {
     UP.page().wakeLock.wanted = on !== 0;
     UP.applyWakeLock();
+  },
+
+  updraft_js_storage_remove: function (namePtr) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(namePtr));
+    } catch (e) {}
+  },
+
+  updraft_js_storage_names__deps: ['$newUTF8', 'malloc'],
+  updraft_js_storage_names: function () {
+    try {
+      const s = window.localStorage, names = [];
+      for (let i = 0; i < s.length; ++i) names.push(s.key(i));
+      return newUTF8(names.join('\n'));
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  updraft_js_storage_open_elsewhere__deps: ['$STORE'],
+  updraft_js_storage_open_elsewhere: function () {
+    return STORE.lock === 'taken' ? 1 : 0;
+  },
+
+  // Kept progress. Before the game starts (it waits for the answer), the page asks the
+  // browser's locks whether another tab has the game: the first tab holds the lock for as long
+  // as it lives, and a second one plays on without saving (StoragePrefs). A reload's old page
+  // lets go of the lock as it goes, so a short wait tells a reload from a second tab. And it
+  // asks for persistent storage, so the browser does not clear the progress when space runs
+  // short; a refusal is said once, and the game plays on.
+  $STORE__deps: ['$UP'],
+  $STORE__postset: 'STORE.begin();',
+  $STORE: {
+    lock: 'unknown',  // 'held', or 'taken' by another tab; 'unknown' where the browser has no locks
+    WAIT_MS: 500,
+    begin: function () {
+      if (navigator.locks && navigator.locks.request) {
+        let waiting = true;
+        const answered = function (state) {
+          if (!waiting) return;  // a lock granted later (the other tab gone) changes nothing now
+          waiting = false;
+          STORE.lock = state;
+          removeRunDependency('updraft-storage-lock');
+        };
+        addRunDependency('updraft-storage-lock');
+        const giveUp = setTimeout(function () { answered('taken'); }, STORE.WAIT_MS);
+        navigator.locks.request('updraft/prefs.json', function () {
+          clearTimeout(giveUp);
+          answered('held');
+          return new Promise(function () {});  // held until the page goes
+        }).catch(function () {
+          clearTimeout(giveUp);
+          answered('unknown');
+        });
+      }
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persisted().then(function (already) { return already || navigator.storage.persist(); })
+          .then(function (granted) {
+            UP.page().storagePersisted = granted;
+            if (!granted) UP.log('prefs: the browser has not made this game\'s storage persistent; it may clear the progress when space runs short');
+          }, function (e) {
+            UP.page().storagePersisted = false;
+            UP.log('prefs: persistent storage cannot be asked for (' + e + ')');
+          });
+      }
+    },
   },
 
   updraft_js_vibrate__deps: ['$UP'],

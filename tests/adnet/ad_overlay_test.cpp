@@ -129,6 +129,28 @@ TEST_F(AdOverlayTest, CloseControlSitsInsideTheCardCornerOnAnyScreen) {
   }
 }
 
+// A card's closed handler may put the next card up at once (a video closed, then an
+// interstitial): the closed card is taken down first, so the next one stays up.
+TEST_F(AdOverlayTest, AClosedHandlerMayPutUpTheNextCard) {
+  Recorder next;
+  bool nextShown = false;
+  CardHandlers handlers = recorder.handlers();
+  handlers.closed = [&] {
+    recorder.events.push_back("closed");
+    nextShown = overlay.showInterstitial(card(), next.handlers());
+  };
+  ASSERT_TRUE(overlay.showRewarded(card(), 1, handlers));
+  pressClose();
+  EXPECT_TRUE(nextShown);
+  EXPECT_TRUE(overlay.isShowing());
+  EXPECT_FALSE(overlay.isRewardedShowing()) << "the next card, not the closed one";
+  EXPECT_EQ(next.events, (std::vector<std::string>{"opened"}));
+  pressClose();
+  EXPECT_FALSE(overlay.isShowing());
+  EXPECT_EQ(next.events, (std::vector<std::string>{"opened", "closed"}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"opened", "closed"}));
+}
+
 TEST_F(AdOverlayTest, OnlyOneCardAtATime) {
   ASSERT_TRUE(overlay.showInterstitial(card(), recorder.handlers()));
   Recorder second;

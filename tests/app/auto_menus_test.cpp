@@ -68,6 +68,30 @@ TEST_F(ScreensTest, AutoplayTakesTheOfferSkipsAnUnshownVideoAndReplays) {
   EXPECT_TRUE(player()->m_inputenable);
 }
 
+// Each run's continue offer is one of its own: the bot watches the video at the second run's
+// offer as at the first, never skipping it for having watched before.
+TEST_F(ScreensTest, AutoplayWatchesTheVideoAtEveryRunsOffer) {
+  app::AutoMenus::install(tw.engine());
+  prefs().write(VariableNames::m_gamemode, 1);
+  prefs().write(VariableNames::m_instructiondone, 1);
+  load("Main");
+  tw.step(3);
+  loadAdverts();
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_GE(secondsUntil([this] { return player() != nullptr && player()->m_inputenable; }), 0) << "play pressed";
+    // The video the service asked for after the last one failed, loaded.
+    ASSERT_GE(secondsUntil([this] {
+      return game::AdsScript::Instance->_CheckRewardedIsReady() || net->completeLoad(net->latest(adnet::AdFormat::Rewarded));
+    }), 0);
+    die();
+    ASSERT_GE(secondsUntil([&] { return net->isShowing(net->latest(adnet::AdFormat::Rewarded)); }, 3), 0)
+        << "watch pressed";
+    ASSERT_TRUE(net->failToShow(net->latest(adnet::AdFormat::Rewarded)));
+    ASSERT_GE(secondsUntil([run] { return game::RunStats::runs == run + 1; }, 12), 0) << "skipped and replayed";
+  }
+}
+
 }  // namespace
 }  // namespace screens_test
 

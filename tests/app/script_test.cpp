@@ -21,7 +21,14 @@ TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
   EXPECT_EQ(o->scene, "Levels");
   EXPECT_EQ(o->prefsPath, "/tmp/p.json");
 
-  for (auto bad : std::vector<std::vector<std::string>>{{"--frames", "ten"}, {"--frames"}, {"--fly"}, {"--seed", "-1"}}) {
+  // Every seed from 0 to the largest 32-bit one, and none past it.
+  for (const char* seed : {"0", "4294967295"}) {
+    auto s = app::parseOptions({"--seed", seed}, err);
+    ASSERT_TRUE(s) << seed << ": " << err;
+    EXPECT_EQ(*s->seed, std::stoul(seed));
+  }
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"--frames", "ten"}, {"--frames"}, {"--fly"}, {"--seed", "-1"}, {"--seed", "4294967296"}}) {
     EXPECT_FALSE(app::parseOptions(bad, err));
     EXPECT_FALSE(err.empty());
   }

@@ -172,8 +172,7 @@ struct Item {
   DrawCommand command;
   std::string who;
   const engine::SceneObject* object = nullptr;
-  float scale = 1;    // pixels per reference unit
-  std::string layer;  // the pop-up it belongs to, if any
+  float scale = 1;  // pixels per reference unit
 };
 
 struct Touchable {
@@ -333,6 +332,30 @@ struct Checker::Impl {
   }
 
   bool strong(const Ink& ink, const Ink::Dot& d) const { return d.colour.a * 4 >= ink.strongest * 3; }
+  bool coversScreen(const Rect& r) const { return inside({0, 0, screen.x, screen.y}, r, 1); }
+
+  // A frame drawn inside the backdrop (the mask target holds it alone) within `m` pixels of the
+  // dot, in one of the four directions: a line of another colour, at most `line` pixels wide,
+  // after which the backdrop's colour under the dot comes back. A step that does not come back
+  // (a button's shine, its darker lip) is shading, not a frame.
+  bool nearFrame(const Ink::Dot& d, int m, int line) const {
+    const Pixel base = mask.at(d.x, d.y);
+    auto differs = [&base](const Pixel& p, int by) {
+      return std::abs(p.r - base.r) > by || std::abs(p.g - base.g) > by || std::abs(p.b - base.b) > by;
+    };
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+      for (int step = 1; step <= m; ++step) {
+        if (!differs(mask.at(d.x + dx * step, d.y + dy * step), kFrameContrast)) continue;
+        for (int back = step + 1; back <= step + line + 1; ++back) {
+          const Pixel p = mask.at(d.x + dx * back, d.y + dy * back);
+          if (p.a >= 128 && !differs(p, kFrameContrast / 2)) return true;
+        }
+        break;  // shading: look no further this way
+      }
+    }
+    return false;
+  }
+  static constexpr int kFrameContrast = 20;  // of 255, on any channel
 
   // The share of the label's strong ink that `cmd` covers (drawn at least half opaque).
   double coveredShare(const Ink& ink, const DrawCommand& cmd) {
@@ -410,13 +433,13 @@ std::vector<std::string> Checker::Impl::check(const std::vector<Item>& items, co
     if (!t) continue;
     Ink ink = inkOf(*t);
     if (ink.empty()) continue;
-    // Under an opaque layer drawn later (the page below a pop-up's shade), or partly under a
-    // pop-up it is not part of: not on show.
+    // Under a layer over the whole screen drawn later (the page below a pop-up's shade, or
+    // below another page): not on show. Anything smaller over it hides it from the player, and
+    // is a finding of its own.
     bool hidden = false;
     for (size_t j = i + 1; j < items.size() && !hidden; ++j) {
       if (std::holds_alternative<TextDraw>(items[j].command)) continue;
-      const double share = coveredShare(ink, items[j].command);
-      hidden = share > 0.99 || (share > 0 && !items[j].layer.empty() && items[j].layer != items[i].layer);
+      hidden = coversScreen(rectOf(items[j].command)) && coveredShare(ink, items[j].command) > 0.99;
     }
     if (!hidden) labels.push_back({i, std::move(ink)});
   }
@@ -447,14 +470,15 @@ void Checker::Impl::checkLabel(const std::vector<Item>& items, const std::vector
 
   for (size_t j = label.item + 1; j < items.size(); ++j) {
     if (std::holds_alternative<TextDraw>(items[j].command)) continue;
-    if (coveredShare(ink, items[j].command) > 0) {
-      out.push_back(who + " is partly hidden by " + items[j].who + tail);
+    if (const double share = coveredShare(ink, items[j].command); share > 0) {
+      out.push_back(who + (share > 0.99 ? " is hidden by " : " is partly hidden by ") + items[j].who + tail);
       break;
     }
   }
 
   // The backdrop: the topmost picture drawn before the label that is solid under its middle.
-  const Rect region = inflate(ink.bounds, margin + 1);
+  const float frameLine = rules.frameLine * k;
+  const Rect region = inflate(ink.bounds, margin + frameLine + 1);
   const Vec2 c = ink.centre();
   const Item* backdrop = nullptr;
   for (size_t j = label.item; j-- > 0;) {
@@ -475,6 +499,7 @@ void Checker::Impl::checkLabel(const std::vector<Item>& items, const std::vector
   for (const Ink::Dot& d : ink.dots) {
     if (d.colour.a * 4 < ink.strongest) continue;
     if (!solid(d.x - m, d.y) || !solid(d.x + m, d.y) || !solid(d.x, d.y - m) || !solid(d.x, d.y + m)) ++near;
+    else if (backdrop && nearFrame(d, m, static_cast<int>(std::lround(frameLine)))) ++near;
   }
   if (near > 0)
     out.push_back(who + " comes within " + std::to_string(std::lround(rules.margin)) + " of the edge of " +
@@ -534,17 +559,11 @@ std::vector<Item> uiItems(engine::World& world, Vec2 screen, const SourceFiles& 
       drawn.commands.clear();
       const bool more = engine::ui::appendNodeDraws(n, space, drawn);
       for (DrawCommand& cmd : drawn.commands)
-        items.push_back({std::move(cmd), files.of(*n.object) + ": " + n.object->path(), n.object, space.scale, {}});
+        items.push_back({std::move(cmd), files.of(*n.object) + ": " + n.object->path(), n.object, space.scale});
       return more;
     });
   }
   return items;
-}
-
-bool isBelow(const engine::SceneObject* o, const std::string& rootPath) {
-  for (; o; o = o->parent())
-    if (o->path() == rootPath) return true;
-  return false;
 }
 
 }  // namespace
@@ -561,16 +580,12 @@ std::vector<Drawn> drawnElements(engine::World& world, Vec2 screen, const Source
 }
 
 std::vector<std::string> Checker::checkScreen(engine::World& world, const engine::DrawList& frame,
-                                              const SourceFiles& files, const std::string& screenName,
-                                              const std::vector<std::string>& layers) {
+                                              const SourceFiles& files, const std::string& screenName) {
   engine::DrawList background = frame;
   std::erase_if(background.commands, [](const DrawCommand& c) { return std::holds_alternative<TextDraw>(c); });
   impl_->drawBackground(background);
 
-  std::vector<Item> items = uiItems(world, impl_->screen, files);
-  for (Item& item : items)
-    for (const std::string& layer : layers)
-      if (isBelow(item.object, layer)) item.layer = layer;
+  const std::vector<Item> items = uiItems(world, impl_->screen, files);
   std::vector<Touchable> targets;
   std::vector<engine::ui::Canvas*> canvases;
   engine::ui::collectCanvases(world, canvases);
@@ -597,7 +612,7 @@ std::vector<std::string> Checker::checkPicture(const DrawnBy& picture,
   impl_->drawBackground(background);
   std::vector<Item> items;
   for (size_t i = 0; i < picture.list.commands.size(); ++i)
-    if (!picture.who[i].empty()) items.push_back({picture.list.commands[i], picture.who[i], nullptr, scale, {}});
+    if (!picture.who[i].empty()) items.push_back({picture.list.commands[i], picture.who[i], nullptr, scale});
   std::vector<Touchable> touchables;
   for (const auto& [who, rect] : targets) touchables.push_back({who, rect, nullptr, scale});
   return impl_->check(items, touchables, screenName);

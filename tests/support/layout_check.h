@@ -4,15 +4,17 @@
 // at the size each label is drawn), and every visible label and touch target is measured:
 //
 // - a label's ink stays inside its own box, inside the screen, and inside the picture it sits
-//   on (its backdrop: the topmost image under it), at least `margin` from that picture's edge;
+//   on (its backdrop: the topmost image under it), at least `margin` from that picture's edge
+//   and from a frame drawn inside it (a plate's inner line);
+// - nothing drawn after it covers it, not even in part: a panel, a badge or another label;
 // - it keeps `margin` from any touch target it does not belong to and from every other label;
 // - its contrast against what is drawn behind it is at least 4.5:1, or 3:1 for large text;
 // - a touch target (a button a finger can reach: the topmost thing at its centre) is at least
 //   `minTargetSide` on its short side, lies on the screen and overlaps no other target.
 //
 // Lengths are in reference units (the UI's 1080 x 1920 canvas), converted at the canvas scale.
-// A label under an opaque layer (the page below a pop-up) is not the player's to read then; it
-// is measured on the screens where it is on top.
+// A label under a layer over the whole screen (the page below a pop-up's shade, or below another
+// page) is not the player's to read then; it is measured on the screens where it is on top.
 
 #include <functional>
 #include <memory>
@@ -46,6 +48,7 @@ std::vector<Shape> shotShapes();
 struct Rules {
   float minTargetSide = 80;  // a thumb's target, short side
   float margin = 16;         // text from its backdrop's edge and from things it does not belong to
+  float frameLine = 14;      // the widest a frame's line inside a backdrop is (a button's shine is wider)
   float contrast = 4.5f;
   float largeContrast = 3.0f;
   // Large text: 24 CSS pixels, or 18.7 bold, on a phone 390 points wide (1080 reference units).
@@ -91,11 +94,8 @@ class Checker {
   // Every visible label and every reachable button of the world's canvases, in the frame it
   // drew last (`frame`: the world's pictures behind the UI come from it). Each finding reads
   // "file: object: what is wrong [screen, shape]".
-  // `layers`: objects (paths) that open over a page as a pop-up without a shade: what they
-  // cover of the page is not on show, even in part.
   std::vector<std::string> checkScreen(engine::World& world, const engine::DrawList& frame,
-                                       const SourceFiles& files, const std::string& screen,
-                                       const std::vector<std::string>& layers = {});
+                                       const SourceFiles& files, const std::string& screen);
   // The texts of a picture drawn by code (an advert card), with its touch targets given in
   // pixels, and the reference scale (pixels per reference unit) it was laid out at.
   std::vector<std::string> checkPicture(const DrawnBy& picture,

@@ -64,13 +64,12 @@ class LayoutTest : public ScreensTest, public ::testing::WithParamInterface<Shap
   }
 
   // Measures the screen on show now; each finding is a failure of its own.
-  // `layers`: the pop-ups on show that open over their page without a shade.
-  void look(const std::string& screen, const std::vector<std::string>& layers = {}) {
+  void look(const std::string& screen) {
     widestFigures();
     tw.step();
     const std::string name = screen + ", " + GetParam().name;
     const layout_check::SourceFiles files(world().activeSceneName());
-    for (const std::string& finding : checker_->checkScreen(world(), tw.platform().lastDrawList(), files, name, layers))
+    for (const std::string& finding : checker_->checkScreen(world(), tw.platform().lastDrawList(), files, name))
       ADD_FAILURE() << finding;
     if (const std::string dir = layout_check::shotsFolder(); !dir.empty()) {
       std::filesystem::create_directories(dir);
@@ -96,7 +95,7 @@ TEST_P(LayoutTest, MainMenuStoreAndSkinShop) {
   look("store page");
   press("StoreInfoButton");
   waitFor(0.5);
-  look("store page with its note", {"Canvas/StorePage/Content/StoreContent/InfoPanel"});
+  look("store page with its note");
   waitFor(3);
   press("BoostUpgradeButton");  // no coins yet
   waitFor(0.5);
@@ -169,6 +168,26 @@ TEST_P(LayoutTest, EndlessRunToGameOver) {
   press("SkipButton");
   waitFor(2.3);
   look("game over");
+}
+
+// After a continue the tap hints wait for the first tap; a pause then and its resume bring the
+// countdown on screen with them.
+TEST_P(LayoutTest, AContinuedRunPausedAndResumed) {
+  prefs().write(VariableNames::m_instructiondone, 1);
+  startEndlessRun();
+  die();
+  ASSERT_GE(secondsUntil([this] { return pressable("WatchVideoButton"); }), 0);
+  press("WatchVideoButton");
+  playRewarded(true);
+  ASSERT_GE(secondsUntil([this] { return player()->object().isActiveInTree(); }), 0);
+  waitFor(0.5);
+  look("after a continue");
+  press("PauseButton");
+  press("ResumeButton");
+  waitFor(0.2);
+  look("resume countdown after a continue");
+  waitFor(2.9);
+  look("resume countdown after a continue, GO");
 }
 
 TEST_P(LayoutTest, LevelRunEnds) {

@@ -170,8 +170,8 @@ TEST_P(LayoutTest, EndlessRunToGameOver) {
   look("game over");
 }
 
-// After a continue the tap hints wait for the first tap; a pause then and its resume bring the
-// countdown on screen with them.
+// After a continue the tap hints wait for the first tap. A pause with no touch (a key, a lost
+// focus, a hidden page) and its resume bring the countdown on screen while they still wait.
 TEST_P(LayoutTest, AContinuedRunPausedAndResumed) {
   prefs().write(VariableNames::m_instructiondone, 1);
   startEndlessRun();
@@ -182,12 +182,27 @@ TEST_P(LayoutTest, AContinuedRunPausedAndResumed) {
   ASSERT_GE(secondsUntil([this] { return player()->object().isActiveInTree(); }), 0);
   waitFor(0.5);
   look("after a continue");
-  press("PauseButton");
-  press("ResumeButton");
+  for (int i = 0; i < 2; ++i) {  // pause, resume
+    tw.engine().injectKey("Escape");
+    tw.step(2);
+  }
   waitFor(0.2);
   look("resume countdown after a continue");
   waitFor(2.9);
+  ASSERT_TRUE(shown("Canvas/InGame/TapHints/TapLeftHint")) << "the hints wait with \"GO\" on screen";
   look("resume countdown after a continue, GO");
+}
+
+// The game over panel of a run that beat no best: no badge, the same rows.
+TEST_P(LayoutTest, GameOverWithoutANewBest) {
+  prefs().write(VariableNames::m_instructiondone, 1);
+  prefs().write(VariableNames::m_bestrundistance, 500);
+  startEndlessRun(false);
+  die();
+  ASSERT_GE(secondsUntil([this] { return shown("Canvas/GameOverPanel"); }), 0);
+  waitFor(2.3);
+  ASSERT_FALSE(shown("Canvas/GameOverPanel/NewBest"));
+  look("game over, no new best");
 }
 
 TEST_P(LayoutTest, LevelRunEnds) {

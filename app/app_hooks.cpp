@@ -1,11 +1,13 @@
 #include "app/app_hooks.h"
 
+#include <chrono>
 #include <memory>
 
 #include "adnet/ad_config.h"
 #include "adnet/ad_network.h"
 #include "adnet/engine_bridge.h"
 #include "adnet/simulated_network.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/input/key_taps.h"
 #include "engine/input/keys.h"
@@ -34,16 +36,25 @@ adnet::PacingMemory pacingMemory(engine::Engine& engine) {
 // The process's advertising network: our house-advert network configured by assets/ads.json.
 // With --no-ads, or when that file is bad (logged, naming the field), the game runs without
 // adverts: no network, and every AdsScript has m_disableads on.
-void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop, uint32_t seed) {
-  bool off = noAds;
+void installAdverts(engine::Engine& engine, const AppHooks& hooks) {
+  bool off = hooks.noAds;
   if (!off) {
     adnet::AdConfigResult loaded = adnet::loadAdConfig();
     if (loaded.ok()) {
+      const bool onMainLoop = hooks.advertsOnMainLoop || hooks.advertsOnGameClock;
       const auto delivery = onMainLoop ? adnet::SimulatedNetwork::Delivery::MainLoop
                                        : adnet::SimulatedNetwork::Delivery::WorkerThread;
       auto network = std::make_shared<adnet::SimulatedNetwork>(std::move(loaded.config), delivery);
-      network->setSeed(seed);
+      network->setSeed(hooks.seed);
       network->setPacingMemory(pacingMemory(engine));
+      if (hooks.advertsOnGameClock) {
+        const engine::Clock* clock = &engine.world().clock();
+        network->setClock([clock] {
+          using Steady = std::chrono::steady_clock;
+          return Steady::time_point(
+              std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(clock->realTime())));
+        });
+      }
       adnet::setNetwork(std::move(network));
     } else {
       engine::log::warn(loaded.error);
@@ -57,7 +68,7 @@ void installAdverts(engine::Engine& engine, bool noAds, bool onMainLoop, uint32_
 }  // namespace
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks) {
-  installAdverts(engine, hooks.noAds, hooks.advertsOnMainLoop, hooks.seed);
+  installAdverts(engine, hooks);
   if (hooks.autoplay) {
     AutoPlayer::install(engine);
     AutoMenus::install(engine);

@@ -16,6 +16,10 @@ struct AppHooks {
   // The game's seed: the advert network's fill and latency draws start from it too, so a
   // seeded run repeats with its adverts.
   uint32_t seed = 1;
+  // The advert network's time is the game's own real time, which advances with its frames,
+  // and its events arrive on the main loop: a headless run, so that the same seed, saved
+  // progress and input give the same run frame for frame (load delays included).
+  bool advertsOnGameClock = false;
 };
 
 void installAppHooks(engine::Engine& engine, const AppHooks& hooks);

@@ -33,6 +33,7 @@ std::unique_ptr<engine::Engine> assembleGame(const Options& o, GameParts parts, 
   hooks.noAds = o.noAds;
   hooks.autoplay = o.autoplay;
   hooks.advertsOnMainLoop = parts.advertsOnMainLoop;
+  hooks.advertsOnGameClock = parts.advertsOnGameClock;
   hooks.seed = seed;
   installAppHooks(*eng, hooks);
 

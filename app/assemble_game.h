@@ -21,6 +21,9 @@ struct GameParts {
   // The advert network's events arrive on the main loop, at the start of a frame, instead of
   // from a thread of its own (the browser, which has no threads for us).
   bool advertsOnMainLoop = false;
+  // The advert network keeps the game's own real time, which advances with the frames (and
+  // delivers on the main loop): a headless run, which must repeat frame for frame.
+  bool advertsOnGameClock = false;
 };
 
 // Builds the engine on `parts` as `options` ask and loads the first scene: options.scene,

@@ -58,7 +58,7 @@ void AutoPlayer::onFrame() {
     framesToDecision_ = 0;  // decide at once when the character can be played again
     return;
   }
-  if (p != lastPlayer_) {
+  if (!(lastPlayer_ == p)) {
     framesToDecision_ = 0;
     bestHeight_ = -1e9f;
   }
@@ -86,7 +86,7 @@ void AutoPlayer::onFrame() {
 void AutoPlayer::watchForStuckRun(const PlayerController* p) {
   const double now = world().clock().realTime();
   const float distance = p ? p->m_distance : 0;
-  if (!p || p != watched_ || distance != watchedDistance_ || !p->m_inputenable || !p->object().isActiveInTree()) {
+  if (!p || !(watched_ == p) || distance != watchedDistance_ || !p->m_inputenable || !p->object().isActiveInTree()) {
     watched_ = p;
     watchedDistance_ = distance;
     watchedSince_ = now;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/scene/object.h"
 #include "game/core/PlayerController.h"
 
@@ -98,8 +99,9 @@ class AutoPlayer : public engine::Script {
   float bestHeight_ = -1e9f;  // the character's highest point since it last rose
   int framesSinceRise_ = 0;   // playable frames since it last rose half a unit
   float heightWeight_ = kHeightWeight;
-  const PlayerController* lastPlayer_ = nullptr;
-  const PlayerController* watched_ = nullptr;
+  // Weak: a new character may be made where a gone one was, and must not pass for it.
+  engine::Ref<const PlayerController> lastPlayer_;
+  engine::Ref<const PlayerController> watched_;
   float watchedDistance_ = 0;
   double watchedSince_ = 0;  // real time of the last distance change
   bool stuckTold_ = false;

@@ -9,7 +9,7 @@ namespace app {
 bool DeathWatch::check() {
   const game::PlayerController* p = game::PlayerController::Instance.get();
   const bool shown = p && p->object().isActiveInTree();
-  const bool died = p && p == last_ && wasShown_ && !shown && !p->m_inputenable;
+  const bool died = p && last_ == p && wasShown_ && !shown && !p->m_inputenable;
   last_ = p;
   wasShown_ = shown;
   return died;

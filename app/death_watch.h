@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "engine/core/ref.h"
 #include "engine/engine.h"
 
 namespace game {
@@ -25,7 +26,8 @@ class DeathWatch {
   static void install(engine::Engine& engine, std::function<void()> onDeath);
 
  private:
-  const game::PlayerController* last_ = nullptr;
+  // Weak: a new character may be made where a gone one was, and must not pass for it.
+  engine::Ref<const game::PlayerController> last_;
   bool wasShown_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/save/prefs_lock.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/state_digest.h"
 #include "engine/backends/headless/headless_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/ui/ui_system.h"
@@ -225,6 +226,7 @@ int runGame(const Options& o) {
   parts.engine.fixedFrameTime = o.headless;
   parts.engine.pace = !o.headless;
   parts.engine.playAreaAspect = kPlayAreaAspect;
+  parts.advertsOnGameClock = o.headless;  // a headless run repeats frame for frame
   std::string error;
   const std::unique_ptr<engine::Engine> assembled = assembleGame(o, std::move(parts), error);
   if (!assembled) {
@@ -260,6 +262,14 @@ int runGame(const Options& o) {
     });
   }
 
+  if (o.digestEvery > 0) {
+    eng.addHook(engine::FrameStage::FrameStart, [&o](engine::Engine& e) {
+      const uint64_t tick = e.world().clock().frameCount();
+      if (tick % o.digestEvery == 0)
+        std::printf("digest %llu %016llx\n", static_cast<unsigned long long>(tick),
+                    static_cast<unsigned long long>(engine::stateDigest(e)));
+    });
+  }
   eng.run(o.frames);  // quits normally: onQuit, progress saved
   if (!o.screenshotPath.empty() && !eng.platform().saveScreenshot(o.screenshotPath)) exitCode = exitCode ? exitCode : 1;
   if (o.stats) printStats(eng);

@@ -37,6 +37,8 @@ std::string usage() {
          "  --no-ads           switch every advert off\n"
          "  --stats            one line of JSON at exit (frames, runs, best distance, coins, frame times)\n"
          "  --verbose          every log line on the terminal too (else warnings and errors only)\n"
+         "  --digests N        every N frames a line \"digest FRAME HEX\" on stdout: the game's state,\n"
+         "                     so two runs can be compared frame for frame\n"
          "  -h, --help         this text\n"
          "  --version          the game's version\n"
          "\n"
@@ -71,7 +73,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--no-ads") o.noAds = true;
     else if (a == "--stats") o.stats = true;
     else if (a == "--verbose") o.verbose = true;
-    else if (a == "--frames" || a == "--seed") {
+    else if (a == "--frames" || a == "--seed" || a == "--digests") {
       uint64_t n = 0;
       if (!value(v)) return std::nullopt;
       if (!parseUnsigned(v, n) || (a == "--seed" && n > 0xffffffffull)) {
@@ -79,6 +81,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       if (a == "--frames") o.frames = n;
+      else if (a == "--digests") o.digestEvery = n;
       else o.seed = static_cast<uint32_t>(n);
     } else if (a == "--prefs") {
       if (!value(o.prefsPath)) return std::nullopt;

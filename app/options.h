@@ -2,6 +2,7 @@
 // The game's command line (usage() gives it in full):
 //   updraft [--headless] [--frames N] [--seed S] [--prefs PATH] [--scene NAME] [--autoplay]
 //           [--script FILE] [--screenshot FILE] [--dev-keys] [--no-ads] [--stats] [--verbose]
+//           [--digests N]
 //   updraft --help | -h | --version
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct Options {
   // Asked for the usage or the version: printed instead of playing (the rest of the line unread).
   bool help = false;
   bool version = false;
+  // Every N ticks (0: never) a line "digest TICK HEX" on stdout: the state digest at the start
+  // of that tick (engine/state_digest.h), so two runs can be compared frame for frame.
+  uint64_t digestEvery = 0;
 };
 
 // Parses argv (without the program name). nullopt with a message in `error` on a bad line.

@@ -19,6 +19,12 @@ class Random {
   // 0 .. 1, both ends included.
   float value01();
 
+  // The next raw draw, without taking it: two generators that will draw the same agree on it.
+  std::uint32_t peek() const {
+    std::mt19937 copy = generator_;
+    return copy();
+  }
+
  private:
   std::mt19937 generator_;
 };

@@ -331,6 +331,11 @@ bool Prefs::save() {
   return true;
 }
 
+Prefs::Values Prefs::values() const {
+  std::lock_guard lock(mutex_);
+  return values_;
+}
+
 bool Prefs::hasUnsavedChanges() const {
   std::lock_guard lock(mutex_);
   return unsaved_;

@@ -34,6 +34,8 @@ class Prefs {
   // for the same reason); the values then stay in memory, still unsaved.
   bool save();
   bool hasUnsavedChanges() const;
+  // Every value as it stands in memory (saved or not), by key.
+  Values values() const;
 
   // Where the game keeps its progress: $XDG_DATA_HOME/updraft/prefs.json, else
   // ~/.local/share/updraft/prefs.json. The directories are created on the first save.

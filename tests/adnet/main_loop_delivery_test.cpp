@@ -172,5 +172,38 @@ TEST_F(MainLoopDeliveryTest, TheAppChoosesTheDeliveryItIsAskedFor) {
   }
 }
 
+// A headless run's network: its time is the game's real time, which advances with the frames,
+// so a load completes after its latency in frames of the game, however fast they run, and at
+// the same frame in every run.
+TEST_F(MainLoopDeliveryTest, OnTheGameClockALoadCompletesByTheFramesAtTheSameFrameEveryRun) {
+  std::vector<int> outcomeFrames;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    testing_support::TestWorld tw;
+    app::AppHooks hooks;
+    hooks.advertsOnGameClock = true;
+    app::installAppHooks(tw.engine(), hooks);
+    auto* sim = dynamic_cast<SimulatedNetwork*>(network().get());
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->delivery(), Delivery::MainLoop);
+    const double earliest = sim->config().loadLatencyMin, latest = sim->config().loadLatencyMax;
+    Events events;
+    auto ad = sim->createRewarded(sim->config().adUnits.rewarded);
+    attach(*ad, events);
+    tw.step();
+    const double loadedAt = tw.clock().realTime();
+    ad->load();
+    // Frames as fast as the machine goes: far less wall time than the latency.
+    while (events.names.empty() && tw.clock().realTime() < loadedAt + latest + 0.1) tw.step();
+    ASSERT_EQ(events.names.size(), 1u) << "no outcome within the longest latency of game time";
+    const double waited = tw.clock().realTime() - loadedAt;
+    EXPECT_GE(waited, earliest);
+    EXPECT_LE(waited, latest + 2.0 / tw.clock().targetFrameRate());
+    EXPECT_TRUE(events.allHere());
+    outcomeFrames.push_back(static_cast<int>(tw.clock().frameCount()));
+  }
+  EXPECT_EQ(outcomeFrames[0], outcomeFrames[1]);
+}
+
 }  // namespace
 }  // namespace adnet

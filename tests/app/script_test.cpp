@@ -11,7 +11,7 @@ namespace {
 TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
   std::string err;
   auto o = app::parseOptions({"--headless", "--frames", "300", "--seed", "7", "--scene", "Levels", "--stats",
-                              "--dev-keys", "--no-ads", "--autoplay", "--verbose", "--prefs", "/tmp/p.json"},
+                              "--dev-keys", "--no-ads", "--autoplay", "--verbose", "--prefs", "/tmp/p.json", "--digests", "1000"},
                              err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless && o->stats && o->devKeys && o->noAds && o->autoplay && o->verbose);
@@ -20,6 +20,8 @@ TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
   EXPECT_EQ(*o->seed, 7u);
   EXPECT_EQ(o->scene, "Levels");
   EXPECT_EQ(o->prefsPath, "/tmp/p.json");
+  EXPECT_EQ(o->digestEvery, 1000u);
+  EXPECT_EQ(app::parseOptions({"--headless"}, err)->digestEvery, 0u);
 
   // Every seed from 0 to the largest 32-bit one, and none past it.
   for (const char* seed : {"0", "4294967295"}) {
@@ -28,7 +30,8 @@ TEST(OptionsTest, ParsesTheCommandLineAndRejectsBadValues) {
     EXPECT_EQ(*s->seed, std::stoul(seed));
   }
   for (auto bad : std::vector<std::vector<std::string>>{
-           {"--frames", "ten"}, {"--frames"}, {"--fly"}, {"--seed", "-1"}, {"--seed", "4294967296"}}) {
+           {"--frames", "ten"}, {"--frames"}, {"--fly"}, {"--seed", "-1"}, {"--seed", "4294967296"},
+           {"--digests", "often"}}) {
     EXPECT_FALSE(app::parseOptions(bad, err));
     EXPECT_FALSE(err.empty());
   }

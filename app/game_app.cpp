@@ -222,7 +222,9 @@ int runGame(const Options& o) {
   }
   GameParts parts;
   parts.platform = std::move(platform);
-  parts.prefs = openProgress(prefsPath, prefsLock);
+  auto prefs = openProgress(prefsPath, prefsLock);
+  prefs->saveInBackground();  // no frame waits for the disk
+  parts.prefs = std::move(prefs);
   parts.engine.fixedFrameTime = o.headless;
   parts.engine.pace = !o.headless;
   parts.engine.playAreaAspect = kPlayAreaAspect;

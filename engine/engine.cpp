@@ -336,6 +336,7 @@ void Engine::shutdown() {
   shutDown_ = true;
   world_.notifyQuit();
   prefs_->save();
+  prefs_->waitForSaves();  // a quit ends with the progress on the disk
 }
 
 }  // namespace engine

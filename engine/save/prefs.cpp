@@ -18,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/save/save_worker.h"
 
 namespace engine {
 namespace {
@@ -326,9 +327,34 @@ void Prefs::eraseAll() {
 
 bool Prefs::save() {
   std::lock_guard lock(mutex_);
+  if (worker_) {
+    worker_->submit(values_, ++handedOver_);
+    unsaved_ = false;
+    return true;
+  }
   if (!store(values_)) return false;
   unsaved_ = false;
   return true;
+}
+
+void Prefs::waitForSaves() {
+  SaveWorker* worker = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    worker = worker_;
+  }
+  // Unlocked: the worker takes the lock itself when a save fails.
+  if (worker) worker->flush();
+}
+
+void Prefs::saveThrough(SaveWorker* worker) {
+  std::lock_guard lock(mutex_);
+  worker_ = worker;
+}
+
+void Prefs::saveFailed(uint64_t number) {
+  std::lock_guard lock(mutex_);
+  if (number == handedOver_) unsaved_ = true;
 }
 
 Prefs::Values Prefs::values() const {
@@ -399,8 +425,23 @@ FilePrefs::FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk, Opened o
       refusal_(std::move(opened.refusal)) {}
 
 void FilePrefs::refuseSaves(const std::string& why) {
+  waitForSaves();  // the writer reads the refusal: none of its saves is under way as it changes
   refusal_ = why;
   log::warn("prefs: " + path_ + ": " + why);
+}
+
+FilePrefs::~FilePrefs() {
+  if (!worker_) return;
+  saveThrough(nullptr);
+  worker_.reset();  // writes what still waits, while everything it uses is here
+}
+
+void FilePrefs::saveInBackground() {
+  if (worker_) return;
+  worker_ = std::make_unique<SaveWorker>([this](const Values& state, uint64_t number) {
+    if (!store(state)) saveFailed(number);
+  });
+  saveThrough(worker_.get());
 }
 
 bool FilePrefs::store(const Values& values) {

@@ -10,12 +10,15 @@
 //
 // Thread-safe: a store may be read and written from an advert callback's thread.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace engine {
+
+class SaveWorker;
 
 class Prefs {
  public:
@@ -31,8 +34,14 @@ class Prefs {
   void eraseAll();  // in memory, like every write: save() makes it permanent
 
   // Makes every write so far permanent. Returns false when it cannot (said in the log, once
-  // for the same reason); the values then stay in memory, still unsaved.
+  // for the same reason); the values then stay in memory, still unsaved. A store that saves in
+  // the background (FilePrefs::saveInBackground) hands the state to its writer and returns
+  // true at once; a failure there is said in the log the same way and leaves the values
+  // unsaved (hasUnsavedChanges), for the next save to write.
   bool save();
+  // Returns once every save so far has been written (nothing to wait for when the store saves
+  // in the calling thread). A quit waits here.
+  void waitForSaves();
   bool hasUnsavedChanges() const;
   // Every value as it stands in memory (saved or not), by key.
   Values values() const;
@@ -45,11 +54,19 @@ class Prefs {
   explicit Prefs(Values initial = {});
   // Writes `values` wherever this store keeps them; false (and a log line) on failure.
   virtual bool store(const Values& values) = 0;
+  // From now on save() hands its states to `worker` (nullptr: saves are written in the calling
+  // thread again). The worker must outlive its use here.
+  void saveThrough(SaveWorker* worker);
+  // The worker could not write state `number`: the values are unsaved again, unless a newer
+  // state has been handed over since (it holds them all, and is still to be written).
+  void saveFailed(uint64_t number);
 
  private:
   mutable std::mutex mutex_;
   Values values_;
   bool unsaved_ = false;
+  SaveWorker* worker_ = nullptr;
+  uint64_t handedOver_ = 0;  // the number of the last state handed to the worker
 };
 
 // Keeps values in memory only; save() just marks them saved. For tests and the default store.
@@ -101,7 +118,13 @@ class PrefsDisk {
 class FilePrefs final : public Prefs {
  public:
   explicit FilePrefs(std::string path, std::shared_ptr<PrefsDisk> disk = PrefsDisk::real());
+  // Waits for the saves under way (see saveInBackground).
+  ~FilePrefs() override;
   const std::string& path() const { return path_; }
+  // From now on save() returns at once and a thread of this store's own writes the file
+  // (engine/save/save_worker.h): in order, the newest state winning. The game saves this way,
+  // so no frame waits for the disk.
+  void saveInBackground();
   // Why this store never saves ("" when it may): what sits at the path is not ours to replace,
   // or another copy of the game has it (refuseSaves).
   const std::string& refusal() const { return refusal_; }
@@ -120,6 +143,7 @@ class FilePrefs final : public Prefs {
   std::shared_ptr<PrefsDisk> disk_;
   std::string refusal_;
   std::string lastFailure_;  // the last failure logged: the same one is not said again
+  std::unique_ptr<SaveWorker> worker_;  // when saving in the background
 };
 
 }  // namespace engine

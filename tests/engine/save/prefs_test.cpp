@@ -311,8 +311,8 @@ TEST_F(PrefsFileTest, ADirectoryInPlaceOfTheFileIsLoggedButNeverMoved) {
 }
 
 // A writer is killed at random moments while it saves a large store over and over,
-// alternating between two contents. Whatever the moment, the file on disk must parse and be
-// one of the two contents, whole.
+// alternating between two contents, in the calling thread and in the background (the game's
+// way). Whatever the moment, the file on disk must parse and be one of the two contents, whole.
 TEST_F(PrefsFileTest, SaveSurvivesAWriterKilledAtAnyMoment) {
   constexpr int kKeys = 5000;
   auto fill = [](engine::Prefs& p, int generation) {
@@ -333,6 +333,8 @@ TEST_F(PrefsFileTest, SaveSurvivesAWriterKilledAtAnyMoment) {
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> delayMicros(0, 15000);  // one to two saves of this store
   for (int round = 0; round < 16; ++round) {
+    const bool inBackground = round % 2 == 1;
+    SCOPED_TRACE(inBackground ? "saving in the background" : "saving in the calling thread");
     int savedPipe[2];
     ASSERT_EQ(pipe(savedPipe), 0);
     const pid_t child = fork();
@@ -342,10 +344,14 @@ TEST_F(PrefsFileTest, SaveSurvivesAWriterKilledAtAnyMoment) {
       // that died before killing it.
       close(savedPipe[0]);
       FilePrefs p(file.string());
+      if (inBackground) p.saveInBackground();
       for (int generation = 1; generation < 400; ++generation) {
         fill(p, generation % 2);
-        if (p.save() && write(savedPipe[1], "s", 1) != 1) _exit(1);
+        if (!p.save()) continue;
+        if (generation == 1) p.waitForSaves();  // on the disk: the parent's kill may begin
+        if (write(savedPipe[1], "s", 1) != 1) _exit(1);
       }
+      p.waitForSaves();
       _exit(0);
     }
     close(savedPipe[1]);

@@ -256,10 +256,8 @@ void Engine::prepareScene() {
   view.viewport = viewportPixels(c.viewport, view.screen);
   view.pixelsPerUnit = view.viewport.h / (2 * c.orthographicSize);
   for (const SceneObject* r : world_.roots()) appendSpritesBelow(*r, view, list);
-  world_.templates().forEach([&](const Template& t) {
-    SceneLoader loader(world_);
-    if (auto staged = loader.buildTemplate(t, /*checkAssets=*/false))
-      for (const SceneObject* r : staged->roots) appendSpritesBelow(*r, view, list);
+  world_.templates().forEachPrototype([&](const Prototype& p) {  // what every copy will draw
+    for (const SceneObject* r : p.roots()) appendSpritesBelow(*r, view, list);
   });
   for (const DrawCommand& cmd : overDrawing_.commands)
     if (!std::holds_alternative<ShapeDraw>(cmd)) list.commands.push_back(cmd);

@@ -348,8 +348,29 @@ std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, b
     if (cause) *cause = loader.cause();
     return nullptr;
   }
+  auto p = fromStaged(world, std::move(*staged), t.file(), error);
+  if (p && p->roots().size() != 1) {
+    error = t.file() + ": the copy has no single root";
+    return nullptr;
+  }
+  return p;
+}
+
+std::unique_ptr<Prototype> Prototype::compileScene(World& world, const json& scene, const std::string& file,
+                                                   std::string& error) {
+  SceneLoader loader(world);
+  auto staged = loader.loadSceneJson(scene, file);
+  if (!staged) {
+    error = loader.error();
+    return nullptr;
+  }
+  return fromStaged(world, std::move(*staged), file, error);
+}
+
+std::unique_ptr<Prototype> Prototype::fromStaged(World& world, StagedObjects staged, const std::string& file,
+                                                 std::string& error) {
   auto p = std::unique_ptr<Prototype>(new Prototype());
-  p->master_ = std::move(*staged);
+  p->master_ = std::move(staged);
   // The builder makes every object before its children, so this order has parents first.
   for (auto& o : p->master_.objects) p->originals_.push_back(o.get());
   for (size_t i = 0; i < p->originals_.size(); ++i) p->objectIndex_[p->originals_[i]] = i;
@@ -361,7 +382,7 @@ std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, b
     if (o->parent()) {
       auto it = p->objectIndex_.find(o->parent());
       if (it == p->objectIndex_.end() || it->second >= i) {
-        error = t.file() + ": object `" + o->path() + "`: the copy's parts are out of order";
+        error = file + ": object `" + o->path() + "`: the copy's parts are out of order";
         return nullptr;
       }
       part.parent = static_cast<int>(it->second);
@@ -370,7 +391,7 @@ std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, b
       const Script& c = *o->components()[k];
       const ComponentRegistry::Copying* copying = world.registry().copyingOf(c);
       if (!copying) {
-        error = t.file() + ": object `" + o->path() + "`: a component of a type that is not registered";
+        error = file + ": object `" + o->path() + "`: a component of a type that is not registered";
         return nullptr;
       }
       part.components.push_back(copying);
@@ -378,8 +399,12 @@ std::unique_ptr<Prototype> Prototype::compile(World& world, const Template& t, b
     }
     p->parts_.push_back(std::move(part));
   }
-  if (p->parts_.empty() || p->parts_.front().parent != -1 || p->master_.roots.front() != p->originals_.front()) {
-    error = t.file() + ": the copy has no single root";
+  // The roots, in order, are exactly the parts without a parent, in the same order.
+  std::vector<SceneObject*> parentless;
+  for (size_t i = 0; i < p->parts_.size(); ++i)
+    if (p->parts_[i].parent < 0) parentless.push_back(p->originals_[i]);
+  if (parentless != p->master_.roots) {
+    error = file + ": the copy's roots are out of order";
     return nullptr;
   }
   return p;
@@ -424,7 +449,8 @@ StagedObjects Prototype::copy(World& world) const {
     const auto& copies = made_[i]->components();
     for (size_t k = 0; k < part.components.size(); ++k) part.components[k]->copyFields(*copies[k], *originals[k], *this);
   }
-  out.roots.push_back(made_.front());
+  for (size_t i = 0; i < parts_.size(); ++i)
+    if (parts_[i].parent < 0) out.roots.push_back(made_[i]);
   made_.clear();
   return out;
 }
@@ -480,6 +506,20 @@ std::shared_ptr<const Template> TemplateCache::make(const std::string& name, jso
   const std::string key = assets::root() + "|" + name;
   return checkAndKeep(key, std::make_shared<Template>(name, "template `" + shownName(name) + "`", std::move(root)),
                       error, nullptr);
+}
+
+const Prototype* SceneCache::prototype(const std::string& name, std::string& error) {
+  const std::string key = assets::root() + "|" + name;
+  if (auto it = scenes_.find(key); it != scenes_.end()) return it->second.get();
+  const std::string shown = relativeFile("scenes", name);
+  std::unique_ptr<Prototype> p;
+  try {
+    p = Prototype::compileScene(world_, readJsonFile(assets::path("scenes/" + name + ".json"), shown), shown, error);
+  } catch (const LoadError& e) {
+    error = e.what();
+  }
+  if (!p) return nullptr;
+  return scenes_.emplace(key, std::move(p)).first->second.get();
 }
 
 // ---- World::spawn lives here, beside the builder it uses ----

@@ -87,21 +87,31 @@ class SceneLoader {
   std::string error_, cause_;
 };
 
-// A template made ready for copying: one copy built from its data when the template is
+// A template or a scene made ready for copying: one copy built from its data when it is
 // loaded (checked, never alive), and for each of its objects its parent and for each
-// component how to make one of its type. A spawn repeats that copy, fields and all, with no
-// data read, no names looked up and no messages built: its cost is the objects it makes.
+// component how to make one of its type. A spawn (or a scene's reload) repeats that copy,
+// fields and all, with no file read, no data parsed, no names looked up and no messages
+// built: its cost is the objects it makes. References between its objects point into each
+// copy; those to anything else (templates) are kept as they are.
 class Prototype : private RefMap {
  public:
   // Builds the first copy from the template's data; null, with the loader's message in
   // `error` (and its cause in `cause`, when asked), when the data is bad.
   static std::unique_ptr<Prototype> compile(World& world, const Template& t, bool checkAssets, std::string& error,
                                             std::string* cause = nullptr);
+  // The same for a scene file's data (its roots in order); `file` names it in messages.
+  static std::unique_ptr<Prototype> compileScene(World& world, const nlohmann::json& scene, const std::string& file,
+                                                 std::string& error);
   // A new copy, not yet alive (World::adopt brings it to life).
   StagedObjects copy(World& world) const;
   size_t objectCount() const { return originals_.size(); }
+  // The first copy's roots (never alive): what a copy will look like.
+  const std::vector<SceneObject*>& roots() const { return master_.roots; }
 
  private:
+  static std::unique_ptr<Prototype> fromStaged(World& world, StagedObjects staged, const std::string& file,
+                                               std::string& error);
+
   struct Part {
     const SceneObject* original;
     int parent;  // index of the parent among the parts, -1 for the root
@@ -151,6 +161,12 @@ class TemplateCache {
   // template not yet loaded loads it on the way, one inside the other, and each builder
   // counts its levels here, so the limit holds for the whole chain and its stack.
   int& buildDepth() { return buildDepth_; }
+  // The prototype of every template kept, in name order.
+  template <class F>
+  void forEachPrototype(F&& f) const {
+    for (const auto& [key, t] : cache_)
+      if (auto it = prototypes_.find(t.get()); it != prototypes_.end()) f(*it->second.prototype);
+  }
 
  private:
   std::shared_ptr<const Template> checkAndKeep(const std::string& key, std::shared_ptr<const Template> t,
@@ -163,6 +179,24 @@ class TemplateCache {
     std::unique_ptr<Prototype> prototype;
   };
   std::unordered_map<const Template*, Compiled> prototypes_;
+};
+
+// A world's scenes: each scene file is read, parsed and checked once, at its first load, and
+// every load after that (a replay reloads the scene) copies the prototype built then.
+class SceneCache {
+ public:
+  explicit SceneCache(World& world) : world_(world) {}
+  SceneCache(const SceneCache&) = delete;
+  SceneCache& operator=(const SceneCache&) = delete;
+
+  // The prototype of assets/scenes/<name>.json; null on bad data, with the message in `error`
+  // (a bad file is read again at the next try, so a mended one loads).
+  const Prototype* prototype(const std::string& name, std::string& error);
+  void clear() { scenes_.clear(); }
+
+ private:
+  World& world_;
+  std::map<std::string, std::unique_ptr<Prototype>> scenes_;  // by assets folder and name
 };
 
 }  // namespace engine

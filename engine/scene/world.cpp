@@ -432,12 +432,14 @@ bool World::loadSceneNow(const std::string& name) {
 }
 
 bool World::replaceScene(const std::string& name) {
-  SceneLoader loader(*this);
-  auto staged = loader.loadScene(name);
-  if (!staged) {
-    log::error(loader.error());
+  // Parsed and checked at the first load of this scene; a reload (a replay) only copies.
+  std::string error;
+  const Prototype* scene = scenes_.prototype(name, error);
+  if (!scene) {
+    log::error(error);
     return false;
   }
+  StagedObjects staged = scene->copy(*this);
   loadingScene_ = true;
   // The old scene goes first: its scripts see onDisable/onDestroy, its sequences end.
   std::vector<SceneObject*> old;
@@ -446,7 +448,7 @@ bool World::replaceScene(const std::string& name) {
   for (SceneObject* r : old) destroyNow(r);
   compactScripts();
   sceneName_ = name;
-  adopt(std::move(*staged), nullptr);
+  adopt(std::move(staged), nullptr);
   loadingScene_ = false;
   return true;
 }

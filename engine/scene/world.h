@@ -183,6 +183,7 @@ class World {
   SequenceScheduler sequences_;
   ComponentRegistry registry_;
   TemplateCache templates_{*this};
+  SceneCache scenes_{*this};
   Vec2 screenSize_{540, 960};
   bool prefersReducedMotion_ = false;
   uint64_t transformStamp_ = 0;

@@ -1,9 +1,12 @@
 // Scenes and templates from JSON: fields, references, and errors that name file and field.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -504,6 +507,106 @@ TEST(PrototypeTest, ACopyIsWhatTheDataBuildsForEveryShippedTemplate) {
     EXPECT_EQ(spawned->isActiveInTree(), t->json().value("active", true)) << "active as the data says";
   }
   EXPECT_GT(references, 20) << "the templates' references were compared";
+}
+
+}  // namespace
+
+namespace {
+
+// A scene's objects as data, as describe() gives a copy, its references written as the index
+// of their root and the path below it ("outside" for anything not among these roots).
+std::string withinScene(const SceneObject* o, const std::vector<SceneObject*>& roots) {
+  if (!o) return "none";
+  const SceneObject* top = o;
+  while (top->parent()) top = top->parent();
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (roots[i] == top) return std::to_string(i) + ":" + within(o, top);
+  return "outside";
+}
+
+json describeScene(const std::vector<SceneObject*>& roots, engine::ComponentRegistry& registry) {
+  json j = json::array();
+  for (SceneObject* r : roots) {
+    json d = describe(*r, *r, registry);
+    std::function<void(json&, SceneObject&)> fix = [&](json& node, SceneObject& o) {
+      for (size_t k = 0; k < o.components().size(); ++k) {
+        json refs = json::array();
+        registry.forEachRef(*o.components()[k], [&](const char* field, const SceneObject* target, const engine::Script*) {
+          refs.push_back(std::string(field) + " -> " + withinScene(target, roots));
+        });
+        node["components"][k]["refs"] = refs;
+      }
+      for (size_t c = 0; c < o.children().size(); ++c) fix(node["children"][c], *o.children()[c]);
+    };
+    fix(d, *r);
+    j.push_back(d);
+  }
+  return j;
+}
+
+// A scene is read and parsed at its first load only; a reload (a replay) copies what that load
+// built. For every scene the game ships, the copy is what the data builds, field for field,
+// its references pointing inside the copy.
+TEST(ScenePrototypeTest, ACopyIsWhatTheDataBuildsForEveryShippedScene) {
+  TestWorld tw;
+  engine::World& w = tw.world();
+  int scenes = 0, references = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(UPDRAFT_SOURCE_ASSETS) + "/scenes")) {
+    const std::string name = e.path().stem().string();
+    SCOPED_TRACE(name);
+    engine::SceneCache cache(w);
+    std::string err;
+    const engine::Prototype* prototype = cache.prototype(name, err);
+    ASSERT_NE(prototype, nullptr) << err;
+    EXPECT_EQ(cache.prototype(name, err), prototype) << "the second load copies the first";
+    engine::SceneLoader loader(w);
+    auto built = loader.loadScene(name);
+    ASSERT_TRUE(built) << loader.error();
+    const json data = describeScene(built->roots, w.registry());
+    engine::StagedObjects copied = prototype->copy(w);
+    const json copy = describeScene(copied.roots, w.registry());
+    EXPECT_EQ(copy, data);
+    EXPECT_EQ(copied.objects.size(), built->objects.size());
+    EXPECT_EQ(copy.dump().find("outside"), std::string::npos) << "a reference left the copy";
+    for (size_t at = copy.dump().find(" -> "); at != std::string::npos; at = copy.dump().find(" -> ", at + 1))
+      ++references;
+    ++scenes;
+  }
+  EXPECT_GE(scenes, 2);
+  EXPECT_GT(references, 50) << "the scenes' references were compared";
+}
+
+// Through the world: the file is not read again at a reload, and a file that failed to load
+// is read again at the next try, so a mended one loads.
+TEST(ScenePrototypeTest, AReloadReadsNoFileAndABadFileIsReadAgain) {
+  TestWorld tw;
+  tw.world().registry().add<Mover>("Mover");
+  const std::string root = ::testing::TempDir() + "scene_cache_assets_" + std::to_string(getpid());
+  std::filesystem::create_directories(root + "/scenes");
+  const auto writeScene = [&](const std::string& text) { std::ofstream(root + "/scenes/Play.json") << text; };
+  engine::assets::setRoot(root);
+  engine::log::startCapture();
+  writeScene(R"({"objects": [{"name": "Hub", "components": [{"type": "Mover", "m_speed": 1, "m_target": "Hub/Arm"}],
+                              "children": [{"name": "Arm"}]}]})");
+  EXPECT_TRUE(tw.world().loadSceneNow("Play"));
+  SceneObject* first = tw.world().findObject("Hub");
+  ASSERT_NE(first, nullptr);
+  first->find<Mover>()->m_speed = 5;  // the live scene's own change stays its own
+  writeScene(R"({"objects": [{"name": "Other"}]})");
+  EXPECT_TRUE(tw.world().loadSceneNow("Play"));
+  SceneObject* again = tw.world().findObject("Hub");
+  ASSERT_NE(again, nullptr) << "the reload read the file again";
+  EXPECT_EQ(tw.world().findObject("Other"), nullptr);
+  EXPECT_FLOAT_EQ(again->find<Mover>()->m_speed, 1);
+  EXPECT_EQ(again->find<Mover>()->m_target.get(), again->findChild("Arm"));
+  std::ofstream(root + "/scenes/Later.json") << R"({"objects": [{"name": "Broken", "position": "up"}]})";
+  EXPECT_FALSE(tw.world().loadSceneNow("Later"));
+  std::ofstream(root + "/scenes/Later.json") << R"({"objects": [{"name": "Mended"}]})";
+  EXPECT_TRUE(tw.world().loadSceneNow("Later"));
+  EXPECT_NE(tw.world().findObject("Mended"), nullptr);
+  engine::log::stopCapture();
+  engine::assets::setRoot(UPDRAFT_SOURCE_ASSETS);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
       prefs_(std::make_unique<MemoryPrefs>()),
       audio_(platform_->audio()),
       world_(WorldServices{&clock_, &random_, &input_, &tweens_, &physics_, prefs_.get(), &audio_}) {
+  world_.addSleepHearer(&tweens_);  // a sleeping course's tweens wait with it
   registerEngineComponents(world_.registry());
   ui::registerUiComponents(world_.registry());
   updatePlayArea();

@@ -36,6 +36,7 @@ void addTree(Digest& d, const SceneObject& o) {
   d.text(o.name());
   d.text(o.tag());
   d.value(o.isActive());
+  d.value(o.isAsleep());
   const Vec3 p = o.localPosition();
   d.value(p.x);
   d.value(p.y);
@@ -66,8 +67,10 @@ uint64_t stateDigest(Engine& engine) {
     d.text(key);
     d.value(value);
   }
-  d.value(world.roots().size());
-  for (const SceneObject* r : world.roots()) addTree(d, *r);
+  for (const auto* roots : {&world.roots(), &world.sleepingRoots()}) {
+    d.value(roots->size());
+    for (const SceneObject* r : *roots) addTree(d, *r);
+  }
   return d.result();
 }
 

@@ -32,6 +32,7 @@
 #include "game/feedback/VolumeButton.h"
 #include "game/level/Effect_1.h"
 #include "game/level/Effect_2.h"
+#include "game/level/CourseSleeper.h"
 #include "game/level/EndlessManager.h"
 #include "game/level/Instaruction.h"
 #include "game/level/Levelmanager.h"
@@ -70,6 +71,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   // Level content: the course builders, the motion of obstacle parts, the tutorial.
   r.add<Levelmanager>("Levelmanager");
   r.add<EndlessManager>("EndlessManager");
+  r.add<CourseSleeper>("CourseSleeper");
   r.add<MovingEffect>("MovingEffect");
   r.add<ObstacleEffects>("ObstacleEffects");
   r.add<RotationSequence>("RotationSequence");

@@ -62,6 +62,7 @@ class Event {
   // Calls every handler subscribed when the raise begins, in order. Arguments are passed to
   // each handler as lvalues, so a by-value argument is copied, never moved from.
   void raise(Args... args) const {
+    ++raises_;
     if (live_ == 0) return;
     const std::uint64_t at = version_;
     const std::size_t n = slots_.size();
@@ -79,6 +80,9 @@ class Event {
   }
 
   bool hasHandlers() const { return live_ > 0; }
+  // How many times it has been raised, listened to or not: a listener that leaves for a while
+  // can tell on its return whether it missed any.
+  std::uint64_t raiseCount() const { return raises_; }
   std::size_t handlerCount() const { return live_; }
   void clear() {
     ++version_;
@@ -240,6 +244,7 @@ class Event {
   std::size_t live_ = 0;
   mutable std::size_t removed_ = 0;
   mutable int raising_ = 0;  // raises under way (a handler may raise the event again)
+  mutable std::uint64_t raises_ = 0;
 };
 
 }  // namespace engine

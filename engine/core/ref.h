@@ -10,18 +10,26 @@
 
 namespace engine {
 
-// Anything that can be referenced weakly carries a lifetime token that dies with it.
+// Anything that can be referenced weakly carries a lifetime token that dies with it. The token
+// is made the first time it is asked for: most objects and components of a large course are
+// never referenced, and each token is an allocation. Not to be asked for after end() (the
+// owner's destruction).
 class Lifetime {
  public:
-  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime() = default;
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
-  std::weak_ptr<const void> token() const { return token_; }
+  std::weak_ptr<const void> token() const {
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
+  // The token if it has been asked for already, else an empty one (asking makes none): what
+  // watches this lifetime has been handed it.
+  std::weak_ptr<const void> tokenIfMade() const { return token_; }
   void end() { token_.reset(); }
-  bool alive() const { return token_ != nullptr; }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
 };
 
 template <class T>

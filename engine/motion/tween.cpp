@@ -113,6 +113,9 @@ struct TweenSequenceState {
     if (!ended()) phase = Phase::Killed;
   }
   bool watchesToken(const std::weak_ptr<const void>& t) const;
+  // Whether `watched(token)` holds for its own token or one of its items'.
+  template <class Watched>
+  bool watchesAny(const Watched& watched) const;
   void advance(float dt);
 
  private:
@@ -125,6 +128,14 @@ struct TweenSequenceState {
   void begin(Item& item);
   void finish();
 };
+
+template <class Watched>
+bool TweenSequenceState::watchesAny(const Watched& watched) const {
+  if (watches && watched(token)) return true;
+  for (const Item& item : items)
+    if (item.tween.watches_ && watched(item.tween.token_)) return true;
+  return false;
+}
 
 bool TweenSequenceState::watchesToken(const std::weak_ptr<const void>& t) const {
   if (watches && sameOwner(token, t)) return true;
@@ -443,7 +454,53 @@ void TweenManager::removeEnded() {
 void TweenManager::killAll() {
   for (const auto& s : running_) s->kill();
   for (const auto& s : starting_) s->kill();
+  for (const auto& [sleep, held] : held_)
+    for (const auto& s : held) s->kill();
+  held_.clear();
   if (!updating_) removeEnded();
+}
+
+// ---- sleep ----
+
+void TweenManager::onSubtreeAsleep(uint64_t sleep, const std::vector<std::weak_ptr<const void>>& lifetimes) {
+  std::vector<std::weak_ptr<const void>> sorted = lifetimes;
+  std::sort(sorted.begin(), sorted.end(), std::owner_less<>());
+  const auto watched = [&](const std::weak_ptr<const void>& token) {
+    return std::binary_search(sorted.begin(), sorted.end(), token, std::owner_less<>());
+  };
+  std::vector<std::shared_ptr<TweenSequenceState>>& held = held_[sleep];
+  auto hold = [&](std::vector<std::shared_ptr<TweenSequenceState>>& list) {
+    // The order of the others stays: it is the order they are advanced in.
+    auto kept = std::stable_partition(list.begin(), list.end(), [&](const auto& seq) {
+      return seq->ended() || !seq->watchesAny(watched);
+    });
+    held.insert(held.end(), std::make_move_iterator(kept), std::make_move_iterator(list.end()));
+    list.erase(kept, list.end());
+  };
+  hold(running_);
+  hold(starting_);
+  if (held.empty()) held_.erase(sleep);
+}
+
+void TweenManager::onSubtreeAwake(uint64_t sleep) {
+  auto it = held_.find(sleep);
+  if (it == held_.end()) return;
+  // They go on at the next update, after those running now.
+  for (auto& seq : it->second) starting_.push_back(std::move(seq));
+  held_.erase(it);
+}
+
+void TweenManager::onSubtreeGone(uint64_t sleep) {
+  auto it = held_.find(sleep);
+  if (it == held_.end()) return;
+  for (const auto& seq : it->second) seq->kill();
+  held_.erase(it);
+}
+
+std::size_t TweenManager::heldCount() const {
+  std::size_t n = 0;
+  for (const auto& [sleep, held] : held_) n += held.size();
+  return n;
 }
 
 std::size_t TweenManager::killFor(const std::weak_ptr<const void>& token) {
@@ -456,14 +513,20 @@ std::size_t TweenManager::killFor(const std::weak_ptr<const void>& token) {
   };
   for (const auto& s : running_) killIfWatching(s);
   for (const auto& s : starting_) killIfWatching(s);
+  for (auto& [sleep, held] : held_) {
+    for (const auto& s : held) killIfWatching(s);
+    std::erase_if(held, [](const auto& s) { return s->ended(); });
+  }
   if (!updating_) removeEnded();
   return killed;
 }
 
 std::size_t TweenManager::activeCount() const {
   auto live = [](const std::shared_ptr<TweenSequenceState>& s) { return !s->ended(); };
-  return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), live) +
-                                  std::count_if(starting_.begin(), starting_.end(), live));
+  std::size_t held = 0;
+  for (const auto& [sleep, list] : held_) held += static_cast<std::size_t>(std::count_if(list.begin(), list.end(), live));
+  return held + static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), live) +
+                                         std::count_if(starting_.begin(), starting_.end(), live));
 }
 
 }  // namespace engine

@@ -43,13 +43,16 @@
 // - Handles stay safe after their sequence ended: every call then does nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/motion/easing.h"
 #include "engine/core/math.h"
+#include "engine/scene/sleep_hearer.h"
 
 namespace engine {
 
@@ -138,8 +141,10 @@ class TweenSequence {
 };
 
 // Owns every running sequence and advances them. The frame loop calls update() once a frame
-// with the scaled frame time.
-class TweenManager {
+// with the scaled frame time. As the world's sleep hearer (World::setAsleep) it holds the
+// sequences that watch anything of a sleeping subtree, not advanced, until it wakes (then they
+// go on from where they were) or goes (then they end, silently).
+class TweenManager : public SleepHearer {
  public:
   TweenManager();
   ~TweenManager();
@@ -165,8 +170,15 @@ class TweenManager {
   // Kills every sequence that watches `token`, itself or through one of its items. Returns
   // how many were killed.
   std::size_t killFor(const std::weak_ptr<const void>& token);
-  // Sequences not yet finished or killed, including those that start at the next update.
+  // Sequences not yet finished or killed, including those that start at the next update and
+  // those held for a sleep.
   std::size_t activeCount() const;
+  // Sequences held for sleeping subtrees.
+  std::size_t heldCount() const;
+
+  void onSubtreeAsleep(uint64_t sleep, const std::vector<std::weak_ptr<const void>>& lifetimes) override;
+  void onSubtreeAwake(uint64_t sleep) override;
+  void onSubtreeGone(uint64_t sleep) override;
 
  private:
   TweenSequence adopt(std::shared_ptr<TweenSequenceState> state);
@@ -174,6 +186,7 @@ class TweenManager {
 
   std::vector<std::shared_ptr<TweenSequenceState>> running_;
   std::vector<std::shared_ptr<TweenSequenceState>> starting_;  // join at the next update
+  std::unordered_map<uint64_t, std::vector<std::shared_ptr<TweenSequenceState>>> held_;  // by sleep
   bool updating_ = false;
 };
 

@@ -152,6 +152,7 @@ void Body::onEnable() {
     object().addMoveHearer(impl_.get());
   }
   impl_->live = true;
+  if (object().isAsleep()) return;  // it takes its body when its object wakes
   if (!impl_->body) {
     physics_detail::createBody(world().physics().state(), *impl_, bodyType_, simulated_);
     impl_->requestedVelocity = {pendingVelocity_.x, pendingVelocity_.y};
@@ -173,6 +174,14 @@ void Body::onDisable() {
 }
 
 void Body::onDestroy() { PhysicsAccess::release(*this); }
+
+void Body::onSleep() {
+  // Its colliders have let go already (they sleep before their body). Nothing is kept: a
+  // sleeping course may be thousands of bodies, and waking makes the record again.
+  PhysicsAccess::release(*this);
+}
+
+void Body::onWake() { onEnable(); }
 
 Vec2 Body::velocity() const {
   if (impl_ && impl_->body) {
@@ -268,6 +277,7 @@ Body* Collider::body() const {
 
 void Collider::onEnable() {
   Impl& r = PhysicsAccess::record(*this);
+  if (object().isAsleep()) return;  // built when its object wakes
   r.wanted = true;
   r.dirty = true;  // the fixture is built before the next step, once every body above exists
   physics_detail::queueCollider(r);
@@ -280,6 +290,10 @@ void Collider::onDisable() {
 }
 
 void Collider::onDestroy() { PhysicsAccess::release(*this); }
+
+void Collider::onSleep() { PhysicsAccess::release(*this); }
+
+void Collider::onWake() { onEnable(); }
 
 // ---- PhysicsWorld ----
 

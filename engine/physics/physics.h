@@ -21,7 +21,9 @@
 // Box2D reports a contact only if one of the two bodies is dynamic.
 // Contact callbacks never change the physics world directly: changes made in them (trigger
 // switch, deactivation, velocity) apply before the next step. A deactivated object's bodies
-// leave the simulation until it is activated again. Dynamic bodies never sleep.
+// leave the simulation until it is activated again; a sleeping object's (World::setAsleep)
+// leave it until it wakes, with nothing of them kept in Box2D. Box2D's dynamic bodies never
+// sleep.
 
 #include <memory>
 #include <string>
@@ -77,6 +79,10 @@ class Body : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  // Asleep, the body leaves the simulation altogether (nothing of it is kept, in Box2D or
+  // here); woken, it comes back where its object is, with the velocity it was last given.
+  void onSleep() override;
+  void onWake() override;
 
   struct Impl;  // Box2D side, in physics_world.h
   Impl* impl() const { return impl_.get(); }
@@ -111,6 +117,9 @@ class Collider : public Script {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  // Asleep, its fixture goes; woken, it is built again on its body.
+  void onSleep() override;
+  void onWake() override;
 
   virtual ColliderShape shape() const = 0;
   struct Impl;

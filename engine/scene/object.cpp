@@ -136,6 +136,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
   for (const SceneObject* o = parent; o && !loops; o = o->parent_) loops = o == this;
   UPDRAFT_ASSERT(!loops, "an object made a child of itself or of one below it: its tree would be a loop");
   if (parent == parent_ || loops) return;
+  if (registered_) {  // a sleep ends where the tree it is in changes
+    world_.wakeTreeOf(this);
+    world_.wakeTreeOf(parent);
+  }
   const Vec3 wp = position();
   const float wr = rotation();
   const Vec2 ws = worldScale();

@@ -73,6 +73,8 @@ class alignas(64) SceneObject {
   bool isActiveInTree() const { return activeInTree_; }
   void setActive(bool active);
   bool isDestroyed() const { return destroyRequested_; }
+  // Asleep with its root (World::setAsleep): out of the frame, still in the scene.
+  bool isAsleep() const { return asleep_; }
 
   // Transform. Local values are relative to the parent; world values account for the chain of
   // parents (position, rotation and scale).
@@ -142,6 +144,7 @@ class alignas(64) SceneObject {
 
  private:
   friend class World;
+  friend class Prototype;  // a copy's lists are made the size they will be
   void markMoved();
   void refreshActive(bool parentActive);  // recomputes isActiveInTree down the tree
   void removeChild(SceneObject* c);
@@ -176,6 +179,10 @@ class alignas(64) SceneObject {
   std::unique_ptr<std::vector<MoveHearer*>> moreHearers_;
   size_t slot_ = 0;          // index in the World's object list
   bool persistent_ = false;  // survives scene loads
+  bool asleep_ = false;      // with its root (World::setAsleep)
+  // As a root: when it became one (the World's roots keep this order); 0 for a child. It also
+  // names a sleeping root's sleep to the sleep hearers.
+  uint64_t rootOrder_ = 0;
   Lifetime life_;
   std::string name_;
   std::string tag_;  // empty: no tag
@@ -229,6 +236,12 @@ class Script : public MoveHearer {
   // This script's object, or one above it, was moved (see MoveHearer). Only for scripts that
   // asked with hearMoves().
   void onMoved() override {}
+  // The object falls asleep with its root (World::setAsleep), or wakes. A component that holds
+  // something outside its object lets go of it and takes it again (a body leaves the
+  // simulation and comes back where its object is). Only running components hear these; a
+  // game script needs neither, since a sleeping object's onFrame and onLateFrame do not run.
+  virtual void onSleep() {}
+  virtual void onWake() {}
 
   // A script with nothing to do each frame until something happens (an event it listens to)
   // can sleep: the frame loop passes over it without reading it, so a world of many waiting
@@ -251,9 +264,10 @@ class Script : public MoveHearer {
   bool noFrame_ = false, noLateFrame_ = false;  // the base's empty onFrame / onLateFrame ran
   bool hearsMoves_ = false;
   bool asleep_ = false;
-  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
-  size_t slot_ = 0;              // index in the World's script list (creation order)
-  size_t frameSlot_ = kNoSlot, lateSlot_ = kNoSlot, startSlot_ = kNoSlot;  // in the World's lists
+  // Indexes in the World's lists, 32 bits: a large course holds tens of thousands of scripts.
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t slot_ = 0;  // index in the World's script list (creation order)
+  uint32_t frameSlot_ = kNoSlot, lateSlot_ = kNoSlot, startSlot_ = kNoSlot;  // in the World's lists
 };
 
 // The object at a path ("Canvas/Menu/Play") below one of `roots`, whose first part names the

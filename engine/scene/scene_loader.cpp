@@ -437,6 +437,9 @@ StagedObjects Prototype::copy(World& world) const {
     o->setLocalPosition(from.localPosition());
     o->setLocalRotation(from.localRotation());
     o->setLocalScale(from.localScale());
+    // Exactly the room they will take: a course holds thousands of copies.
+    o->components_.reserve(part.components.size());
+    o->children_.reserve(from.children().size());
     if (part.parent >= 0) o->setParent(made_[static_cast<size_t>(part.parent)], false);
     for (const ComponentRegistry::Copying* c : part.components) o->add(c->make());
     made_[i] = o.get();

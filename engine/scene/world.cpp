@@ -41,12 +41,13 @@ void World::adopt(StagedObjects staged, SceneObject* parent) {
     objects_.push_back(std::move(up));
     for (auto& c : o->components_) listScript(c.get());
   }
+  if (parent && parent->asleep_) wakeTreeOf(parent);  // nothing new joins a sleeping tree
   for (SceneObject* r : newRoots) {
     r->parent_ = parent;
     if (parent)
       parent->children_.push_back(r);
     else
-      roots_.push_back(r);
+      addRoot(r);
   }
   for (SceneObject* r : newRoots) {
     const bool parentActive = parent ? parent->activeInTree_ : true;
@@ -58,9 +59,114 @@ void World::adopt(StagedObjects staged, SceneObject* parent) {
 }
 
 void World::attach(SceneObject* obj, SceneObject* parent) {
-  auto it = std::find(roots_.begin(), roots_.end(), obj);
-  if (parent && it != roots_.end()) roots_.erase(it);
-  if (!parent && it == roots_.end()) roots_.push_back(obj);
+  const bool wasRoot = obj->rootOrder_ != 0;
+  if (parent && wasRoot) removeRoot(obj);
+  if (!parent && !wasRoot) addRoot(obj);
+}
+
+void World::addRoot(SceneObject* obj) {
+  obj->rootOrder_ = ++lastRootOrder_;
+  roots_.push_back(obj);
+}
+
+void World::removeRoot(SceneObject* obj) {
+  std::vector<SceneObject*>& list = obj->asleep_ ? sleepingRoots_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), obj), list.end());  // the order stays
+  obj->rootOrder_ = 0;
+}
+
+uint64_t World::rootsAfter(uint64_t mark, std::vector<SceneObject*>& out) const {
+  out.clear();
+  auto first = std::upper_bound(roots_.begin(), roots_.end(), mark,
+                                [](uint64_t m, const SceneObject* r) { return m < r->rootOrder_; });
+  out.assign(first, roots_.end());
+  return std::max(mark, lastRootOrder_);
+}
+
+// ---- sleep ----
+
+void World::setAsleep(SceneObject& root, bool asleep) {
+  if (root.parent_ || !root.registered_ || root.destroyRequested_ || root.asleep_ == asleep) return;
+  std::vector<SceneObject*> order;
+  collect(&root, order);
+  if (asleep) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+    sleepingRoots_.push_back(&root);
+    std::vector<std::weak_ptr<const void>> lifetimes;
+    for (SceneObject* o : order) {
+      o->asleep_ = true;
+      parkScripts(*o);
+      // Only tokens already made: what was never handed out, nothing can be watching.
+      if (auto t = o->life_.tokenIfMade(); !t.expired()) lifetimes.push_back(std::move(t));
+      for (auto& c : o->components_)
+        if (auto t = c->life_.tokenIfMade(); !t.expired()) lifetimes.push_back(std::move(t));
+    }
+    // Children before parents, later components before earlier ones: a collider lets go of
+    // its fixture before the body it rides on goes.
+    for (auto o = order.rbegin(); o != order.rend(); ++o)
+      for (size_t i = (*o)->components_.size(); i-- > 0;)
+        if (Script& c = *(*o)->components_[i]; c.enableNotified_) c.onSleep();
+    for (SleepHearer* h : sleepHearers_) h->onSubtreeAsleep(root.rootOrder_, lifetimes);
+    return;
+  }
+  sleepingRoots_.erase(std::remove(sleepingRoots_.begin(), sleepingRoots_.end(), &root), sleepingRoots_.end());
+  auto at = std::lower_bound(roots_.begin(), roots_.end(), root.rootOrder_,
+                             [](const SceneObject* r, uint64_t order) { return r->rootOrder_ < order; });
+  roots_.insert(at, &root);
+  for (SceneObject* o : order) {
+    o->asleep_ = false;
+    unparkScripts(*o);
+  }
+  for (SceneObject* o : order)
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      if (Script& c = *o->components_[i]; c.enableNotified_) c.onWake();
+  for (SleepHearer* h : sleepHearers_) h->onSubtreeAwake(root.rootOrder_);
+}
+
+void World::wakeTreeOf(SceneObject* obj) {
+  if (obj && obj->asleep_) setAsleep(*obj->root(), false);
+}
+
+void World::parkScripts(SceneObject& o) {
+  for (auto& c : o.components_) {
+    Script* s = c.get();
+    if (s->frameSlot_ != Script::kNoSlot && s->frameSlot_ < frameScripts_.size() &&
+        frameScripts_[s->frameSlot_].script == s) {
+      frameScripts_[s->frameSlot_].script = nullptr;
+      s->frameSlot_ = Script::kNoSlot;
+      ++deadInLoops_;
+    }
+    if (s->lateSlot_ != Script::kNoSlot && s->lateSlot_ < lateScripts_.size() && lateScripts_[s->lateSlot_] == s) {
+      lateScripts_[s->lateSlot_] = nullptr;
+      s->lateSlot_ = Script::kNoSlot;
+      ++deadInLoops_;
+    }
+  }
+}
+
+void World::unparkScripts(SceneObject& o) {
+  for (auto& c : o.components_) relistInOrder(c.get());
+}
+
+void World::relistInOrder(Script* s) {
+  // In creation order (the scripts' slot_ order), after the last one created before it: a
+  // woken tree is rare, and its scripts are old, so the walk from the back is short enough.
+  auto place = [&](auto& list, uint32_t Script::*slot, auto entry) {
+    size_t at = list.size();
+    for (size_t i = list.size(); i-- > 0;) {
+      const Script* other = scriptIn(list[i]);
+      if (!other) continue;
+      if (other->slot_ < s->slot_) break;
+      at = i;
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    for (size_t i = at; i < list.size(); ++i)
+      if (Script* moved = scriptIn(list[i])) moved->*slot = static_cast<uint32_t>(i);
+  };
+  // A script leaves a loop for good only once it has shown it has nothing to do there (or
+  // when it goes): one out of it, with something to do, was taken out for the sleep.
+  if (s->frameSlot_ == Script::kNoSlot && !s->noFrame_) place(frameScripts_, &Script::frameSlot_, FrameEntry{s, s->asleep_});
+  if (s->lateSlot_ == Script::kNoSlot && !s->noLateFrame_) place(lateScripts_, &Script::lateSlot_, s);
 }
 
 void World::noteMoved(SceneObject* obj) {
@@ -164,25 +270,26 @@ void World::scriptAdded(Script* s) {
 }
 
 void World::listScript(Script* s) {
-  s->slot_ = scripts_.size();
+  s->slot_ = static_cast<uint32_t>(scripts_.size());
   scripts_.push_back(s);
-  s->frameSlot_ = frameScripts_.size();
+  if (s->object_->asleep_) return;  // added to a sleeping object: it joins the loops when it wakes
+  s->frameSlot_ = static_cast<uint32_t>(frameScripts_.size());
   frameScripts_.push_back({s, s->asleep_});
-  s->lateSlot_ = lateScripts_.size();
+  s->lateSlot_ = static_cast<uint32_t>(lateScripts_.size());
   lateScripts_.push_back(s);
 }
 
 void World::unlistScript(Script* s) {
-  auto drop = [&](auto& list, size_t& slot) {
+  auto drop = [&](auto& list, uint32_t& slot) {
     if (slot != Script::kNoSlot && slot < list.size() && scriptIn(list[slot]) == s) {
       scriptIn(list[slot]) = nullptr;
-      ++deadSlots_;
+      ++deadInLoops_;
     }
     slot = Script::kNoSlot;
   };
   if (s->slot_ < scripts_.size() && scripts_[s->slot_] == s) {
     scripts_[s->slot_] = nullptr;
-    ++deadSlots_;
+    ++deadScripts_;
   }
   drop(frameScripts_, s->frameSlot_);
   drop(lateScripts_, s->lateSlot_);
@@ -193,7 +300,7 @@ void World::unlistScript(Script* s) {
 
 void World::queueStart(Script& s) {
   if (s.started_ || s.startSlot_ != Script::kNoSlot) return;
-  s.startSlot_ = toStart_.size();
+  s.startSlot_ = static_cast<uint32_t>(toStart_.size());
   toStart_.push_back(&s);
 }
 
@@ -270,10 +377,13 @@ void World::destroyNow(SceneObject* obj) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (Script* c = o->components_[i].get(); c->created_) c->onDestroy();
   destroyChildrenAddedSince(order);
-  if (obj->parent_)
+  if (obj->parent_) {
     obj->parent_->removeChild(obj);
-  else
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+  } else {
+    if (obj->asleep_)  // what the hearers hold for its sleep goes with it
+      for (SleepHearer* h : sleepHearers_) h->onSubtreeGone(obj->rootOrder_);
+    removeRoot(obj);
+  }
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     SceneObject* o = *it;
     forgetMoved(o);
@@ -317,17 +427,23 @@ void World::destroyPending() {
 
 void World::compactScripts() {
   // Only once the gone outnumber the rest: compacting costs the length of the lists, so doing
-  // it for every destroyed object would make a frame's cost grow with the world.
-  const size_t live = scripts_.size() + frameScripts_.size() + lateScripts_.size() - deadSlots_;
-  if (deadSlots_ == 0 || deadSlots_ < live / 2 + 16) return;
-  auto compact = [](auto& list, size_t Script::*slot) {
+  // it for every destroyed object would make a frame's cost grow with the world. The frame's
+  // loops are counted apart from the list of all: a sleeping course leaves its scripts in the
+  // one and takes them out of the others, and the loops must stay as short as what runs.
+  auto compact = [](auto& list, uint32_t Script::*slot) {
     std::erase_if(list, [](auto& e) { return !scriptIn(e); });
-    for (size_t i = 0; i < list.size(); ++i) scriptIn(list[i])->*slot = i;
+    for (size_t i = 0; i < list.size(); ++i) scriptIn(list[i])->*slot = static_cast<uint32_t>(i);
   };
-  compact(scripts_, &Script::slot_);
-  compact(frameScripts_, &Script::frameSlot_);
-  compact(lateScripts_, &Script::lateSlot_);
-  deadSlots_ = 0;
+  const auto due = [](size_t dead, size_t length) { return dead != 0 && dead >= (length - dead) / 8 + 16; };
+  if (due(deadScripts_, scripts_.size())) {
+    compact(scripts_, &Script::slot_);
+    deadScripts_ = 0;
+  }
+  if (due(deadInLoops_, frameScripts_.size() + lateScripts_.size())) {
+    compact(frameScripts_, &Script::frameSlot_);
+    compact(lateScripts_, &Script::lateSlot_);
+    deadInLoops_ = 0;
+  }
 }
 
 void World::beginFrame() { inFrame_ = true; }
@@ -351,7 +467,7 @@ void World::startAndRunFrame() {
         heap.push_back(s);
         std::push_heap(heap.begin(), heap.end(), later);
       } else {
-        s->startSlot_ = kept;
+        s->startSlot_ = static_cast<uint32_t>(kept);
         toStart_[kept++] = s;
       }
     }
@@ -385,7 +501,7 @@ void World::startAndRunFrame() {
     if (b->noFrame_ && b->frameSlot_ == i) {  // nothing to do each frame: out of the loop
       frameScripts_[i].script = nullptr;
       b->frameSlot_ = Script::kNoSlot;
-      ++deadSlots_;
+      ++deadInLoops_;
     }
   }
 }
@@ -399,7 +515,7 @@ void World::runLateFrame() {
     if (b->noLateFrame_ && b->lateSlot_ == i) {
       lateScripts_[i] = nullptr;
       b->lateSlot_ = Script::kNoSlot;
-      ++deadSlots_;
+      ++deadInLoops_;
     }
   }
 }
@@ -443,8 +559,9 @@ bool World::replaceScene(const std::string& name) {
   loadingScene_ = true;
   // The old scene goes first: its scripts see onDisable/onDestroy, its sequences end.
   std::vector<SceneObject*> old;
-  for (SceneObject* r : roots_)
-    if (!r->persistent_) old.push_back(r);
+  for (const auto* list : {&roots_, &sleepingRoots_})
+    for (SceneObject* r : *list)
+      if (!r->persistent_) old.push_back(r);
   for (SceneObject* r : old) destroyNow(r);
   compactScripts();
   sceneName_ = name;
@@ -453,7 +570,10 @@ bool World::replaceScene(const std::string& name) {
   return true;
 }
 
-SceneObject* World::findObject(std::string_view path) const { return findByPath(roots_, path); }
+SceneObject* World::findObject(std::string_view path) const {
+  SceneObject* found = findByPath(roots_, path);
+  return found ? found : findByPath(sleepingRoots_, path);
+}
 
 SceneObject* World::findByTag(std::string_view tag) const {
   for (auto& o : objects_)
@@ -476,8 +596,9 @@ void World::notifyQuit() {
 void World::clear() {
   // Until none is left: an onDisable or onDestroy may still create objects, and those must
   // be told and freed like the rest (their sequences with them).
-  while (!roots_.empty()) {
-    const std::vector<SceneObject*> all = roots_;
+  while (!roots_.empty() || !sleepingRoots_.empty()) {
+    std::vector<SceneObject*> all = roots_;
+    all.insert(all.end(), sleepingRoots_.begin(), sleepingRoots_.end());
     for (SceneObject* r : all) destroyNow(r);
   }
   sequences_.stopAll();
@@ -485,12 +606,13 @@ void World::clear() {
   frameScripts_.clear();
   lateScripts_.clear();
   toStart_.clear();
-  deadSlots_ = 0;
+  deadInLoops_ = deadScripts_ = 0;
   pendingDestroy_.clear();
   timedDestroy_.clear();
   scripts_.clear();
   objects_.clear();
   roots_.clear();
+  sleepingRoots_.clear();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // their first onFrame (the next frame when created during one), destruction happens at the end
 // of the frame, and a scene load requested during the frame happens at its very end.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/sequence.h"
+#include "engine/scene/sleep_hearer.h"
 
 namespace engine {
 
@@ -60,7 +62,25 @@ class World {
   // The object (a root, or the root above it) survives scene loads.
   void keepAcrossSceneLoads(SceneObject* obj);
 
+  // The roots awake, in the order they became roots; the sleeping ones are in sleepingRoots().
   const std::vector<SceneObject*>& roots() const { return roots_; }
+  // Roots that became roots after `mark` (0, or a value this returned before), oldest first,
+  // into `out` (cleared first); returns the mark for the next call. Costs the roots it finds.
+  uint64_t rootsAfter(uint64_t mark, std::vector<SceneObject*>& out) const;
+
+  // Sleep, as Box2D's bodies sleep, for a root and everything below it. While it sleeps its
+  // scripts' onFrame and onLateFrame do not run, its components let go of what they hold
+  // outside the objects (a body leaves the simulation: Script::onSleep and onWake) and the
+  // sleep hearers hold what works on it from beside (its tweens, frozen where they are). It
+  // stays in the scene: alive, active, counted, found by path and by tag, told onQuit and
+  // destroyed with the scene; it is left out of roots(), so of every walk over the drawn world
+  // and the UI. Waking puts it back as it was, in its place among the roots. Meant for what
+  // can no longer matter to a player (a course below the view). A sleeping root given a
+  // parent, or an object given a sleeping parent, wakes that sleep first. Not for a child.
+  void setAsleep(SceneObject& root, bool asleep);
+  const std::vector<SceneObject*>& sleepingRoots() const { return sleepingRoots_; }
+  // For the world's life, told in the order added.
+  void addSleepHearer(SleepHearer* hearer) { sleepHearers_.push_back(hearer); }
   // Object by path from a root ("Canvas/Menu/Play"); active or not. nullptr when absent.
   SceneObject* findObject(std::string_view path) const;
   // First active object with this tag.
@@ -155,9 +175,18 @@ class World {
   void unlistScript(Script* s);  // a destroyed one leaves every list
   void queueStart(Script& s);    // enabled, not yet started: starts before its first frame
   bool replaceScene(const std::string& name);
+  void addRoot(SceneObject* obj);
+  void removeRoot(SceneObject* obj);  // awake or asleep
+  void parkScripts(SceneObject& o);
+  void unparkScripts(SceneObject& o);
+  void relistInOrder(Script* s);  // back in the frame loops, in creation order
+  void wakeTreeOf(SceneObject* obj);  // wakes the sleep obj is in, if any
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<SceneObject*> roots_;
+  std::vector<SceneObject*> roots_;  // awake, by rootOrder_
+  std::vector<SceneObject*> sleepingRoots_;
+  uint64_t lastRootOrder_ = 0;
+  std::vector<SleepHearer*> sleepHearers_;
   std::vector<Script*> scripts_;  // in creation order; null slots compacted now and then
   // Scripts whose onFrame / onLateFrame may do something, in creation order (null: gone).
   // The frame loop's entries say whether the script sleeps, so it is passed over unread.
@@ -171,7 +200,8 @@ class World {
   std::vector<FrameEntry> frameScripts_;
   std::vector<Script*> lateScripts_;
   std::vector<Script*> toStart_, startsInHand_;  // enabled and not started (null: gone)
-  size_t deadSlots_ = 0;  // nulls in the three lists above
+  size_t deadInLoops_ = 0;  // nulls in the frame loops' lists (frameScripts_, lateScripts_)
+  size_t deadScripts_ = 0;  // nulls in scripts_
   std::vector<SceneObject*> moved_, movedInHand_, movedWalk_, toTell_;  // see tellMoves
   std::vector<Ref<SceneObject>> pendingDestroy_;
   struct TimedDestroy {

@@ -13,8 +13,20 @@ constexpr float kAttractRange = 4;   // world units
 constexpr float kFlySpeed = 10;      // world units per second
 }  // namespace
 
-void Coin::onEnable() {
+void Coin::listen() {
+  if (listening_) return;
   GameManager::e_magnetcoin.subscribe(this, &Coin::_CoinAttractor);
+  listening_ = true;
+}
+
+void Coin::stopListening() {
+  if (!listening_) return;
+  GameManager::e_magnetcoin.unsubscribe(this, &Coin::_CoinAttractor);
+  listening_ = false;
+}
+
+void Coin::onEnable() {
+  listen();
   // Endless mode only: a coin placed during the magnet window is a collector from the start.
   if (EndlessManager::Instance) {
     m_coincollector = GameManager::Instance && GameManager::Instance->m_magnetcoinactivate;
@@ -23,7 +35,17 @@ void Coin::onEnable() {
   setAwake(m_player != nullptr);  // a coin has nothing to do each frame until a magnet calls it
 }
 
-void Coin::onDisable() { GameManager::e_magnetcoin.unsubscribe(this, &Coin::_CoinAttractor); }
+void Coin::onDisable() { stopListening(); }
+
+void Coin::onSleep() {
+  magnetsHeard_ = GameManager::e_magnetcoin.raiseCount();
+  stopListening();
+}
+
+void Coin::onWake() {
+  listen();
+  if (GameManager::e_magnetcoin.raiseCount() != magnetsHeard_) _CoinAttractor();
+}
 
 void Coin::_CoinAttractor() {
   if (PlayerController::Instance) m_player = &PlayerController::Instance->object();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,8 +35,11 @@ void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-// One run in a child process (the game's process-wide state is its own), its stdout in `out`.
-pid_t startRun(const std::string& dir, const std::string& out) {
+// One run in a child process (the game's process-wide state is its own), from the starting
+// progress in `prefs`, its stdout in `out`: `frames` frames, a digest every `every`.
+pid_t startRun(const std::string& dir, const std::string& prefs, uint64_t frames, uint64_t every,
+               const std::string& out) {
+  writeText(dir + "/prefs.json", prefs);
   const pid_t child = fork();
   if (child != 0) return child;
   engine::log::setQuiet(true);
@@ -43,12 +48,12 @@ pid_t startRun(const std::string& dir, const std::string& out) {
   if (!std::freopen(out.c_str(), "w", stdout)) _exit(3);
   app::Options o;
   o.headless = true;
-  o.frames = kFrames;
+  o.frames = frames;
   o.seed = 2024;
   o.autoplay = true;
   o.prefsPath = dir + "/prefs.json";
   o.scriptPath = dir + "/../pauses.txt";
-  o.digestEvery = 1;
+  o.digestEvery = every;
   o.stats = true;
   const int code = app::runGame(o);
   std::fflush(stdout);
@@ -56,7 +61,7 @@ pid_t startRun(const std::string& dir, const std::string& out) {
 }
 
 struct RunLog {
-  std::vector<std::string> digests;  // by frame, from frame 1
+  std::map<uint64_t, std::string> digests;  // by frame
   nlohmann::json stats;
 };
 
@@ -70,7 +75,7 @@ RunLog readRun(const std::string& out) {
       uint64_t frame = 0;
       std::string hex;
       fields >> frame >> hex;
-      if (frame == run.digests.size() + 1) run.digests.push_back(hex);
+      run.digests[frame] = hex;
     } else if (!line.empty() && line[0] == '{') {
       run.stats = nlohmann::json::parse(line, nullptr, false);
     }
@@ -78,12 +83,32 @@ RunLog readRun(const std::string& out) {
   return run;
 }
 
-// The first frame (from 1) whose digests differ, or 0 when they agree throughout.
+// Both runs side by side, as children; their logs, or none when one failed.
+std::vector<RunLog> runTwice(const std::string& dir, const std::string& prefs, uint64_t frames, uint64_t every) {
+  std::vector<std::string> outs;
+  std::vector<pid_t> children;
+  for (const char* name : {"first", "second"}) {
+    const std::string runDir = dir + "/" + name;
+    fs::create_directories(runDir);
+    outs.push_back(runDir + "/out.txt");
+    children.push_back(startRun(runDir, prefs, frames, every, outs.back()));
+  }
+  bool ok = true;
+  for (pid_t child : children) {
+    int status = 0;
+    ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+  }
+  if (!ok) return {};
+  return {readRun(outs[0]), readRun(outs[1])};
+}
+
+// The first frame (from 1) whose digests differ, or 0 when they agree.
 uint64_t firstDifference(const RunLog& a, const RunLog& b) {
-  const size_t n = std::min(a.digests.size(), b.digests.size());
-  for (size_t i = 0; i < n; ++i)
-    if (a.digests[i] != b.digests[i]) return i + 1;
-  return a.digests.size() == b.digests.size() ? 0 : n + 1;
+  for (const auto& [frame, digest] : a.digests) {
+    auto other = b.digests.find(frame);
+    if (other == b.digests.end() || other->second != digest) return frame;
+  }
+  return a.digests.size() == b.digests.size() ? 0 : a.digests.size() + 1;
 }
 
 TEST(RepeatableRuns, TheSameSeedPrefsAndScriptGiveTheSameRunFrameForFrame) {
@@ -99,29 +124,23 @@ TEST(RepeatableRuns, TheSameSeedPrefsAndScriptGiveTheSameRunFrameForFrame) {
   writeText(dir + "/pauses.txt",
             "20 key Escape\n21.5 key Escape\n95 tap 100 700\n95.4 tap 440 700\n"
             "260 key Escape\n263 key Escape\n500 key Escape\n500.2 key Escape\n");
-  std::vector<std::string> outs;
-  std::vector<pid_t> children;
-  for (const char* name : {"first", "second"}) {
-    const std::string runDir = dir + "/" + name;
-    fs::create_directories(runDir);
-    writeText(runDir + "/prefs.json", prefs);
-    outs.push_back(runDir + "/out.txt");
-    children.push_back(startRun(runDir, outs.back()));
-    ASSERT_NE(children.back(), -1);
+  const std::vector<RunLog> runs = runTwice(dir, prefs, kFrames, kCompareEvery);
+  ASSERT_EQ(runs.size(), 2u) << "a run failed";
+  const RunLog &first = runs[0], &second = runs[1];
+  ASSERT_EQ(first.digests.size(), kFrames / kCompareEvery) << "a digest every 1,000 frames";
+  const uint64_t differs = firstDifference(first, second);
+  if (differs != 0) {
+    // Played again up to there with a digest at every frame, to name where they parted.
+    const std::vector<RunLog> again = runTwice(dir, prefs, differs, 1);
+    ASSERT_EQ(again.size(), 2u);
+    FAIL() << "the runs differ at frame " << differs << "; they parted at frame " << firstDifference(again[0], again[1]);
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run failed (status " << status << ")";
-  }
-  const RunLog first = readRun(outs[0]), second = readRun(outs[1]);
-  ASSERT_EQ(first.digests.size(), kFrames) << "the first run did not print a digest at every frame";
-  ASSERT_EQ(second.digests.size(), kFrames);
-  for (uint64_t frame = kCompareEvery; frame <= kFrames; frame += kCompareEvery)
-    ASSERT_EQ(first.digests[frame - 1], second.digests[frame - 1])
-        << "the runs differ at frame " << frame << "; they parted at frame " << firstDifference(first, second);
-  // A run that sat on a menu would repeat trivially: these played, died and replayed.
+  // A run that sat on a menu would repeat trivially: these played, died and replayed, and
+  // watched the house network's videos to continue (its loads timed on the game's clock).
   ASSERT_TRUE(first.stats.is_object() && second.stats.is_object());
+  std::ifstream log(dir + "/first/updraft.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("CONTINUE AFTER WATCHING AD"), std::string::npos) << "no run was continued after a video";
   EXPECT_GE(first.stats.value("runs", 0), 5);
   EXPECT_EQ(first.stats.value("runs", 0), second.stats.value("runs", 0));
   EXPECT_EQ(first.stats.value("coins_taken", 0), second.stats.value("coins_taken", 0));

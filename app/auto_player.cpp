@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "game/core/CameraController.h"
 #include "game/level/Instaruction.h"
 
@@ -25,6 +26,7 @@ constexpr float kSafeRoom = 0.6f;   // room beyond which more room does not matt
 constexpr float kLaterRoom = 0.4f;  // room granted per second of look-ahead: later dangers count less
 constexpr float kGoodieReach = 0.35f;
 constexpr float kLookAhead = 8;     // parts further than this above or below are ignored
+constexpr float kItemReach = 12;    // no part of a course item lies further than this from its root
 
 Vec2 rotate(Vec2 v, float degrees) {
   const float r = degrees * engine::kPi / 180.0f;
@@ -34,15 +36,29 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-// The first-run tutorial is on screen: its buttons are pressed by the bot's menu presses, one
-// at a time as a player would, and a tap of the bot's own would only fight its frozen jumps.
-bool tutorialRunning(const engine::World& world) {
-  for (engine::SceneObject* root : world.roots())
-    if (auto* t = root->findBelow<game::Instaruction>(); t && t->object().isActiveInTree()) return true;
-  return false;
-}
+double g_botSeconds = 0;
 
 }  // namespace
+
+double botSeconds() { return g_botSeconds; }
+
+BotTimer::~BotTimer() {
+  g_botSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+// Its buttons are pressed by the bot's menu presses, one at a time as a player would, and a
+// tap of the bot's own would only fight its frozen jumps.
+bool AutoPlayer::tutorialRunning() {
+  if (world().sceneLoads() != tutorialScene_) {
+    tutorialScene_ = world().sceneLoads();
+    tutorials_.clear();
+    for (engine::SceneObject* root : world().roots())
+      for (game::Instaruction* t : root->allBelow<game::Instaruction>(/*includeInactive=*/true)) tutorials_.push_back(t);
+  }
+  for (const auto& t : tutorials_)
+    if (t && t->object().isActiveInTree()) return true;
+  return false;
+}
 
 void AutoPlayer::install(engine::Engine& engine) {
   engine::World& world = engine.world();
@@ -52,6 +68,7 @@ void AutoPlayer::install(engine::Engine& engine) {
 }
 
 void AutoPlayer::onFrame() {
+  const BotTimer timing;
   PlayerController* p = PlayerController::Instance.get();
   watchForStuckRun(p);
   if (!p || !p->m_inputenable || !p->object().isActiveInTree() || p->m_boostpowerup) {
@@ -70,16 +87,21 @@ void AutoPlayer::onFrame() {
   } else {
     ++framesSinceRise_;
   }
+  ++framesSincePlan_;
   if (framesToDecision_-- > 0) return;  // the chosen plan waits until its next decision
   framesToDecision_ = kDecisionFrames - 1;
-  if (tutorialRunning(world())) return;
+  if (tutorialRunning()) return;
   const float stalled = static_cast<float>(framesSinceRise_) * world().clock().frameTime() - kClimbPatience;
   heightWeight_ = kHeightWeight + kImpatience * std::max(stalled, 0.0f);  // read by score() alone
   // A character that has not fallen since its start hovers for as long as nobody taps, so
   // waiting always looks safe; a player would not wait for ever.
   const bool hovering = !p->motion().startfaling && p->motion().velocity.length() < 1e-3f;
   hoverDecisions_ = hovering ? hoverDecisions_ + 1 : 0;
-  const Tap best = plan(*p, hoverDecisions_ * kDecisionFrames >= kHoverPatienceFrames);
+  const bool mustTap = hoverDecisions_ * kDecisionFrames >= kHoverPatienceFrames;
+  // In the open, the last plan still stands until its first move is over; near a danger the
+  // bot thinks again at every decision.
+  if (!mustTap && framesSincePlan_ < kSegmentFrames && planClearance_ >= kSafeRoom) return;
+  const Tap best = plan(*p, mustTap);
   if (best != Tap::None) tap(best);
 }
 
@@ -120,19 +142,28 @@ void AutoPlayer::gatherNearby(const PlayerController& p) {
   radius_ = 0.3f;
   if (auto* c = p.find<engine::CircleCollider>()) radius_ = c->radius * std::fabs(p.object().worldScale().x);
   const float margin = kSafeRoom + radius_;
-  std::vector<engine::SceneObject*> stack(world().roots().begin(), world().roots().end());
+  std::vector<engine::SceneObject*>& stack = walk_;
+  stack.clear();
+  // A screen holds neither parts nor pickups; an item of the course keeps its parts within
+  // kItemReach of its root, so one whose root is far above or below holds none near.
+  for (engine::SceneObject* r : world().roots())
+    if (std::fabs(r->localPosition().y - around.y) < kLookAhead + kItemReach && !r->find<engine::ui::Canvas>())
+      stack.push_back(r);
   while (!stack.empty()) {
     engine::SceneObject& o = *stack.back();
     stack.pop_back();
     if (!o.isActiveInTree()) continue;
     for (auto* ch : o.children()) stack.push_back(ch);
+    const std::string& tag = o.tag();
+    if (tag.empty()) continue;
+    const bool goodie = tag == "coin" || tag == "boost" || tag == "magnet" || tag == "shield";
+    if (!goodie && tag != "enemy") continue;
     const Vec3 at = o.position();
     if (std::fabs(at.y - around.y) >= kLookAhead) continue;
-    if (o.hasTag("coin") || o.hasTag("boost") || o.hasTag("magnet") || o.hasTag("shield")) {
+    if (goodie) {
       goodies_.push_back(at.xy());
       continue;
     }
-    if (!o.hasTag("enemy")) continue;
     const Vec2 scale = o.worldScale();
     const float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
     const float turn = o.rotation();
@@ -175,13 +206,56 @@ void AutoPlayer::gatherNearby(const PlayerController& p) {
                    : 3;
   if (engine::Camera* cam = engine::Camera::findPrimary(world()))
     bottom_ = cam->object().position().y - cam->orthographicSize;
+  indexCells(around.y);
 }
 
-float AutoPlayer::clearanceAt(Vec2 point) const {
+// Cells over the look-ahead, each listing the dangers whose bounds reach into it and the
+// goodies a character in it could take: a point of a path looks at its cell's few, not at all
+// of them, and finds what all of them would give.
+void AutoPlayer::indexCells(float aroundY) {
+  // Over where the plans' paths go: a point beyond takes the nearest cell, and everything whose
+  // bounds hold it reaches into that cell too, so the cells cover the paths, not the dangers.
+  const Vec2 from{-halfwidth_, aroundY - kPathsBelow};
+  const Vec2 to{halfwidth_, aroundY + kPathsAbove};
+  dangerCells_.build(from, to, dangers_.size(), [&](size_t i) { return std::pair{dangers_[i].lo, dangers_[i].hi}; });
+  const float reach = radius_ + kGoodieReach;
+  goodieCells_.build(from, to, std::min<size_t>(goodies_.size(), 64), [&](size_t i) {
+    return std::pair{goodies_[i] - Vec2{reach, reach}, goodies_[i] + Vec2{reach, reach}};
+  });
+}
+
+template <class BoundsOf>
+void AutoPlayer::CellIndex::build(Vec2 from, Vec2 to, size_t count, BoundsOf boundsOf) {
+  origin = from;
+  cols = static_cast<int>(std::ceil((to.x - from.x) / kCell)) + 1;
+  rows = static_cast<int>(std::ceil((to.y - from.y) / kCell)) + 1;
+  start.assign(static_cast<size_t>(cols * rows) + 1, 0);
+  // Counted, then filled: one flat list, each cell a stretch of it.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+      items.resize(start.back());
+      fill.assign(start.begin(), start.end() - 1);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const auto [lo, hi] = boundsOf(i);
+      const int c0 = column(lo.x), c1 = column(hi.x);
+      for (int r = row(lo.y); r <= row(hi.y); ++r)
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = static_cast<size_t>(r * cols + c);
+          if (pass == 0) ++start[cell + 1];
+          else items[fill[cell]++] = static_cast<uint16_t>(i);
+        }
+    }
+  }
+}
+
+float AutoPlayer::clearanceAt(Vec2 point, size_t cell) const {
   float room = std::min({point.x + halfwidth_, halfwidth_ - point.x, point.y - bottom_}) - radius_;
   // The side edges are walls, not dangers: they only count lightly. The bottom kills.
   room = std::min(std::max(room, -1.0f) + 0.3f, point.y - bottom_ - radius_ - 0.3f);
-  for (const Danger& d : dangers_) {
+  for (uint32_t k = dangerCells_.start[cell]; k < dangerCells_.start[cell + 1]; ++k) {
+    const Danger& d = dangers_[dangerCells_.items[k]];
     // Beyond its bounds a part leaves at least kSafeRoom, which is as good as any more.
     if (point.x < d.lo.x || point.x > d.hi.x || point.y < d.lo.y || point.y > d.hi.y) continue;
     const Vec2 rel = point - d.centre;
@@ -210,10 +284,11 @@ void AutoPlayer::advance(Path& path, Tap tap) const {
   if (tap != Tap::None) ++path.taps;
   ++path.frame;
   const float t = static_cast<float>(path.frame) * frameTime_;
-  path.clearance = std::min(path.clearance, clearanceAt(m.position) + kLaterRoom * t);
+  const size_t cell = dangerCells_.cellAt(m.position);
+  path.clearance = std::min(path.clearance, clearanceAt(m.position, cell) + kLaterRoom * t);
   const float reach = radius_ + kGoodieReach;
-  const size_t n = std::min<size_t>(goodies_.size(), 64);
-  for (size_t i = 0; i < n; ++i) {
+  for (uint32_t k = goodieCells_.start[cell]; k < goodieCells_.start[cell + 1]; ++k) {
+    const size_t i = goodieCells_.items[k];
     const uint64_t bit = uint64_t{1} << i;
     if (path.taken & bit) continue;
     const Vec2 d = m.position - goodies_[i];
@@ -230,21 +305,6 @@ float AutoPlayer::score(const Path& path) const {
          static_cast<float>(path.taps) * 0.15f;
 }
 
-float AutoPlayer::search(const Path& path, int depth) const {
-  if (depth == kDecisions) {
-    Path tail = path;
-    for (int f = 0; f < kTailFrames; ++f) advance(tail, Tap::None);
-    return score(tail);
-  }
-  float best = -1e9f;
-  for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
-    Path next = path;
-    for (int f = 0; f < kSegmentFrames; ++f) advance(next, f == 0 ? choice : Tap::None);
-    best = std::max(best, search(next, depth + 1));
-  }
-  return best;
-}
-
 AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p, bool mustTap) {
   gatherNearby(p);
   settings_ = p.motionSettings();
@@ -253,18 +313,42 @@ AutoPlayer::Tap AutoPlayer::plan(const PlayerController& p, bool mustTap) {
   // without the tap injected now: that reaches it next frame.
   Path start;
   start.motion = PlayerController::moveFrame(p.motion(), Tap::None, settings_, frameTime_);
-  float bestScore = -1e9f;
+  // Level by level: every choice from each path kept, the best kBeam of them kept for the next
+  // level (by what they score so far), each path of the last level then coasting its tail.
+  std::vector<Node>& level = level_;
+  std::vector<Node>& next = nextLevel_;
+  level.clear();
+  for (Tap choice : {Tap::None, Tap::Left, Tap::Right})
+    if (!(mustTap && choice == Tap::None)) level.push_back({start, choice, 0});
+  for (int depth = 0; depth < kDecisions; ++depth) {
+    next.clear();
+    for (const Node& node : level)
+      for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
+        if (depth == 0 && choice != node.first) continue;  // the first move is the node's own
+        Node child = node;
+        for (int f = 0; f < kSegmentFrames; ++f) advance(child.path, f == 0 ? choice : Tap::None);
+        next.push_back(child);
+      }
+    if (next.size() > kBeam) {
+      for (Node& n : next) n.score = score(n.path);
+      std::partial_sort(next.begin(), next.begin() + kBeam, next.end(),
+                        [](const Node& a, const Node& b) { return a.score > b.score; });
+      next.resize(kBeam);
+    }
+    level.swap(next);
+  }
+  Outcome bestOutcome;
   Tap best = Tap::None;
-  for (Tap choice : {Tap::None, Tap::Left, Tap::Right}) {
-    if (mustTap && choice == Tap::None) continue;
-    Path first = start;
-    for (int f = 0; f < kSegmentFrames; ++f) advance(first, f == 0 ? choice : Tap::None);
-    const float sc = search(first, 1);
-    if (sc > bestScore) {
-      bestScore = sc;
-      best = choice;
+  for (Node& node : level) {
+    for (int f = 0; f < kTailFrames; ++f) advance(node.path, Tap::None);
+    const float sc = score(node.path);
+    if (sc > bestOutcome.score) {
+      bestOutcome = {sc, node.path.clearance};
+      best = node.first;
     }
   }
+  planClearance_ = bestOutcome.clearance;
+  framesSincePlan_ = 0;
   return best;
 }
 

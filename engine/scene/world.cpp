@@ -565,6 +565,7 @@ bool World::replaceScene(const std::string& name) {
   for (SceneObject* r : old) destroyNow(r);
   compactScripts();
   sceneName_ = name;
+  ++sceneLoads_;
   adopt(std::move(staged), nullptr);
   loadingScene_ = false;
   return true;

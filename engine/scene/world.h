@@ -98,6 +98,8 @@ class World {
   // code that is running: it then waits for the end of the frame like loadScene, returning true.
   bool loadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return sceneName_; }
+  // Scenes loaded so far (a reload counts): what was found in one scene is stale once it moves.
+  uint64_t sceneLoads() const { return sceneLoads_; }
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
   // Frame stages, called by the frame loop in this order.
@@ -219,6 +221,7 @@ class World {
   uint64_t transformStamp_ = 0;
   uint64_t moveWalk_ = 0;  // the number of the latest tellMoves walk
   std::string sceneName_;
+  uint64_t sceneLoads_ = 0;
   std::string pendingScene_;
   bool inFrame_ = false;
   bool loadingScene_ = false;

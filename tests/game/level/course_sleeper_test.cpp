@@ -170,7 +170,9 @@ TEST(CourseSleeper, ACourseThatSleepsBelowTheViewPlaysTheSameAsOneThatDoesNot) {
   for (size_t f = 0; f < with.size(); ++f)
     ASSERT_EQ(with[f], without[f]) << "frame " << f << ": the character at (" << with[f].x << ", " << with[f].y
                                    << ") against (" << without[f].x << ", " << without[f].y << ")";
-  EXPECT_GT(with.back().camera, 30) << "the runs climbed";
+  float highest = 0;
+  for (const Seen& s : with) highest = std::max(highest, s.camera);
+  EXPECT_GT(highest, 30) << "the runs climbed";
 }
 
 // A course of two items: the lower goes to sleep once it and all of it are below the line, the

@@ -31,4 +31,10 @@ struct GameParts {
 // null with a message for the player in `error` when no scene can be loaded.
 std::unique_ptr<engine::Engine> assembleGame(const Options& options, GameParts parts, std::string& error);
 
+// The two halves of assembleGame, for a start done in pieces (the browser's, between which
+// the page stays responsive): the engine with everything but a scene, then the first scene
+// (false with the message in `error` when no scene can be loaded).
+std::unique_ptr<engine::Engine> assembleEngine(const Options& options, GameParts parts);
+bool loadFirstScene(engine::Engine& engine, const Options& options, std::string& error);
+
 }  // namespace app

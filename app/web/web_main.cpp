@@ -7,10 +7,16 @@
 // game is due (ticks are exactly 1 / target frame rate long, as on the desktop), and a frame
 // is drawn part-way from the last tick towards the next; a hidden page runs a tick at once (the
 // game pauses and saves); a page that goes away shuts the game down (onQuit, progress saved).
+//
+// The start is done in pieces, each in a task of its own, so the page answers throughout: the
+// engine and the game's parts; each template of assets/templates (parsed and made ready to
+// copy); the first scene.
+// The frames begin once the last piece is done and the page has the sprites ready.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +29,7 @@
 #include "app/death_watch.h"
 #include "app/options.h"
 #include "app/web/play_state.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/backends/web/browser/web_platform.h"
@@ -56,10 +63,45 @@ struct WebGame {
   FrameTimes times;
   std::string reply;  // the last text handed to the page
   app::TurnPause turnPause;
+  app::Options options;
+  std::unique_ptr<app::GameParts> parts;     // until the engine is made of them
+  std::vector<std::string> templatesToLoad;  // the start's pieces still to do, last first
+  bool started = false;                      // the first scene is loaded
+
+  // The engine, made of the parts; the templates still to load.
+  void assemble() {
+    engine = app::assembleEngine(options, std::move(*parts));
+    parts.reset();
+    app::DeathWatch::install(*engine, [this] { web->vibrate(kDeathVibrationMs); });
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(engine::assets::path("templates"), ec))
+      if (entry.path().extension() == ".json") templatesToLoad.push_back(entry.path().stem().string());
+    std::sort(templatesToLoad.rbegin(), templatesToLoad.rend());  // taken from the back: in name order
+  }
+
+  // One piece of the start; false when the start is over (done, or failed and said so).
+  bool startStep() {
+    if (parts) {
+      assemble();
+      return true;
+    }
+    if (!templatesToLoad.empty()) {
+      const std::string name = std::move(templatesToLoad.back());
+      templatesToLoad.pop_back();
+      std::string error;
+      if (!engine->world().templates().load(name, &error)) engine::log::warn(error);
+      return true;
+    }
+    std::string failed;
+    started = app::loadFirstScene(*engine, options, failed);
+    if (!started) std::fprintf(stderr, "updraft: %s\n", failed.c_str());
+    return false;
+  }
 
   double tickLength() const { return 1.0 / std::max(1, engine->world().clock().targetFrameRate()); }
 
   void refresh(double now) {
+    if (!started) return;
     const int rate = engine->world().clock().targetFrameRate();
     if (pacer.due(now, rate)) engine->runTick(tickLength());
     engine->drawFrame(static_cast<float>(pacer.phase(now, rate)));
@@ -81,30 +123,30 @@ int main(int argc, char** argv) {
 
   auto* game = new WebGame;
   g_game = game;
+  game->options = o;
   auto platform = std::make_unique<engine::WebPlatform>();
   game->web = platform.get();
-  app::GameParts parts;
+  game->parts = std::make_unique<app::GameParts>();
+  app::GameParts& parts = *game->parts;
   parts.platform = std::move(platform);
   parts.prefs = std::make_unique<engine::StoragePrefs>(engine::browserStorage(), kPrefsName);
   parts.engine.fixedFrameTime = false;
   parts.engine.pace = false;  // paced by the browser's animation frames, on the page's clock
   parts.advertsOnMainLoop = true;  // no threads in the page
-  std::string failed;
-  game->engine = app::assembleGame(o, std::move(parts), failed);
-  if (!game->engine) {
-    std::fprintf(stderr, "updraft: %s\n", failed.c_str());
-    return 2;
-  }
-  app::DeathWatch::install(*game->engine, [game] { game->web->vibrate(kDeathVibrationMs); });
 
   engine::WebPlatform::Callbacks callbacks;
+  callbacks.startStep = [game] { return game->startStep(); };
   callbacks.refresh = [game](double now) { game->refresh(now); };
   callbacks.hidden = [game] {
+    if (!game->started) return;
     game->engine->runTick(game->tickLength());  // the game pauses
     game->web->keepAwake(app::runBeingPlayed(game->engine->world()));
   };
-  callbacks.leaving = [game] { game->engine->shutdown(); };
+  callbacks.leaving = [game] {
+    if (game->engine) game->engine->shutdown();
+  };
   callbacks.turned = [game](bool sideways) {
+    if (!game->started) return;
     game->turnPause.turned(game->engine->world(), sideways);
     game->web->keepAwake(app::runBeingPlayed(game->engine->world()));
   };
@@ -122,7 +164,7 @@ extern "C" {
 //  the middle of its close control in canvas pixels),
 //  "work": {"frames", "meanMs", "maxMs"} since the last updraft_web_reset_times}
 EMSCRIPTEN_KEEPALIVE const char* updraft_web_probe() {
-  if (!g_game) return "null";
+  if (!g_game || !g_game->started) return "null";
   engine::World& w = g_game->engine->world();
   nlohmann::json j;
   j["scene"] = w.activeSceneName();
@@ -160,13 +202,13 @@ EMSCRIPTEN_KEEPALIVE void updraft_web_reset_times() {
 
 // The saved value under `key` as the game reads it (0 when absent).
 EMSCRIPTEN_KEEPALIVE int updraft_web_pref(const char* key) {
-  return g_game && key ? g_game->engine->world().prefs().read(key) : 0;
+  return g_game && g_game->started && key ? g_game->engine->world().prefs().read(key) : 0;
 }
 
 // Where a finger presses the named button, "x,y" in canvas pixels; "" when it is not on
 // screen and usable.
 EMSCRIPTEN_KEEPALIVE const char* updraft_web_button(const char* name) {
-  if (!g_game || !name) return "";
+  if (!g_game || !g_game->started || !name) return "";
   const std::optional<engine::Vec2> at = engine::ui::buttonTapPoint(g_game->engine->world(), name);
   g_game->reply = at ? std::to_string(at->x) + "," + std::to_string(at->y) : "";
   return g_game->reply.c_str();

@@ -250,6 +250,9 @@ EMSCRIPTEN_KEEPALIVE void updraft_web_pagehide(int persisted) {
   if (web()) web()->pageHidden(persisted != 0);
 }
 
+// 1 while the start has more to do, 0 when it is over.
+EMSCRIPTEN_KEEPALIVE int updraft_web_start_step() { return web() && web()->startStep() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void updraft_web_refresh(double nowMs) {
   if (web()) web()->refresh(nowMs);
 }

@@ -23,6 +23,9 @@ namespace engine {
 class WebPlatform final : public Platform, private DrawSink, private AudioOutput {
  public:
   struct Callbacks {
+    // The start's work, a piece at each call, each call in a task of the page's own (so no
+    // one task is long); false when it is over. The frames begin after it.
+    std::function<bool()> startStep;
     std::function<void(double now)> refresh;  // each display refresh, seconds of realTime()
     std::function<void()> hidden;             // the page was hidden: FocusLost is queued
     std::function<void()> leaving;            // the page is going away for good
@@ -35,7 +38,8 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
-  // Starts the animation frames once the page has the sprites ready.
+  // Runs the start's pieces, then starts the animation frames once the page has the sprites
+  // ready.
   void start(Callbacks callbacks);
   // A short vibration, where the browser has one.
   void vibrate(int milliseconds);
@@ -63,6 +67,7 @@ class WebPlatform final : public Platform, private DrawSink, private AudioOutput
   void pageHidden(bool persisted);
   void turned(bool sideways);
   void refresh(double nowMs);
+  bool startStep() { return callbacks_.startStep && callbacks_.startStep(); }
   void voiceEnded(int voice) { audio_->ended(voice); }
 
   static WebPlatform* current();

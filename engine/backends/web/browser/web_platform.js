@@ -19,12 +19,23 @@ mergeInto(LibraryManager.library, {
       UP.canvas = Module['canvas'] || document.getElementById('canvas');
       UP.ctx = UP.canvas.getContext('2d', {alpha: false});
       // Sprites by name: {img, ready}; the ids the DrawList uses, in order of first use.
+      // Sprites by name: {img, path, state: 'queued', 'loading', 'ready' or 'failed'}; the ids
+      // the DrawList uses, in order of first use. A sprite's SVG is decoded when a frame first
+      // needs it, or in the background after the start, one a task (each is a document of
+      // its own to the browser: no one task decodes them all).
       UP.sprites = new Map();
       UP.spriteNames = [];
-      UP.loading = [];
-      // Rasterised sprites by id, size and tint: {canvas, used}; a frame makes only a few.
+      UP.spriteQueue = [];
+      UP.soundQueue = [];
+      // Rasterised sprites by id, size and tint: {canvas, used}; each frame makes them for a
+      // few milliseconds at most (rasterUntil), standing in with another size of the same
+      // picture beyond that. The newest raster of each picture (id and tint), and the frame
+      // each exact size was last asked for (a size asked for in two frames is kept exact).
       UP.rasters = new Map();
-      UP.rasterBudget = 0;
+      UP.newestRaster = new Map();
+      UP.sizeSeen = new Map();
+      UP.rasterUntil = 0;
+      UP.shown = false;
       UP.frame = 0;
       UP.labels = new Map();
       UP.fontMetrics = new Map();
@@ -41,9 +52,16 @@ mergeInto(LibraryManager.library, {
     // bars coming and going).
     ASPECT_SLACK: 0.1,
     MAX_PIXEL_RATIO: 3,
-    RASTERS_PER_FRAME: 12,
+    // Milliseconds of a frame's own rasterising, of the preparing after it, and of each slice
+    // of the start: well inside a frame on a slow phone, and no task of the start long.
+    RASTER_MS: 3,
     PREPARE_MS: 4,
+    SLICE_MS: 8,
     RASTERS_KEPT: 400,
+    // The sizes a sprite that changes size is rasterised at: steps of 2^(1/8) (9 %), each
+    // drawn a little smaller, so a growing or turning sprite makes a few rasters, not one a
+    // frame.
+    SIZE_STEPS_PER_OCTAVE: 8,
 
     page: function () {
       if (!window.updraftPage) {
@@ -167,6 +185,83 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // ---- the start's slices ----
+
+    // Runs f in a task of its own, as soon as the page has done what is waiting (a message to
+    // itself: no timer's least delay).
+    later: function (f) {
+      if (!UP.laterPort) {
+        const channel = new MessageChannel();
+        UP.laterQueue = [];
+        channel.port1.onmessage = function () { UP.laterQueue.shift()(); };
+        UP.laterPort = channel.port2;
+      }
+      UP.laterQueue.push(f);
+      UP.laterPort.postMessage(0);
+    },
+
+    // Starts decoding a queued sprite (its picture is ready a task or two later).
+    loadSprite: function (entry) {
+      if (entry.state !== 'queued') return;
+      entry.state = 'loading';
+      let text;
+      try {
+        text = UP.fitSvg(FS.readFile(entry.path, {encoding: 'utf8'}));
+      } catch (e) {
+        entry.state = 'failed';
+        UP.log('sprite ' + entry.path + ' cannot be read (' + e + '); it is not drawn');
+        return;
+      }
+      entry.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+      entry.img.decode().then(function () { entry.state = 'ready'; }, function () {
+        entry.state = 'failed';
+        UP.log('sprite ' + entry.path + ' cannot be drawn by this browser; it is not drawn');
+      });
+    },
+
+    // The next sprite no frame has asked for, in a task of its own, until there are none.
+    loadQueuedSprite: function () {
+      while (UP.spriteQueue.length) {
+        const entry = UP.spriteQueue.shift();
+        if (entry.state !== 'queued') continue;
+        UP.loadSprite(entry);
+        UP.later(UP.loadQueuedSprite);
+        return;
+      }
+    },
+
+    // The sprite of DrawList id `id` when its picture can be drawn now; one still to decode is
+    // started. Null otherwise.
+    readySprite: function (id) {
+      const sprite = UP.sprites.get(UP.spriteNames[id]);
+      if (!sprite) return null;
+      // Before the first frame, decoding is started only while the frame's time lasts.
+      if (sprite.state === 'queued' && (UP.shown || performance.now() < UP.rasterUntil)) UP.loadSprite(sprite);
+      return sprite.state === 'ready' ? sprite : null;
+    },
+
+    loadSound: function (job) {
+      const name = job[0], path = job[1];
+      const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      if (!Offline) return;
+      let bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        UP.log('audio: sound ' + path + ' cannot be read (' + e + '); it stays silent');
+        return;
+      }
+      // Decoded with an offline context: no audio context before the first touch, and an
+      // AudioBuffer plays on any context.
+      const copy = bytes.slice().buffer;
+      new Offline(1, 1, 44100).decodeAudioData(copy, function (buffer) {
+        UP.audio.buffers.set(name, buffer);
+        UP.audio.voices.forEach(function (v, voice) { if (!v.source && v.clip === name) UP.startVoice(voice, v); });
+      }, function () {
+        UP.log('audio: sound ' + path + ' cannot be decoded by this browser; it stays silent');
+      });
+    },
+
     // ---- sprites ----
 
     // The SVG stretched to whatever box it is drawn into (as the desktop does), with an
@@ -202,52 +297,131 @@ mergeInto(LibraryManager.library, {
       return text.slice(0, root.index) + tag + text.slice(root.index + root[0].length);
     },
 
-    raster: function (id, w, h, r, g, b) {
-      const sprite = UP.sprites.get(UP.spriteNames[id]);
-      if (!sprite || !sprite.ready) return null;
+    // The size a changing sprite is rasterised at: the step at or above `v` pixels.
+    sizeStep: function (v) {
+      const k = Math.ceil(Math.log2(Math.max(1, v)) * UP.SIZE_STEPS_PER_OCTAVE - 1e-6);
+      return Math.max(1, Math.round(Math.pow(2, k / UP.SIZE_STEPS_PER_OCTAVE)));
+    },
+
+    // The sprite's picture to draw into a w x h box: a raster of it at that size when it is
+    // kept at that size (upright and asked for in an earlier frame too, or prepared, or
+    // `exact`), else at the size step above; made now while the frame's rasterising time
+    // lasts (`force`: in any case), else another raster of the same picture stands in. Null
+    // when there is nothing to draw yet.
+    raster: function (id, w, h, r, g, b, upright, force) {
+      const sprite = UP.readySprite(id);
+      if (!sprite) return null;
       const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
+      const picture = id + (white ? '' : '|' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255));
       const pw = Math.max(1, Math.round(w)), ph = Math.max(1, Math.round(h));
-      const key = id + '|' + pw + 'x' + ph + (white ? '' : '|' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255));
-      const hit = UP.rasters.get(key);
+      const exactKey = picture + '|' + pw + 'x' + ph;
+      let key = exactKey, rw = pw, rh = ph;
+      let hit = UP.rasters.get(exactKey);
+      if (!hit) {
+        const seen = UP.sizeSeen.get(exactKey);
+        if (upright) UP.sizeSeen.set(exactKey, UP.frame);
+        const exact = force || !UP.shown || (upright && seen !== undefined && seen < UP.frame);
+        if (!exact) {
+          rw = UP.sizeStep(w);
+          rh = UP.sizeStep(h);
+          key = picture + '|' + rw + 'x' + rh;
+          hit = UP.rasters.get(key);
+        }
+      }
       if (hit) {
         hit.used = UP.frame;
         return hit.canvas;
       }
-      if (pw > 4096 || ph > 4096 || UP.rasterBudget <= 0) return white ? sprite.img : null;
-      --UP.rasterBudget;
+      if (rw > 4096 || rh > 4096) return white ? sprite.img : null;
+      if (!force && performance.now() >= UP.rasterUntil) {
+        if (!UP.shown) return null;  // the first frame waits until its pictures are all made
+        const standIn = UP.newestRaster.get(picture);
+        if (standIn) return standIn;
+        // Nothing of the picture yet: made now, late as it is.
+      }
       const canvas = document.createElement('canvas');
-      canvas.width = pw;
-      canvas.height = ph;
+      canvas.width = rw;
+      canvas.height = rh;
       const cx = canvas.getContext('2d');
-      cx.drawImage(sprite.img, 0, 0, pw, ph);
+      cx.drawImage(sprite.img, 0, 0, rw, rh);
       if (!white) {  // the tint multiplies the sprite's colours, within its own shape
         cx.globalCompositeOperation = 'multiply';
         cx.fillStyle = UP.rgb(r, g, b);
-        cx.fillRect(0, 0, pw, ph);
+        cx.fillRect(0, 0, rw, rh);
         cx.globalCompositeOperation = 'destination-in';
-        cx.drawImage(sprite.img, 0, 0, pw, ph);
+        cx.drawImage(sprite.img, 0, 0, rw, rh);
       }
       UP.rasters.set(key, {canvas: canvas, used: UP.frame});
+      UP.newestRaster.set(picture, canvas);
       return canvas;
     },
 
-    // Queued sprites rasterised for up to PREPARE_MS, after a frame is drawn.
+    // Queued sprites rasterised at their sizes for up to PREPARE_MS, after a frame is drawn.
     prepareSome: function () {
       const queue = UP.prepareQueue;
       if (!queue || !queue.length) return;
       const until = performance.now() + UP.PREPARE_MS;
-      UP.rasterBudget = Infinity;
+      const waiting = [];  // sprites still decoding: tried again after the next frame
       while (queue.length && performance.now() < until) {
         const job = queue.shift();
-        UP.raster(job[0], job[1], job[2], job[3], job[4], job[5]);
+        if (!UP.raster(job[0], job[1], job[2], job[3], job[4], job[5], true, true)) {
+          const sprite = UP.sprites.get(UP.spriteNames[job[0]]);
+          if (sprite && sprite.state === 'loading') waiting.push(job);
+        }
       }
-      UP.rasterBudget = 0;
+      for (const job of waiting) queue.push(job);
+    },
+
+    // Makes the pictures the images of a frame's commands need while the frame's rasterising
+    // time lasts; false when some are still to make (a sprite that cannot be drawn needs none).
+    picturesMade: function (f, count) {
+      let made = true;  // every command looked at, so each sprite still to decode is started
+      let i = 0;
+      while (i < count) {
+        const op = f[i];
+        if (op === 1) {
+          const id = f[i + 1], w = f[i + 4], h = f[i + 5];
+          const sprite = id >= 0 ? UP.sprites.get(UP.spriteNames[id]) : null;
+          if (sprite && sprite.state !== 'failed' && w > 0 && h > 0 && f[i + 10] > 0) {
+            const upright = f[i + 6] === 0;
+            const dw = upright ? Math.round(w) : w, dh = upright ? Math.round(h) : h;
+            if (!UP.raster(id, dw, dh, f[i + 7], f[i + 8], f[i + 9], upright, false)) made = false;
+          }
+        }
+        const next = UP.commandLength(f, i);
+        if (!next) break;
+        i += next;
+      }
+      return made;
+    },
+
+    // The length of the command at f[i] (draw_encoding.h), 0 for one not known.
+    commandLength: function (f, i) {
+      switch (f[i]) {
+        case 0: return 9;
+        case 1: return 16;
+        case 2: return 5;
+        case 3: return 12;
+        case 4: return 2 + 3 * f[i + 1];
+        case 5: return 5;
+        default: return 0;
+      }
     },
 
     dropOldRasters: function () {
+      if (UP.sizeSeen.size > UP.RASTERS_KEPT) {
+        UP.sizeSeen.forEach(function (frame, k) {
+          if (UP.frame - frame > 90) UP.sizeSeen.delete(k);
+        });
+      }
       if (UP.rasters.size <= UP.RASTERS_KEPT) return;
       UP.rasters.forEach(function (v, k) {
         if (UP.frame - v.used > 90) UP.rasters.delete(k);
+      });
+      UP.newestRaster.forEach(function (canvas, picture) {
+        let kept = false;
+        UP.rasters.forEach(function (v) { kept = kept || v.canvas === canvas; });
+        if (!kept) UP.newestRaster.delete(picture);
       });
     },
 
@@ -405,8 +579,12 @@ mergeInto(LibraryManager.library, {
     },
 
     drawLabel: function (id, x, y, alpha) {
-      const label = UP.labels.get(id);
+      let label = UP.labels.get(id);
       if (!label) return;
+      if (label.spec !== undefined) {
+        label = UP.layoutLabel(JSON.parse(label.spec));
+        UP.labels.set(id, label);
+      }
       const ctx = UP.ctx;
       const bx = Math.round(x), by = Math.round(y);
       ctx.textBaseline = 'alphabetic';
@@ -463,7 +641,7 @@ mergeInto(LibraryManager.library, {
         ctx.fillStyle = UP.rgb(r, g, b);
         ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
       } else {
-        const picture = UP.raster(sprite, dw, dh, r, g, b);
+        const picture = UP.raster(sprite, dw, dh, r, g, b, upright, false);
         if (picture) {
           ctx.drawImage(picture, -dw / 2, -dh / 2, dw, dh);
         } else if (!UP.sprites.has(UP.spriteNames[sprite])) {
@@ -610,47 +788,22 @@ mergeInto(LibraryManager.library, {
     UP.fit();
   },
 
+  // Sprites and sounds are queued here and loaded by the start's slices (updraft_js_start).
   updraft_js_load_sprite__deps: ['$UP'],
   updraft_js_load_sprite: function (namePtr, pathPtr) {
-    const name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
-    const entry = {img: new Image(), ready: false};
-    UP.sprites.set(name, entry);
-    let text;
-    try {
-      text = UP.fitSvg(FS.readFile(path, {encoding: 'utf8'}));
-    } catch (e) {
-      UP.log('sprite ' + path + ' cannot be read (' + e + '); it is not drawn');
-      return;
-    }
-    entry.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
-    UP.loading.push(entry.img.decode().then(function () { entry.ready = true; }, function () {
-      UP.log('sprite ' + path + ' cannot be drawn by this browser; it is not drawn');
-    }));
+    const entry = {img: new Image(), path: UTF8ToString(pathPtr), state: 'queued'};
+    UP.sprites.set(UTF8ToString(namePtr), entry);
+    UP.spriteQueue.push(entry);
   },
 
   updraft_js_load_sound__deps: ['$UP'],
   updraft_js_load_sound: function (namePtr, pathPtr) {
-    const name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
-    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
-    if (!Offline) return;
-    let bytes;
-    try {
-      bytes = FS.readFile(path);
-    } catch (e) {
-      UP.log('audio: sound ' + path + ' cannot be read (' + e + '); it stays silent');
-      return;
-    }
-    // Decoded with an offline context: no audio context before the first touch, and an
-    // AudioBuffer plays on any context.
-    const copy = bytes.slice().buffer;
-    new Offline(1, 1, 44100).decodeAudioData(copy, function (buffer) {
-      UP.audio.buffers.set(name, buffer);
-      UP.audio.voices.forEach(function (v, voice) { if (!v.source && v.clip === name) UP.startVoice(voice, v); });
-    }, function () {
-      UP.log('audio: sound ' + path + ' cannot be decoded by this browser; it stays silent');
-    });
+    UP.soundQueue.push([UTF8ToString(namePtr), UTF8ToString(pathPtr)]);
   },
 
+  // The start in slices of up to SLICE_MS, each in a task of its own: the queued sounds, then
+  // the game's own pieces (updraft_web_start_step); then the animation frames, and the
+  // sprites no frame has asked for yet, one a task.
   updraft_js_start__deps: ['$UP'],
   updraft_js_start: function () {
     const run = function () {
@@ -660,7 +813,20 @@ mergeInto(LibraryManager.library, {
       };
       requestAnimationFrame(tick);
     };
-    Promise.all(UP.loading).then(run, run);
+    const slice = function () {
+      const until = performance.now() + UP.SLICE_MS;
+      do {
+        if (UP.soundQueue.length) {
+          UP.loadSound(UP.soundQueue.shift());
+        } else if (!_updraft_web_start_step()) {
+          run();
+          UP.later(UP.loadQueuedSprite);
+          return;
+        }
+      } while (performance.now() < until);
+      UP.later(slice);
+    };
+    UP.later(slice);
   },
 
   updraft_js_define_sprite__deps: ['$UP'],
@@ -669,8 +835,9 @@ mergeInto(LibraryManager.library, {
   },
 
   updraft_js_define_label__deps: ['$UP'],
+  // Laid out when first drawn (a scene's load defines every label it may show).
   updraft_js_define_label: function (id, jsonPtr) {
-    UP.labels.set(id, UP.layoutLabel(JSON.parse(UTF8ToString(jsonPtr))));
+    UP.labels.set(id, {spec: UTF8ToString(jsonPtr)});
   },
 
   updraft_js_drop_label__deps: ['$UP'],
@@ -682,7 +849,11 @@ mergeInto(LibraryManager.library, {
   updraft_js_render: function (ptr, count) {
     const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
     const ctx = UP.ctx;
-    UP.rasterBudget = UP.RASTERS_PER_FRAME;
+    // The first frame is drawn once every picture in it is made (a slice of them at each
+    // refresh until then, the page showing its loading line meanwhile).
+    UP.rasterUntil = performance.now() + (UP.shown ? UP.RASTER_MS : UP.SLICE_MS);
+    if (!UP.shown && !UP.picturesMade(f, count)) return;
+    UP.shown = true;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
@@ -757,26 +928,9 @@ mergeInto(LibraryManager.library, {
   updraft_js_prepare: function (ptr, count) {
     const f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
     UP.prepareQueue = [];
-    let i = 0;
-    while (i < count) {
-      const op = f[i];
-      if (op === 0) {
-        i += 9;
-      } else if (op === 1) {
-        if (f[i + 1] >= 0 && f[i + 4] > 0 && f[i + 5] > 0 && f[i + 6] === 0) {  // upright sprites
-          UP.prepareQueue.push([f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]]);
-        }
-        i += 16;
-      } else if (op === 2) {
-        i += 5;
-      } else if (op === 3) {
-        i += 12;
-      } else if (op === 4) {
-        i += 2 + 3 * f[i + 1];
-      } else if (op === 5) {
-        i += 5;
-      } else {
-        break;
+    for (let i = 0, next; i < count && (next = UP.commandLength(f, i)); i += next) {
+      if (f[i] === 1 && f[i + 1] >= 0 && f[i + 4] > 0 && f[i + 5] > 0 && f[i + 6] === 0) {  // upright sprites
+        UP.prepareQueue.push([f[i + 1], Math.round(f[i + 4]), Math.round(f[i + 5]), f[i + 7], f[i + 8], f[i + 9]]);
       }
     }
   },

@@ -62,6 +62,7 @@ mergeInto(LibraryManager.library, {
     // drawn a little smaller, so a growing or turning sprite makes a few rasters, not one a
     // frame.
     SIZE_STEPS_PER_OCTAVE: 8,
+    LARGE_PICTURE: 256 * 256,
 
     page: function () {
       if (!window.updraftPage) {
@@ -98,6 +99,7 @@ mergeInto(LibraryManager.library, {
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
+        UP.ctxFont = null;  // a resized canvas's context starts afresh
       }
       UP.bandsStale = true;
       _updraft_web_resize(w, h);
@@ -305,22 +307,26 @@ mergeInto(LibraryManager.library, {
 
     // The sprite's picture to draw into a w x h box: a raster of it at that size when it is
     // kept at that size (upright and asked for in an earlier frame too, or prepared, or
-    // `exact`), else at the size step above; made now while the frame's rasterising time
+    // `exactSize`), else at the size step above; made now while the frame's rasterising time
     // lasts (`force`: in any case), else another raster of the same picture stands in. Null
     // when there is nothing to draw yet.
-    raster: function (id, w, h, r, g, b, upright, force) {
+    raster: function (id, w, h, r, g, b, upright, force, exactSize) {
       const sprite = UP.readySprite(id);
       if (!sprite) return null;
       const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
-      const picture = id + (white ? '' : '|' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255));
       const pw = Math.max(1, Math.round(w)), ph = Math.max(1, Math.round(h));
+      // A large picture's tint in steps of 4/255 (a sky that changes colour as the run climbs
+      // makes a raster every few steps, not every frame).
+      const step = pw * ph >= UP.LARGE_PICTURE ? 4 : 1;
+      const level = function (v) { return step * Math.round(v * 255 / step); };
+      const picture = id + (white ? '' : '|' + level(r) + ',' + level(g) + ',' + level(b));
       const exactKey = picture + '|' + pw + 'x' + ph;
       let key = exactKey, rw = pw, rh = ph;
       let hit = UP.rasters.get(exactKey);
       if (!hit) {
         const seen = UP.sizeSeen.get(exactKey);
         if (upright) UP.sizeSeen.set(exactKey, UP.frame);
-        const exact = force || !UP.shown || (upright && seen !== undefined && seen < UP.frame);
+        const exact = force || exactSize || !UP.shown || (upright && seen !== undefined && seen < UP.frame);
         if (!exact) {
           rw = UP.sizeStep(w);
           rh = UP.sizeStep(h);
@@ -333,6 +339,10 @@ mergeInto(LibraryManager.library, {
         return hit.canvas;
       }
       if (rw > 4096 || rh > 4096) return white ? sprite.img : null;
+      // A tint is laid on the untinted raster of the same size (copies of pixels, no SVG
+      // drawn again): a sky whose colour changes as the run climbs costs no rasterising.
+      const source = white ? sprite.img : UP.raster(id, rw, rh, 1, 1, 1, true, force, true);
+      if (!source) return null;
       if (!force && performance.now() >= UP.rasterUntil) {
         if (!UP.shown) return null;  // the first frame waits until its pictures are all made
         const standIn = UP.newestRaster.get(picture);
@@ -343,13 +353,13 @@ mergeInto(LibraryManager.library, {
       canvas.width = rw;
       canvas.height = rh;
       const cx = canvas.getContext('2d');
-      cx.drawImage(sprite.img, 0, 0, rw, rh);
+      cx.drawImage(source, 0, 0, rw, rh);
       if (!white) {  // the tint multiplies the sprite's colours, within its own shape
         cx.globalCompositeOperation = 'multiply';
-        cx.fillStyle = UP.rgb(r, g, b);
+        cx.fillStyle = 'rgb(' + Math.min(255, level(r)) + ',' + Math.min(255, level(g)) + ',' + Math.min(255, level(b)) + ')';
         cx.fillRect(0, 0, rw, rh);
         cx.globalCompositeOperation = 'destination-in';
-        cx.drawImage(sprite.img, 0, 0, rw, rh);
+        cx.drawImage(source, 0, 0, rw, rh);
       }
       UP.rasters.set(key, {canvas: canvas, used: UP.frame});
       UP.newestRaster.set(picture, canvas);
@@ -483,7 +493,7 @@ mergeInto(LibraryManager.library, {
     metrics: function (font, size) {
       let m = UP.fontMetrics.get(font);
       if (m) return m;
-      UP.ctx.font = font;
+      UP.ctx.font = UP.ctxFont = font;
       const t = UP.ctx.measureText('Hg');
       const ascent = t.fontBoundingBoxAscent, descent = t.fontBoundingBoxDescent;
       m = ascent > 0 ? {ascent: ascent, descent: descent} : {ascent: 0.93 * size, descent: 0.24 * size};
@@ -498,7 +508,7 @@ mergeInto(LibraryManager.library, {
         return {font: font, size: r.s, color: r.c, metrics: UP.metrics(font, r.s)};
       });
       const width = function (text, run) {
-        ctx.font = runs[run].font;
+        if (UP.ctxFont !== runs[run].font) ctx.font = UP.ctxFont = runs[run].font;
         return ctx.measureText(text).width;
       };
       // Words, runs of spaces and line breaks, in order.
@@ -589,15 +599,26 @@ mergeInto(LibraryManager.library, {
       const bx = Math.round(x), by = Math.round(y);
       ctx.textBaseline = 'alphabetic';
       ctx.textAlign = 'left';
-      label.lines.forEach(function (line) {
-        line.pieces.forEach(function (p) {
-          if (!/[^ ]/.test(p.text)) return;
-          const run = label.runs[p.run];
-          ctx.font = run.font;
-          ctx.fillStyle = UP.rgba(run.color[0], run.color[1], run.color[2], run.color[3] * alpha);
-          ctx.fillText(p.text, bx + p.x, by + line.y + line.ascent);
+      ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
+      // The pieces to draw, with their font and colour, worked out once per label.
+      if (!label.draws) {
+        label.draws = [];
+        label.lines.forEach(function (line) {
+          line.pieces.forEach(function (p) {
+            if (!/[^ ]/.test(p.text)) return;
+            const run = label.runs[p.run];
+            label.draws.push({text: p.text, x: p.x, y: line.y + line.ascent, font: run.font,
+                              style: UP.rgba(run.color[0], run.color[1], run.color[2], run.color[3])});
+          });
         });
-      });
+      }
+      for (const d of label.draws) {
+        // The context's font is set only when it changes (slow to set, and to read back).
+        if (UP.ctxFont !== d.font) ctx.font = UP.ctxFont = d.font;
+        ctx.fillStyle = d.style;
+        ctx.fillText(d.text, bx + d.x, by + d.y);
+      }
+      ctx.globalAlpha = 1;
     },
 
     // ---- the DrawList (draw_encoding.h gives the layout of each command) ----
@@ -610,16 +631,20 @@ mergeInto(LibraryManager.library, {
       if (w <= 0 || h <= 0 || a <= 0) return;
       if (fill !== 0 && amount <= 0) return;
       const ctx = UP.ctx;
-      ctx.save();
-      ctx.globalAlpha = Math.min(1, a);
       // Upright images on whole pixels, the size they were rasterised at: no resampling.
       const upright = angle === 0;
       const cx = upright ? Math.round(x) + Math.round(w) / 2 : x + w / 2;
       const cy = upright ? Math.round(y) + Math.round(h) / 2 : y + h / 2;
       const dw = upright ? Math.round(w) : w, dh = upright ? Math.round(h) : h;
-      ctx.translate(cx, cy);
-      if (!upright) ctx.rotate(-angle * Math.PI / 180);  // counter-clockwise on screen
-      if (fill === 1 || fill === 2 || (fill === 3 && amount < 1)) {
+      const clipped = fill === 1 || fill === 2 || (fill === 3 && amount < 1);
+      if (clipped) ctx.save();
+      ctx.globalAlpha = Math.min(1, a);
+      // The image's place, turn (counter-clockwise on screen) and mirror set in one transform
+      // over the play area's origin: no state saved and restored for each image.
+      const turn = upright ? 0 : -angle * Math.PI / 180;
+      const cos = Math.cos(turn), sin = Math.sin(turn);
+      ctx.setTransform(cos, sin, -sin, cos, UP.originX + cx, UP.originY + cy);
+      if (clipped) {
         ctx.beginPath();
         if (fill === 1) {         // Horizontal: from the left (0) or the right (1)
           const cw = amount * dw;
@@ -649,7 +674,9 @@ mergeInto(LibraryManager.library, {
           ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
         }
       }
-      ctx.restore();
+      if (clipped) ctx.restore();
+      ctx.setTransform(1, 0, 0, 1, UP.originX, UP.originY);
+      ctx.globalAlpha = 1;
     },
 
     drawShape: function (f, i) {
@@ -857,6 +884,8 @@ mergeInto(LibraryManager.library, {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
+    UP.originX = 0;  // the play area's corner on the canvas (drawImage sets its transforms over it)
+    UP.originY = 0;
     let clipped = false;
     let banded = false;
     const shades = [];
@@ -874,6 +903,8 @@ mergeInto(LibraryManager.library, {
           ctx.rect(vx, vy, vw, vh);
           ctx.clip();
           ctx.translate(vx, vy);
+          UP.originX = vx;
+          UP.originY = vy;
         }
         i += 9;
       } else if (op === 1) {  // Image
@@ -905,6 +936,7 @@ mergeInto(LibraryManager.library, {
       }
     }
     if (clipped) ctx.restore();
+    UP.ctxFont = null;  // the restore may have put back another font
     if (!banded && UP.bandsKey) UP.paintBands(f, 0, 0);
     UP.paintShade(shades);
     ++UP.frame;

@@ -10,7 +10,7 @@
 //
 // The start is done in pieces, each in a task of its own, so the page answers throughout: the
 // engine and the game's parts; each template of assets/templates (parsed and made ready to
-// copy); the first scene.
+// copy); the first scene's file (parsed); the first scene.
 // The frames begin once the last piece is done and the page has the sprites ready.
 #include <emscripten.h>
 
@@ -66,6 +66,7 @@ struct WebGame {
   app::Options options;
   std::unique_ptr<app::GameParts> parts;     // until the engine is made of them
   std::vector<std::string> templatesToLoad;  // the start's pieces still to do, last first
+  bool sceneParsed = false;
   bool started = false;                      // the first scene is loaded
 
   // The engine, made of the parts; the templates still to load.
@@ -90,6 +91,12 @@ struct WebGame {
       templatesToLoad.pop_back();
       std::string error;
       if (!engine->world().templates().load(name, &error)) engine::log::warn(error);
+      return true;
+    }
+    if (!sceneParsed) {  // the first scene's file, parsed in a piece of its own
+      sceneParsed = true;
+      std::string error;
+      engine->world().scenes().prototype(options.scene, error);  // a bad one is said by the load
       return true;
     }
     std::string failed;

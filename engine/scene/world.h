@@ -118,6 +118,8 @@ class World {
   SequenceScheduler& sequences() { return sequences_; }
   ComponentRegistry& registry() { return registry_; }
   TemplateCache& templates() { return templates_; }
+  // Each scene file's prototype, kept from its first load (a start may make it ahead).
+  SceneCache& scenes() { return scenes_; }
 
   Clock& clock() const { return *services_.clock; }
   Random& random() const { return *services_.random; }

@@ -109,7 +109,29 @@ test('the page loads, fills the phone and draws the menu with no console error',
   await page.screenshot({path: join(shots, 'menu.png')});
   assert.ok(await canvasColours() > 20, 'the menu is drawn, not a blank canvas');
   assert.ok(await page.evaluate(() => window.updraftPage.firstFrameAt > 0));
+  assert.equal(await page.evaluate(() => window.updraftPage.firstFrameMissing), 0,
+               'the first frame is drawn once every picture in it is ready');
   assert.deepEqual(problems, []);
+});
+
+test('in play, sprites that grow, turn or change colour are rasterised from their SVG a few times, not every frame', async () => {
+  const context = await browser.newContext(PHONE);
+  const bot = await context.newPage();
+  try {
+    await bot.addInitScript(() => localStorage.setItem('updraft/prefs.json', '{"m_gamemode": 1}'));
+    await bot.goto(`${server.url}?autoplay&seed=3`);
+    await bot.waitForFunction(() => window.updraft && window.updraft.probe() && window.updraft.probe().player, null, {timeout: 30000});
+    await bot.waitForTimeout(2000);  // the run's own sprites made
+    const count = () => bot.evaluate(() => ({frames: window.updraftPage.framesDrawn, svg: window.updraftPage.svgRasters}));
+    const from = await count();
+    await bot.waitForTimeout(4000);  // the sky changes colour, rings grow, saws turn
+    const to = await count();
+    const frames = to.frames - from.frames, rasters = to.svg - from.svg;
+    assert.ok(frames > 60, `the run went on (${frames} frames)`);
+    assert.ok(rasters * 20 < frames, `${rasters} SVG rasterisations in ${frames} frames of play`);
+  } finally {
+    await context.close();
+  }
 });
 
 test('a tap on the play button starts a run', async () => {

@@ -9,7 +9,9 @@
 // performance.now() of each drawn frame, the last 20000), vibrations, audioState, soundsStarted,
 // wakeLock ({wanted, held}: the game's wish to keep the screen on, and the browser's lock),
 // shade (the colour over the page beside the canvas, '' for none),
-// storagePersisted (once the browser has answered).
+// storagePersisted (once the browser has answered), svgRasters (sprites' SVG rasterised so far),
+// firstFrameMissing (images of the first drawn frame drawn without their picture: a sprite
+// still decoding or not yet rasterised).
 
 mergeInto(LibraryManager.library, {
   // The page's state is made by start() (the library's objects are written out as text at
@@ -67,7 +69,8 @@ mergeInto(LibraryManager.library, {
     page: function () {
       if (!window.updraftPage) {
         window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked',
-                              soundsStarted: 0, wakeLock: {wanted: false, held: false}, shade: ''};
+                              soundsStarted: 0, wakeLock: {wanted: false, held: false}, shade: '',
+                              svgRasters: 0, firstFrameMissing: -1};
       }
       return window.updraftPage;
     },
@@ -363,6 +366,7 @@ mergeInto(LibraryManager.library, {
       }
       UP.rasters.set(key, {canvas: canvas, used: UP.frame});
       UP.newestRaster.set(picture, canvas);
+      if (white) ++UP.page().svgRasters;
       return canvas;
     },
 
@@ -667,11 +671,14 @@ mergeInto(LibraryManager.library, {
         ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
       } else {
         const picture = UP.raster(sprite, dw, dh, r, g, b, upright, false);
+        const known = UP.sprites.get(UP.spriteNames[sprite]);
         if (picture) {
           ctx.drawImage(picture, -dw / 2, -dh / 2, dw, dh);
-        } else if (!UP.sprites.has(UP.spriteNames[sprite])) {
+        } else if (!known) {
           ctx.fillStyle = '#f0f';  // a sprite the game names but the assets lack
           ctx.fillRect(-dw / 2, -dh / 2, dw, dh);
+        } else if (known.state !== 'failed') {
+          ++UP.missing;
         }
       }
       if (clipped) ctx.restore();
@@ -881,6 +888,7 @@ mergeInto(LibraryManager.library, {
     UP.rasterUntil = performance.now() + (UP.shown ? UP.RASTER_MS : UP.SLICE_MS);
     if (!UP.shown && !UP.picturesMade(f, count)) return;
     UP.shown = true;
+    UP.missing = 0;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
@@ -946,6 +954,7 @@ mergeInto(LibraryManager.library, {
     const now = performance.now();
     if (page.framesDrawn === 0) {
       page.firstFrameAt = now;
+      page.firstFrameMissing = UP.missing;
       if (performance.mark) performance.mark('updraft-first-frame');  // for the page's tools (Lighthouse's user timings)
     }
     ++page.framesDrawn;

@@ -5,6 +5,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/sanitizer_suppressions.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

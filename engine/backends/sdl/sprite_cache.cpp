@@ -59,16 +59,23 @@ const SpriteCache::SourceFile& SpriteCache::source(const std::string& name) {
 }
 
 namespace {
-// SVG text to pixels; null when it cannot be read. Safe on any thread (SDL keeps its error
-// text per thread, the rasteriser keeps no state between calls).
+// SDL_image keeps the picture it parsed when the picture has no size (a malformed SVG). The
+// sanitizer builds let that leak through by this function's caller, svgToSurface
+// (app/sanitizer_suppressions.h): the stack of an allocation made inside SDL_image, which
+// keeps no frame pointers, goes on at the caller of the function that called it, so this
+// call stays a call of its own.
+[[gnu::noinline]] SDL_Surface* loadSvg(SDL_RWops* rw, int width, int height) {
+  return IMG_LoadSizedSVG_RW(rw, width, height);
+}
+}  // namespace
+
 SDL_Surface* svgToSurface(const std::string& svg, int width, int height) {
   // SDL gives no stream for an empty buffer, and the rasteriser must never get a null one.
   SDL_RWops* rw = svg.empty() ? nullptr : SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  SDL_Surface* surface = rw ? loadSvg(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
   return surface;
 }
-}  // namespace
 
 SDL_Texture* SpriteCache::rasteriseSvg(const std::string& svg, const std::string& what, int width, int height) {
   SDL_Surface* surface = svgToSurface(svg, width, height);

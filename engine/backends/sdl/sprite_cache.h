@@ -14,9 +14,15 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+// SVG text to pixels at width x height; null when it cannot be read. Safe on any thread (SDL
+// keeps its error text per thread, the rasteriser keeps no state between calls). The cache's
+// own way in; the SVG fuzz target goes through it too.
+SDL_Surface* svgToSurface(const std::string& svg, int width, int height);
 
 class SpriteCache {
  public:

@@ -9,6 +9,7 @@ UPDRAFT_PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libtweeny-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick python3 vorbis-tools
+  clang libclang-rt-dev  # the fuzz targets: libFuzzer is clang's (tools/fuzz.sh)
 )
 
 missing=()

@@ -5,8 +5,8 @@
 # core waits for a build's last link. Run by ./test (make -j N -f tools/test/stages.mk); each
 # stage's output is in build-logs/STAGE.log.
 
-.PHONY: all native asan tsan web build-native build-asan build-tsan web-deps build-web
-all: native asan tsan web
+.PHONY: all native asan tsan web fuzz build-native build-asan build-tsan web-deps build-web
+all: native asan tsan web fuzz
 
 STAGE := tools/test/stage.sh
 CONFIGURE := cmake -DUPDRAFT_WERROR=ON
@@ -37,3 +37,9 @@ build-web: web-deps
 	+@$(STAGE) $@ tools/web/build.sh
 web: build-web
 	@$(STAGE) test-web node --test tests/web/
+
+# The fuzz targets (tools/fuzz.sh: clang, AddressSanitizer and UndefinedBehaviorSanitizer), a
+# short fixed number of inputs each past their seeds; `tools/fuzz.sh --seconds S` runs them longer.
+FUZZ_RUNS := 2000
+fuzz:
+	+@$(STAGE) $@ tools/fuzz.sh --runs $(FUZZ_RUNS)

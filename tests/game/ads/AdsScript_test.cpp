@@ -412,7 +412,7 @@ class AdsSceneTest : public AdsScriptTest {
     std::ofstream(root / "scenes" / "AdsScene.json") << R"({"objects": [
       {"name": "Ads", "components": [{"type": "AdsScript", "m_appid": "scene-app",
         "m_bannerid": "scene/banner", "m_interstialid": "scene/interstitial",
-        "m_rewardedvideoid": "scene/rewarded"}]},
+        "m_rewardedvideoid": "scene/rewarded", "m_rewardedplacement": "sceneVideo"}]},
       {"name": "Floor"}]})";
     previousRoot = engine::assets::root();
     engine::assets::setRoot(root.string());
@@ -433,7 +433,7 @@ class AdsSceneTest : public AdsScriptTest {
   std::string previousRoot;
 };
 
-TEST_F(AdsSceneTest, SceneSetIdsAreUsed) {
+TEST_F(AdsSceneTest, SceneSetIdsAndPlacementAreUsed) {
   ASSERT_TRUE(world.world().loadSceneNow("AdsScene"));
   world.step();
   const auto calls = net->calls();
@@ -441,6 +441,15 @@ TEST_F(AdsSceneTest, SceneSetIdsAreUsed) {
   EXPECT_EQ(calls[0].applicationId, "scene-app");
   EXPECT_EQ(calls[1].adUnitId, "scene/interstitial");
   EXPECT_EQ(calls[3].adUnitId, "scene/rewarded");
+
+  // The scene's placement label is the one a rewarded result carries: the screens compare them.
+  AdsScript* ads = AdsScript::Instance.get();
+  ASSERT_TRUE(net->completeLoad(latestRewarded()));
+  listen();
+  watchRewarded(*ads, AdsScript::m_oncountinue, true);
+  world.step();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].placement, "sceneVideo");
 }
 
 TEST_F(AdsSceneTest, ReloadedScenesCopyRemovesItselfAndLeavesTheFirstAlone) {

@@ -331,6 +331,46 @@ TEST_F(StoreTest, OpeningFillsOverOneAndAHalfSecondsOfGameTime) {
   }
 }
 
+// The bar an upgrade adds fills over 1 s and the not-enough-coins pop-up grows over 0.5 s with
+// out-back easing, both in game time: each case its own time scale and its own moment.
+TEST_F(StoreTest, TheNewBarFillsOverOneSecondAndThePopUpGrowsOverHalfASecondOfGameTime) {
+  struct Case {
+    const char* what;
+    float timeScale;
+    double realSeconds;  // after the press's purchase frame
+    float progress;      // of the tween
+  };
+  const Case cases[] = {{"bar", 1, 0.5, 0.5f},    {"bar", 1, 1, 1},      {"bar", 0.5f, 1, 0.5f},
+                        {"bar", 0, 1, 0},         {"pop-up", 1, 0.25, 0.5f}, {"pop-up", 1, 0.5, 1},
+                        {"pop-up", 0.5f, 0.5, 0.5f}, {"pop-up", 0, 1, 0}};
+  for (const Case& c : cases) {
+    const bool bar = std::string(c.what) == "bar";
+    SCOPED_TRACE(std::string(c.what) + " at time scale " + std::to_string(c.timeScale) + " after " +
+                 std::to_string(c.realSeconds) + " s");
+    testing_support::TestWorld fresh;
+    auto* store = fresh.world().createObject("Store")->add<PowerUpStore>();
+    auto* fill = fresh.world().createObject("Bar")->add<engine::ui::Image>();
+    fill->fillAmount = 0;
+    store->m_boostfillers = {fill};
+    engine::SceneObject* popup = fresh.world().createObject("Popup");
+    popup->setLocalScale(0.0f);
+    popup->setActive(false);
+    store->m_notenoughpopup = popup;
+    fresh.prefs().write(VariableNames::m_higestcoins, bar ? 50 : 49);
+    fresh.clock().setTimeScale(c.timeScale);
+    fresh.step();
+    store->_UnlockPowerUp(0);
+    fresh.step(2);  // the two read frames; the purchase, or the pop-up, comes in the second
+    fresh.stepSeconds(c.realSeconds);
+    if (bar) {
+      EXPECT_NEAR(fill->fillAmount, engine::evaluate(engine::kDefaultEase, c.progress), 0.03);
+    } else {
+      EXPECT_TRUE(popup->isActive());
+      EXPECT_NEAR(popup->localScale().x, engine::evaluate(engine::Ease::OutBack, c.progress), 0.04);
+    }
+  }
+}
+
 TEST_F(StoreTest, GoingBackEmptiesEveryBarAtOnceEvenWhileTheyFill) {
   makeStore();
   for (const Kind& k : kKinds) write(k.status, 5);
@@ -416,6 +456,38 @@ TEST_P(StoreVideoTest, CoinsVideoPaysFiftyOnlyWhenWatchedToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(WatchedOrSkipped, StoreVideoTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Watched" : "Skipped"); });
+
+// The count of the paid coins waits a second of real time: a frozen or slowed game does not
+// hold it back.
+TEST_F(StoreTest, CoinsVideoCountStartsOneSecondOfRealTimeAfterTheRewardAtAnyTimeScale) {
+  for (float timeScale : {0.0f, 0.5f}) {
+    SCOPED_TRACE("time scale " + std::to_string(timeScale));
+    testing_support::TestWorld fresh;
+    auto* store = fresh.world().createObject("Store")->add<PowerUpStore>();
+    auto* label = fresh.world().createObject("Bank")->add<engine::ui::Label>();
+    store->m_totacoinstext = label;
+    fresh.prefs().write(VariableNames::m_higestcoins, 30);
+    auto* ads = fresh.world().createObject("Ads")->add<game::AdsScript>();
+    fresh.step();
+    ASSERT_TRUE(net->completeLoad(net->latest(adnet::AdFormat::Rewarded)));
+    fresh.clock().setTimeScale(timeScale);
+    store->_Get50Coins();
+    const adnet::AdId ad = net->latest(adnet::AdFormat::Rewarded);
+    ASSERT_TRUE(net->open(ad));
+    ASSERT_TRUE(net->earnReward(ad, {"coins", 1}));
+    ASSERT_TRUE(net->close(ad));
+    fresh.step();  // the advert service hands the result over
+    ASSERT_TRUE(ads->m_adproperwatched);
+    ASSERT_EQ(fresh.prefs().read(VariableNames::m_higestcoins), 80);
+    int frames = 0;
+    while (label->text.empty() && frames < 200) {  // the count's first coin
+      fresh.step();
+      ++frames;
+    }
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 61);
+  }
+}
 
 // A bank at the top of the int range stays there, and its count stops there too.
 TEST_F(StoreTest, CoinsVideoOnABankNearTheTopStopsAtIt) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
+#include "engine/motion/easing.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/GameManager.h"
@@ -288,6 +290,30 @@ TEST_F(SkinShopTest, ClosingThePopUpShrinksItThenHidesIt) {
   EXPECT_FALSE(congratulation->isActive());
   EXPECT_FLOAT_EQ(popupPanel->localScale().x, 0);
 }
+
+// The congratulation panel grows to full size over half a second of game time.
+class SkinPopUpTiming : public SkinShopTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SkinPopUpTiming, TheCongratulationPanelGrowsOverHalfASecondOfGameTime) {
+  const float timeScale = GetParam();
+  makeShop();
+  write(VariableNames::m_levelnumber, 10);
+  tw.step();
+  openShop();
+  tw.clock().setTimeScale(timeScale);
+  clickSkin(3);
+  ASSERT_TRUE(congratulation->isActive());
+  // Real seconds to half and to all of the growth (1 s each when the game is frozen).
+  const double half = timeScale > 0 ? 0.25 / timeScale : 1;
+  const float expectedHalf = timeScale > 0 ? engine::evaluate(engine::kDefaultEase, 0.5f) : 0;
+  tw.stepSeconds(half);
+  EXPECT_NEAR(popupPanel->localScale().x, expectedHalf, 0.05);
+  tw.stepSeconds(half);
+  EXPECT_NEAR(popupPanel->localScale().x, timeScale > 0 ? 1 : 0, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, SkinPopUpTiming, ::testing::Values(1.0f, 0.5f, 0.0f),
+                         [](const auto& info) { return "Scale" + std::to_string(static_cast<int>(info.param * 10)); });
 
 TEST_F(SkinShopTest, TheNewestShopTakesTheInstance) {
   makeShop();

@@ -110,6 +110,52 @@ TEST_F(CameraBoundsTest, CameraClimbsAfterTheCharacterAndNeverDescends) {
   EXPECT_NEAR(camObject->position().y, lastY + 4 + 1, 0.05f);
 }
 
+// The camera follows while the character is above its y less m_yoffset, also a little below
+// the camera itself; lower than that it stays where it is.
+TEST_F(CameraBoundsTest, TheFollowLineLiesMYoffsetBelowTheCamera) {
+  makeCamera(5, {0, 1, 0}, 1, 0);
+  auto& p = spawnPlayer();
+  struct Case {
+    float belowCamera;  // the character's height under the camera's
+    bool follows;
+  };
+  for (const Case c : {Case{-2, true}, Case{0.5f, true}, Case{0.9f, true}, Case{1.5f, false}}) {
+    const float camY = camObject->position().y;
+    p.object().setPosition({0, camY - c.belowCamera, 0});
+    tw.step();
+    if (c.follows) {
+      EXPECT_GT(camObject->position().y, camY) << c.belowCamera << " under the camera: pulled up to it plus the offset";
+    } else {
+      EXPECT_FLOAT_EQ(camObject->position().y, camY) << c.belowCamera << " under the camera";
+    }
+  }
+}
+
+// A sideways or depth offset is added to the camera's own x and z on every frame it follows,
+// so the camera creeps by the offset times the step, and stops creeping when it stops following.
+TEST_F(CameraBoundsTest, AnOffsetInXOrZCreepsTheCameraOnEveryFrameItFollows) {
+  makeCamera(5, {0.3f, 1, 0.6f});
+  auto& p = spawnPlayer();
+  const Vec3 start = camObject->position();
+  p.object().setPosition({0, 20, 0});
+  float x = start.x, z = start.z;
+  for (int i = 0; i < 10; ++i) {
+    tw.step();
+    const float t = engine::clamp01(tw.clock().smoothedFrameTime() * 5);
+    x += 0.3f * t;
+    z += 0.6f * t;
+  }
+  EXPECT_GT(x, start.x + 0.1f);
+  EXPECT_NEAR(camObject->position().x, x, 1e-4f);
+  EXPECT_NEAR(camObject->position().z, z, 1e-4f);
+
+  p.object().setPosition({0, camObject->position().y - 3, 0});  // under the follow line
+  const Vec3 stopped = camObject->position();
+  tw.step(5);
+  EXPECT_FLOAT_EQ(camObject->position().x, stopped.x);
+  EXPECT_FLOAT_EQ(camObject->position().z, stopped.z);
+}
+
 TEST_F(CameraBoundsTest, EdgePinningSendsXOfZeroToTheLeft) {
   makeCamera();
   tw.step();  // the camera's start measures the field: m_edgepoint 2.5

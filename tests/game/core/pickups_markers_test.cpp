@@ -46,6 +46,27 @@ TEST_F(PickupsMarkersTest, CollectorCoinWaitsOutsideFourUnitsThenFliesAtTen) {
   EXPECT_NEAR(coin.object().position().y, 5 - 10 * kFrame, 1e-4f);
 }
 
+// A collector starts flying only strictly inside four units of the character, measured in the
+// plane: at four units exactly it still waits.
+TEST_F(PickupsMarkersTest, CollectorCoinFliesOnlyStrictlyWithinFourUnits) {
+  auto& p = spawnPlayer({0, 0, 0});
+  struct Case {
+    Vec3 coin;  // the character at the origin
+    bool flies;
+  };
+  const Case cases[] = {{{0, 4.2f, 0}, false}, {{0, 4, 0}, false},    {{-4, 0, 3}, false},
+                        {{0, 3.9f, 0}, true},  {{2.4f, 3, 0}, true},  {{-3.9f, 0, 5}, true}};
+  for (const Case& c : cases) {
+    auto& coin = makeCoin(c.coin);
+    game::GameManager::_NotyfyOnMagnetCoinStarts();
+    tw.step();
+    EXPECT_EQ(coin.m_move, c.flies) << c.coin.x << ", " << c.coin.y << ", " << c.coin.z;
+    tw.world().destroy(&coin.object());
+    tw.step();
+  }
+  EXPECT_FLOAT_EQ(p.object().position().y, 0);
+}
+
 TEST_F(PickupsMarkersTest, MagnetReachesEnabledCoinsOnly) {
   spawnPlayer();
   auto& enabled = makeCoin({0, 8, 0});

@@ -89,6 +89,30 @@ TEST_F(LevelBuilderTest, HeightsAreRunningSumsOfEachRoomAndTheFinishIsFourAboveT
   }
 }
 
+// Placement data left at the class's own values: a free obstacle with 6 units of room, its x
+// drawn from -1 up to 1 excluded.
+TEST_F(LevelBuilderTest, AnObstacleWithTheDefaultPlacementDataIsFreeWithSixUnitsOfRoom) {
+  std::string err;
+  ASSERT_TRUE(tw.world().templates().make(
+      "t_default", json{{"name", "T0"}, {"components", {{{"type", "Obstacle"}}}}}, &err))
+      << err;
+  std::set<float> xs;
+  for (uint32_t seed : {3u, 4u, 5u, 6u}) {
+    tw.world().random().seed(seed);
+    buildAndFinish(2, {"t_default"});
+    float height = 0;
+    for (const Item& i : placed()) {
+      height += 6;
+      EXPECT_FLOAT_EQ(i.position.y, height);
+      xs.insert(i.position.x);
+    }
+    EXPECT_FLOAT_EQ(finishY(), height + 4);
+    tw.world().clear();
+    SetUp();
+  }
+  EXPECT_EQ(xs, (std::set<float>{-1, 0}));
+}
+
 TEST_F(LevelBuilderTest, PlacesOneItemAtTheEndOfEachFrameAndTheFinishTwoFramesAfterTheLast) {
   const auto names = makeObstacles(10, {0, 6, 0, 0});
   auto& lm = build(12, names);

@@ -178,6 +178,35 @@ TEST_F(PlayerPowerupsTest, OverlappingShieldsTheFirstEndingMakesTheCharacterSoli
   EXPECT_FALSE(alive(p));
 }
 
+// A shield's ending, whole or early, fades the character to half opacity, and it stays so; only
+// a boost's ending brings it back to full.
+TEST_F(PlayerPowerupsTest, AShieldLeavesTheCharacterHalfSeenUntilABoostEnds) {
+  tw.prefs().write(VariableNames::m_shieldpoweruptime, 1);
+  tw.prefs().write(VariableNames::m_boostpoweruptime, 1);
+  auto& p = spawnPlayer();
+  const auto opacity = [&p] { return p.m_playersprite->color.a; };
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  tw.stepSeconds(1 + 2.2 + core_test::kEndingSlack);
+  ASSERT_FALSE(playerIsTrigger(p)) << "the shield is over";
+  EXPECT_NEAR(opacity(), 0.5f, 1e-4f);
+  tw.stepSeconds(2);
+  EXPECT_NEAR(opacity(), 0.5f, 1e-4f) << "and stays so";
+
+  // Ended early by a part the bubble touched, long before its own time.
+  tw.prefs().write(VariableNames::m_shieldpoweruptime, 9);
+  touchTrigger(p, makeCollider("Shield", "shield", true));
+  auto* bubble = tw.world().createObject("LooseBubble")->add<game::Shield>();
+  bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 2, 0}));
+  tw.stepSeconds(1.2 + core_test::kEndingSlack);
+  ASSERT_FALSE(playerIsTrigger(p)) << "the early ending is over";
+  EXPECT_NEAR(opacity(), 0.5f, 1e-4f);
+
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  tw.stepSeconds(1 + 2.2 + core_test::kEndingSlack);
+  ASSERT_FALSE(p.m_deactivatecolider) << "the boost is over, the shield's own ending still waiting";
+  EXPECT_NEAR(opacity(), 1, 1e-4f);
+}
+
 TEST_F(PlayerPowerupsTest, ObstaclesAndTheBottomPassThroughATriggerCharacter) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));

@@ -110,6 +110,26 @@ TEST_F(PlayerPowerupsTest, BoostClimbsAtSixPullsToTheCentreAndSuspendsTaps) {
   EXPECT_EQ(p.m_distance, distanceBefore);  // nor distance updates
 }
 
+// The pull's clock runs over the character's whole life: a second boost in the run finds it
+// past a second and pulls to the centre line at once. Sideways speed is limited both ways.
+TEST_F(PlayerPowerupsTest, ASecondBoostPullsToTheCentreAtOnceAndLimitsSidewaysSpeedBothWays) {
+  tw.prefs().write(VariableNames::m_boostpoweruptime, 2);
+  auto& p = spawnPlayer({2, 0, 0});
+  tapAndStep(rightHalf());
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  p.find<engine::Body>()->setVelocity({-5, 0});
+  tw.step();
+  EXPECT_NEAR(velocity(p).x, -2, 1e-5f) << "limited to -2";
+  EXPECT_GT(p.object().position().x, 1) << "the first boost pulls gradually";
+  tw.stepSeconds(2 + 2.2 + core_test::kEndingSlack);
+  ASSERT_FALSE(p.m_boostpowerup);
+
+  p.object().setPosition({2.5f, p.object().position().y, 0});
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  tw.step();
+  EXPECT_NEAR(p.object().position().x, 0, 1e-4f) << "the second one at once";
+}
+
 TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) {
   auto& p = spawnPlayer();
   tapAndStep(rightHalf());

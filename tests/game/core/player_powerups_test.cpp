@@ -1,6 +1,9 @@
 // The character's deaths, continues, charges and the three power-ups with their endings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "core_fixture.h"
 #include "game/level/EndlessManager.h"
 #include "engine/save/prefs.h"
@@ -342,6 +345,29 @@ TEST_F(PlayerPowerupsTest, PowerupTimerWaitsForTheFirstTapThenRunsOutOnce) {
   p.m_powerup = false;
   tw.stepSeconds(1);
   EXPECT_NEAR(p.m_poweruptimer, 2, 1e-3f);
+}
+
+// The power-up timer starts at a whole number of seconds from 10 to 19, and a magnet's end sets
+// it to a whole number from 10 to 29: over many draws, every value lies in its range and the
+// magnet's reach past 19.
+TEST_F(PlayerPowerupsTest, PowerupTimerDrawsWholeSecondsFromItsTwoRanges) {
+  tw.prefs().write(VariableNames::m_coinpoweruptime, 0);
+  std::set<float> atStart, afterMagnet;
+  for (int i = 0; i < 60; ++i) {
+    auto& p = spawnPlayer();
+    atStart.insert(p.m_poweruptimer);
+    p.m_powerup = true;
+    touchTrigger(p, makeCollider("Magnet", "magnet", true));
+    tw.step(3);
+    ASSERT_FALSE(p.m_powerup) << "the magnet of 0 s is over";
+    afterMagnet.insert(p.m_poweruptimer);
+    tw.world().destroy(&p.object());
+    tw.step();
+  }
+  for (float t : atStart) EXPECT_TRUE(t == std::floor(t) && t >= 10 && t <= 19) << t;
+  for (float t : afterMagnet) EXPECT_TRUE(t == std::floor(t) && t >= 10 && t <= 29) << t;
+  EXPECT_GT(*afterMagnet.rbegin(), 19);
+  EXPECT_GT(atStart.size(), 5u);
 }
 
 // Each power-up ends after its own saved duration of real time: with the time scale at 0 (a

@@ -230,6 +230,38 @@ TEST_F(PlayerPowerupsTest, AShieldLeavesTheCharacterHalfSeenUntilABoostEnds) {
   EXPECT_NEAR(opacity(), 1, 1e-4f);
 }
 
+// A character whose template holds the power-up timer (m_powerup set) has it freed by a
+// shield's ending, whole or early: the timer counts again.
+TEST_F(PlayerPowerupsTest, AShieldsEndingWholeOrEarlyLetsThePowerupTimerCount) {
+  struct Case {
+    const char* name;
+    int shieldSeconds;
+    bool early;
+    double over;  // when the ending is done
+  };
+  for (const Case& c : {Case{"whole", 1, false, 1 + 2.2}, Case{"early", 9, true, 1.2}}) {
+    SCOPED_TRACE(c.name);
+    tw.prefs().write(VariableNames::m_shieldpoweruptime, c.shieldSeconds);
+    auto& p = spawnPlayer();
+    tapAndStep(rightHalf());
+    p.m_powerup = true;
+    touchTrigger(p, makeCollider("Shield", "shield", true));
+    if (c.early) {
+      auto* bubble = tw.world().createObject("LooseBubble")->add<game::Shield>();
+      bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 2, 0}));
+    }
+    tw.stepSeconds(c.over - 0.3);
+    EXPECT_TRUE(p.m_powerup) << "held until the ending is done";
+    tw.stepSeconds(0.3 + core_test::kEndingSlack);
+    EXPECT_FALSE(p.m_powerup);
+    const float timer = p.m_poweruptimer;
+    tw.stepSeconds(0.5);
+    EXPECT_LT(p.m_poweruptimer, timer) << "the timer counts";
+    tw.world().destroy(&p.object());
+    tw.step();
+  }
+}
+
 TEST_F(PlayerPowerupsTest, ObstaclesAndTheBottomPassThroughATriggerCharacter) {
   auto& p = spawnPlayer();
   touchTrigger(p, makeCollider("Shield", "shield", true));

@@ -120,7 +120,8 @@ test('in play, sprites that grow, turn or change colour are rasterised from thei
   try {
     await bot.addInitScript(() => localStorage.setItem('updraft/prefs.json', '{"m_gamemode": 1}'));
     await bot.goto(`${server.url}?autoplay&seed=3`);
-    await bot.waitForFunction(() => window.updraft && window.updraft.probe() && window.updraft.probe().player, null, {timeout: 30000});
+    await bot.waitForFunction(() => window.updraftPage && window.updraftPage.framesDrawn > 0, null, {timeout: 30000});
+    await bot.waitForFunction(() => window.updraft.probe().player !== null, null, {timeout: 30000});
     await bot.waitForTimeout(2000);  // the run's own sprites made
     const count = () => bot.evaluate(() => ({frames: window.updraftPage.framesDrawn, svg: window.updraftPage.svgRasters}));
     const from = await count();

@@ -8,6 +8,7 @@
 // link). Then one JSON line. Needs ./web --build-only first.
 //   node bench/lighthouse.mjs [--runs N]      (the median run of N by performance; default 1)
 import {execFileSync} from 'node:child_process';
+import {cpus, loadavg} from 'node:os';
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -71,6 +72,12 @@ async function audit(throttlingMethod) {
       totalBlockingTimeMs: Math.round(lhr.audits['total-blocking-time'].numericValue),
       firstContentfulPaintMs: Math.round(lhr.audits['first-contentful-paint'].numericValue),
       largestContentfulPaintMs: Math.round(lhr.audits['largest-contentful-paint'].numericValue),
+      largestContentfulPaintElement: lhr.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node?.snippet ?? null,
+      speedIndexMs: Math.round(lhr.audits['speed-index'].numericValue),
+      cumulativeLayoutShift: lhr.audits['cumulative-layout-shift'].numericValue,
+      layoutShifts: (lhr.audits['layout-shifts']?.details?.items || []).map((i) => `${i.node?.snippet ?? '?'} ${i.score?.toFixed?.(3)}`),
+      metricScores: Object.fromEntries(['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift', 'speed-index']
+                                           .map((id) => [id, lhr.audits[id].score])),
       longTasksMs: tasks,
       firstFrameMs: first ? Math.round(first.startTime) : null,
       failing,
@@ -92,6 +99,8 @@ const line = (r) => `performance ${r.performance}, accessibility ${r.accessibili
                     `first contentful paint ${r.firstContentfulPaintMs} ms; first drawn frame ${r.firstFrameMs ?? '?'} ms` +
                     (r.throttlingMethod === 'simulate' ? ' (as the unthrottled load saw it)' : '') +
                     (r.failing.length ? `; not passed: ${r.failing.join(', ')}` : '');
+// How busy the machine was: these are figures of one machine at one time.
+console.log(`machine: ${cpus().length} cores, load average ${loadavg().map((v) => v.toFixed(1)).join(' ')} (1, 5, 15 min)`);
 console.log(`Lighthouse ${lighthouseVersion} mobile, simulated throttling${runs > 1 ? ` (median of ${runs})` : ''}: ${line(typical)}`);
 console.log(`Lighthouse mobile, applied throttling (4x CPU, slow 4G): ${line(applied)}`);
 console.log(JSON.stringify({lighthouse: lighthouseVersion, simulated: typical, applied}));

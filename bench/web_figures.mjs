@@ -13,6 +13,7 @@
 // Prints the figures and one JSON line. Needs ./web --build-only first.
 //   node bench/web_figures.mjs [--seconds 30] [--loads 5] [--slowdown 4]
 import {execFileSync} from 'node:child_process';
+import {cpus, loadavg} from 'node:os';
 import {readdirSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -123,16 +124,19 @@ const describe = (r) => `${r.frames} frames in ${r.spanS.toFixed(1)} s, ${(r.fra
     `${r.latePercent.toFixed(2)} % later than 1.5 intervals; frame work mean ${r.work.meanMs.toFixed(2)} ms, worst ${r.work.maxMs.toFixed(2)} ms; ` +
     `tasks over ${LONG_TASK_MS} ms: ${r.longTasks.length ? r.longTasks.join(', ') + ' ms' : 'none'}`;
 
+// How busy the machine was: these are figures of one machine at one time.
+console.log(`machine: ${cpus().length} cores, load average ${loadavg().map((v) => v.toFixed(1)).join(' ')} (1, 5, 15 min)`);
 console.log(`download (gzip -9): wasm ${kb(size.wasm)} KB, script ${kb(size.script)} KB, assets ${kb(size.assets)} KB, icons ${kb(size.icons)} KB, total ${kb(size.total)} KB`);
 console.log(`over the wire (brotli, ${loads * 2 + 2} visits, each a first one): ${kb(wire.bytes / (loads * 2 + 2))} KB a visit, ${(wire.requests / (loads * 2 + 2)).toFixed(1)} requests`);
 console.log(`first drawn frame: ${firstFrame.toFixed(0)} ms after navigation (median of ${loads}; ${plain.map((l) => l.firstFrame.toFixed(0)).join(', ')})`);
-console.log(`first drawn frame at ${slowdown}x CPU slowdown: ${slowFirstFrame.toFixed(0)} ms (median of ${loads}); tasks over ${LONG_TASK_MS} ms before it: ` +
-            startTasks.map((t) => (t.length ? t.join('+') : 'none')).join(' | '));
+const longestStartTask = Math.max(0, ...startTasks.flat());
+console.log(`first drawn frame at ${slowdown}x CPU slowdown: ${slowFirstFrame.toFixed(0)} ms (median of ${loads}); tasks over ${LONG_TASK_MS} ms before it ` +
+            `(longest ${longestStartTask} ms): ` + startTasks.map((t) => (t.length ? t.join('+') : 'none')).join(' | '));
 console.log(`run of play: ${describe(run)}`);
 console.log(`run of play at ${slowdown}x CPU slowdown: ${describe(slowRun)}`);
 console.log(JSON.stringify({
   downloadBytes: size, wire: {bytesPerVisit: wire.bytes / (loads * 2 + 2), requestsPerVisit: wire.requests / (loads * 2 + 2)},
-  firstFrameMs: firstFrame, slowdown, slowFirstFrameMs: slowFirstFrame, slowStartLongTasksMs: startTasks,
+  firstFrameMs: firstFrame, slowdown, slowFirstFrameMs: slowFirstFrame, slowStartLongTasksMs: startTasks, longestStartTaskMs: longestStartTask,
   run: {...run, work: undefined, workMs: {mean: run.work.meanMs, worst: run.work.maxMs}},
   slowRun: {...slowRun, work: undefined, workMs: {mean: slowRun.work.meanMs, worst: slowRun.work.maxMs}},
 }));

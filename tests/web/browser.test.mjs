@@ -114,6 +114,24 @@ test('the page loads, fills the phone and draws the menu with no console error',
   assert.deepEqual(problems, []);
 });
 
+test('nothing on the page moves while it loads: the canvas has its place before the game draws', async () => {
+  const context = await browser.newContext({viewport: {width: 412, height: 823}, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true});
+  const phone = await context.newPage();
+  try {
+    await phone.addInitScript(() => {
+      window.shifts = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.shifts.push(e.sources.map((x) => (x.node ? x.node.nodeName : '?') + ' ' + e.value.toFixed(3)).join(', '));
+      }).observe({type: 'layout-shift', buffered: true});
+    });
+    await phone.goto(`${server.url}?seed=7`);
+    await phone.waitForFunction(() => window.updraftPage && window.updraftPage.framesDrawn > 3, null, {timeout: 30000});
+    assert.deepEqual(await phone.evaluate(() => window.shifts), [], 'no layout shift');
+  } finally {
+    await context.close();
+  }
+});
+
 test('in play, sprites that grow, turn or change colour are rasterised from their SVG a few times, not every frame', async () => {
   const context = await browser.newContext(PHONE);
   const bot = await context.newPage();

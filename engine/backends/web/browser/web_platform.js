@@ -835,8 +835,8 @@ mergeInto(LibraryManager.library, {
     UP.soundQueue.push([UTF8ToString(namePtr), UTF8ToString(pathPtr)]);
   },
 
-  // The start in slices of up to SLICE_MS, each in a task of its own: the queued sounds, then
-  // the game's own pieces (updraft_web_start_step); then the animation frames, and the
+  // The start in tasks of its own: the queued sounds in slices of up to SLICE_MS, then the
+  // game's own pieces (updraft_web_start_step), one a task; then the animation frames, and the
   // sprites no frame has asked for yet, one a task.
   updraft_js_start__deps: ['$UP'],
   updraft_js_start: function () {
@@ -848,16 +848,15 @@ mergeInto(LibraryManager.library, {
       requestAnimationFrame(tick);
     };
     const slice = function () {
-      const until = performance.now() + UP.SLICE_MS;
-      do {
-        if (UP.soundQueue.length) {
-          UP.loadSound(UP.soundQueue.shift());
-        } else if (!_updraft_web_start_step()) {
-          run();
-          UP.later(UP.loadQueuedSprite);
-          return;
-        }
-      } while (performance.now() < until);
+      if (UP.soundQueue.length) {
+        const until = performance.now() + UP.SLICE_MS;
+        do UP.loadSound(UP.soundQueue.shift());
+        while (UP.soundQueue.length && performance.now() < until);
+      } else if (!_updraft_web_start_step()) {  // one of the game's pieces a task: each may be long
+        run();
+        UP.later(UP.loadQueuedSprite);
+        return;
+      }
       UP.later(slice);
     };
     UP.later(slice);

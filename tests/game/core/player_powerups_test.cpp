@@ -140,6 +140,7 @@ TEST_F(PlayerPowerupsTest, BoostEndsAfterItsTimeAndStaysUntouchableWhileFading) 
   tw.stepSeconds(4 + 3 * kFrame);
   EXPECT_FALSE(p.m_boostpowerup);
   EXPECT_FALSE(p.m_fireeffect->isActive());
+  EXPECT_FALSE(p.m_trail->isActive()) << "the trail comes back after the blinking";
   tw.stepSeconds(2.1);  // 2.2 s of blinking and fading back follow
   EXPECT_TRUE(p.m_deactivatecolider);
   EXPECT_TRUE(playerIsTrigger(p));
@@ -209,8 +210,11 @@ TEST_F(PlayerPowerupsTest, AShieldLeavesTheCharacterHalfSeenUntilABoostEnds) {
   auto& p = spawnPlayer();
   const auto opacity = [&p] { return p.m_playersprite->color.a; };
   touchTrigger(p, makeCollider("Shield", "shield", true));
-  tw.stepSeconds(1 + 2.2 + core_test::kEndingSlack);
+  tw.stepSeconds(1 + 1);
+  EXPECT_TRUE(p.m_powerup_3->isActive()) << "the bubble shows while the character blinks";
+  tw.stepSeconds(1.2 + core_test::kEndingSlack);
   ASSERT_FALSE(playerIsTrigger(p)) << "the shield is over";
+  EXPECT_FALSE(p.m_powerup_3->isActive());
   EXPECT_NEAR(opacity(), 0.5f, 1e-4f);
   tw.stepSeconds(2);
   EXPECT_NEAR(opacity(), 0.5f, 1e-4f) << "and stays so";

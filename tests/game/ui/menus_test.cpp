@@ -1,4 +1,5 @@
 // Main menu, modes, run start, coin count and pause, driven through the real scenes.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,54 @@ TEST_F(ScreensTest, HomeFromThePausePanelUnfreezesAndShowsTheMenu) {
 }
 
 // The scaled wait of the start-up: the labels are refreshed only once game time runs.
+// Each fade of the menu takes its own time: the menu fading in at load and a shop's page as it
+// opens, 0.2 s each; a mode button's image, 0.1 s.
+TEST_F(ScreensTest, MenuFadesTakeTheirOwnTimes) {
+  const double frame = 1.0 / 60;  // the menu runs at 60 frames a second
+  load("Main");
+  const double menuIn = secondsUntil([this] { return panel("Canvas/MainMenu").alpha >= 0.999f; });
+  EXPECT_NEAR(menuIn, 0.2, 1.5 * frame);
+
+  tw.stepSeconds(0.3);
+  const engine::ui::Image* endless = object(std::string(kMenu) + "EndlessModeButton").find<engine::ui::Image>();
+  ASSERT_FLOAT_EQ(endless->color.a, 0);
+  press("EndlessModeButton");
+  // From the press's second frame, where the click runs.
+  const double modeIn = secondsUntil([endless] { return endless->color.a >= 0.999f; }) + frame;
+  EXPECT_NEAR(modeIn, 0.1, 1.5 * frame);
+
+  press("StoreButton");
+  const double pageIn = secondsUntil([this] { return panel("Canvas/StorePage").alpha >= 0.999f; }) + frame;
+  EXPECT_NEAR(pageIn, 0.2, 1.5 * frame);
+}
+
+// The tap-to-start prompt dims to half over half a second and comes back over the next half,
+// again and again.
+TEST_F(ScreensTest, TheTapToStartPromptPulsesBetweenFullAndHalfEachSecond) {
+  load("Main");
+  const engine::ui::Label* prompt = ui().m_taptostart.get();
+  ASSERT_NE(prompt, nullptr);
+  const double start = tw.clock().realTime();
+  std::vector<std::pair<double, float>> seen;  // (seconds since load, alpha)
+  while (tw.clock().realTime() - start < 2.2) {
+    tw.step();
+    seen.emplace_back(tw.clock().realTime() - start, prompt->color.a);
+  }
+  for (const double dimmest : {0.5, 1.5}) {
+    SCOPED_TRACE(dimmest);
+    auto low = seen.front(), high = seen.front();
+    for (const auto& s : seen)
+      if (std::abs(s.first - dimmest) <= 0.25) {
+        if (s.second < low.second || std::abs(low.first - dimmest) > 0.25) low = s;
+      }
+    for (const auto& s : seen)
+      if (std::abs(s.first - (dimmest + 0.5)) <= 0.1 && s.second > high.second) high = s;
+    EXPECT_NEAR(low.second, 0.5f, 0.01f);
+    EXPECT_NEAR(low.first, dimmest, 0.05);
+    EXPECT_NEAR(high.second, 1, 0.01f);
+  }
+}
+
 TEST_F(ScreensTest, StartUpRefreshesTheLabelsAfterATenthOfASecondOfGameTime) {
   prefs().write(VariableNames::m_higestcoins, 33);
   const std::pair<float, bool> cases[] = {{0.0f, false}, {1.0f, true}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -49,6 +50,32 @@ TEST_F(PopUpTest, APressGrowsThePanelOverThreeTenthsOfASecond) {
   EXPECT_LT(scale(), 1);
   tw.stepSeconds(0.2);
   EXPECT_FLOAT_EQ(scale(), 1);
+}
+
+// The growth is a tween of game time: full size 0.3 s after the press at normal speed, twice
+// that at half speed, and none while the game is frozen.
+TEST_F(PopUpTest, ThePanelIsFullSizeThreeTenthsOfASecondOfGameTimeAfterThePress) {
+  const double frame = 1.0 / 60;
+  for (const auto& [timeScale, seconds] : {std::pair{1.0f, 0.3}, std::pair{0.5f, 0.6}, std::pair{0.0f, -1.0}}) {
+    SCOPED_TRACE("time scale " + std::to_string(timeScale));
+    testing_support::TestWorld w;
+    engine::SceneObject* p = w.world().createObject("Panel");
+    p->setLocalScale(0.0f);
+    p->setActive(false);
+    engine::SceneObject* o = w.world().createObject("Button");
+    auto* b = o->add<engine::ui::Button>();
+    o->add<PopUpButton>()->m_popup = p;
+    w.step();
+    w.clock().setTimeScale(timeScale);
+    b->click();
+    const double start = w.clock().realTime();
+    while (p->localScale().x < 0.999f && w.clock().realTime() - start < 1.5) w.step();
+    if (seconds < 0) {
+      EXPECT_FLOAT_EQ(p->localScale().x, 0);
+    } else {
+      EXPECT_NEAR(w.clock().realTime() - start, seconds, 1.5 * frame);
+    }
+  }
 }
 
 TEST_F(PopUpTest, AnOpenPanelClosesThreeSecondsOfRealTimeAfterThePressAtAnyTimeScale) {

@@ -65,6 +65,57 @@ TEST_F(FeedbackInScenesTest, ButtonsClickCoinsChimeAndTheVolumeButtonSilencesAll
   EXPECT_EQ(playsOf("coin"), 1);
 }
 
+// Every button of the screens answers with the click: the menu's mode, shop and play buttons,
+// the continue offer's watch and skip, and the end panels' buttons in both scenes.
+TEST_F(FeedbackInScenesTest, EveryScreenButtonClicks) {
+  auto pressClicks = [this](const std::string& button) {
+    ASSERT_GE(secondsUntil([&] {
+                return pressable(button) && engine::ui::findButton(world(), button)->isReadyForPress();
+              }),
+              0)
+        << button;
+    const int before = playsOf("click");
+    press(button);
+    EXPECT_GT(playsOf("click"), before) << button;
+  };
+  // Under control, with a video ready for the offer (no interstitial: the end buttons load
+  // their scene at once).
+  auto untilControl = [this] {
+    ASSERT_GE(secondsUntil([this] { return player() && player()->m_inputenable; }), 0);
+    net->completeLoad(net->latest(adnet::AdFormat::Rewarded));
+  };
+  load("Main");
+  tw.step(3);
+  for (const char* button : {"EndlessModeButton", "LevelModeButton", "SkinsButton", "SkinsBackButton",
+                             "StoreButton", "StoreBackButton", "PlayButton"})
+    pressClicks(button);
+  ASSERT_EQ(world().activeSceneName(), "Levels");
+
+  untilControl();
+  crossFinishLine();
+  pressClicks("NextLevelButton");
+  for (const char* end : {"RetryButton", "LevelFailedHomeButton"}) {
+    untilControl();
+    die();
+    pressClicks("SkipButton");
+    pressClicks(end);
+  }
+  ASSERT_EQ(world().activeSceneName(), "Main");
+
+  tw.step(3);
+  pressClicks("EndlessModeButton");
+  pressClicks("PlayButton");
+  untilControl();
+  die();
+  pressClicks("WatchVideoButton");
+  playRewarded(false);
+  pressClicks("ReplayButton");
+  untilControl();
+  die();
+  pressClicks("SkipButton");
+  pressClicks("GameOverHomeButton");
+}
+
 TEST_F(FeedbackInScenesTest, ACoinTakenInPlayBurstsWhereItWas) {
   prefs().write(VariableNames::m_gamemode, 1);
   load("Main");

@@ -114,6 +114,13 @@ TEST_F(FeedbackInScenesTest, EveryScreenButtonClicks) {
   die();
   pressClicks("SkipButton");
   pressClicks("GameOverHomeButton");
+  ASSERT_EQ(world().activeSceneName(), "Main");
+  tw.stepSeconds(0.5);
+  pressClicks("PlayButton");
+  untilControl();
+  press("PauseButton");
+  pressClicks("PauseHomeButton");
+  EXPECT_TRUE(shown("Canvas/MainMenu"));
 }
 
 TEST_F(FeedbackInScenesTest, ACoinTakenInPlayBurstsWhereItWas) {

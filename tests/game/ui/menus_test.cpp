@@ -398,6 +398,30 @@ TEST_F(ScreensTest, TheTapToStartPromptPulsesBetweenFullAndHalfEachSecond) {
   }
 }
 
+// The screens' Delete (a developer key) erases the saved values in every frame it is held, not
+// only in the frame of the press.
+TEST_F(ScreensTest, HoldingDeleteErasesTheSavedValuesInEveryFrameItIsHeld) {
+  load("Main");
+  tw.step(3);
+  tw.input().setDevKeysEnabled(true);
+  engine::InputEvent key;
+  key.key = "Delete";
+  key.kind = engine::InputEvent::Kind::KeyDown;
+  tw.engine().injectInput(key);
+  tw.step();
+  for (int frame = 0; frame < 3; ++frame) {
+    prefs().write(VariableNames::m_higestcoins, 70 + frame);
+    tw.step();
+    EXPECT_FALSE(prefs().has(VariableNames::m_higestcoins)) << "held for " << frame + 2 << " frames";
+  }
+  key.kind = engine::InputEvent::Kind::KeyUp;
+  tw.engine().injectInput(key);
+  tw.step();
+  prefs().write(VariableNames::m_higestcoins, 80);
+  tw.step();
+  EXPECT_EQ(prefs().read(VariableNames::m_higestcoins), 80) << "let go";
+}
+
 TEST_F(ScreensTest, StartUpRefreshesTheLabelsAfterATenthOfASecondOfGameTime) {
   prefs().write(VariableNames::m_higestcoins, 33);
   const std::pair<float, bool> cases[] = {{0.0f, false}, {1.0f, true}};

@@ -288,6 +288,23 @@ TEST_F(SoundTest, PlaySoundsOfTheCharacter) {
   contact.ownCollider = player->find<engine::Collider>();
   player->onCollision(contact);
   EXPECT_EQ(last(), "die");
+
+  // A fall onto the bottom edge is a death too, with the same sound.
+  tw.world().destroy(&player->object());
+  tw.step();
+  hub->_GenratePlayer({0, 0, 0});
+  player = PlayerController::Instance.get();
+  player->m_inputenable = true;
+  tw.step(2);
+  audio().clearPlays();
+  engine::SceneObject* bottom = tw.world().createObject("Bottom");
+  bottom->setTag("bottom");
+  contact.object = bottom;
+  contact.collider = bottom->add<engine::BoxCollider>();
+  contact.ownCollider = player->find<engine::Collider>();
+  player->onCollision(contact);
+  EXPECT_FALSE(player->object().isActive());
+  EXPECT_EQ(last(), "die");
 }
 
 }  // namespace

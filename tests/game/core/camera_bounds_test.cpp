@@ -57,7 +57,9 @@ TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
     EXPECT_NEAR(left->position().x, -3, 1e-4f);
     EXPECT_NEAR(right->position().x, 3, 1e-4f);
     EXPECT_NEAR(bottom->position().y, -3, 1e-4f);
+    EXPECT_NEAR(bottom->position().x, 0, 1e-4f) << "the bottom edge spans the view from its middle";
     EXPECT_NEAR(left->position().y, 0, 1e-4f);
+    EXPECT_NEAR(right->position().y, 0, 1e-4f);
     tw.world().destroy(camObject);
     tw.step();
   }

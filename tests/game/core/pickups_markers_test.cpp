@@ -61,6 +61,7 @@ TEST_F(PickupsMarkersTest, CollectorCoinFliesOnlyStrictlyWithinFourUnits) {
     game::GameManager::_NotyfyOnMagnetCoinStarts();
     tw.step();
     EXPECT_EQ(coin.m_move, c.flies) << c.coin.x << ", " << c.coin.y << ", " << c.coin.z;
+    EXPECT_FLOAT_EQ(coin.object().position().z, c.flies ? 0 : c.coin.z) << "a flying coin moves in the plane z = 0";
     tw.world().destroy(&coin.object());
     tw.step();
   }

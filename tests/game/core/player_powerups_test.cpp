@@ -406,6 +406,18 @@ TEST_F(PlayerPowerupsTest, PowerupTimerDrawsWholeSecondsFromItsTwoRanges) {
   EXPECT_GT(atStart.size(), 5u);
 }
 
+// The power-up timer counts during a boost too (the boost suspends only the taps, the fall and
+// the distance).
+TEST_F(PlayerPowerupsTest, PowerupTimerCountsDuringABoost) {
+  auto& p = spawnPlayer();
+  tapAndStep(rightHalf());
+  p.m_poweruptimer = 3;
+  touchTrigger(p, makeCollider("Boost", "boost", true));
+  tw.stepSeconds(1);
+  ASSERT_TRUE(p.m_boostpowerup);
+  EXPECT_NEAR(p.m_poweruptimer, 2, 0.05f);
+}
+
 // Each power-up ends after its own saved duration of real time: with the time scale at 0 (a
 // pause of the game's time) too, and with three different durations so each ending can only
 // be reading its own key. The magnet window of the game hub lasts 5 s of real time.

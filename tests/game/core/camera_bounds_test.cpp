@@ -65,6 +65,17 @@ TEST_F(CameraBoundsTest, EveryScreenSeesTheSameWidthWithTheBottomAtMinusS0) {
   }
 }
 
+// The fitting moves the camera only up or down: a camera the scene puts off the middle keeps
+// its x, and its depth.
+TEST_F(CameraBoundsTest, TheFittingKeepsTheCamerasXAndDepth) {
+  makeCamera();
+  camObject->setPosition({1.5f, 2, -7});
+  tw.step();
+  EXPECT_FLOAT_EQ(camObject->position().x, 1.5f);
+  EXPECT_FLOAT_EQ(camObject->position().z, -7);
+  EXPECT_NEAR(camObject->position().y - cam->orthographicSize, -3, 1e-4f);
+}
+
 // The play field below a HUD band (the camera's viewport, the lower nine tenths of the screen)
 // sees the same course width; its bottom, the bottom edge and the sides are the field's.
 TEST_F(CameraBoundsTest, AFieldBelowAHudBandSeesTheSameWidthWithTheBottomAtMinusS0) {

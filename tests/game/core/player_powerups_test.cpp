@@ -481,7 +481,9 @@ TEST_F(PlayerPowerupsTest, EarlyShieldEndingMakesTheCharacterSolidOnceWhateverTo
   tw.stepSeconds(0.5);
   bubble->onTrigger(makeCollider("Part", "enemy", false, {0, 3, 0}));  // already ending: ignored
   EXPECT_TRUE(playerIsTrigger(p));
-  tw.stepSeconds(1.2 - 0.5 + core_test::kEndingSlack);
+  tw.stepSeconds(1.1 - 0.5);
+  EXPECT_TRUE(playerIsTrigger(p)) << "ten quick blinks and the fade take 1.2 s";
+  tw.stepSeconds(0.1 + core_test::kEndingSlack);
   EXPECT_FALSE(playerIsTrigger(p)) << "solid after the early ending";
   EXPECT_FALSE(p.m_powerup_3->isActive());
   EXPECT_FALSE(p.m_shiedlstopprocess);

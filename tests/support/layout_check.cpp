@@ -103,7 +103,7 @@ class Target {
       : w_(static_cast<int>(size.x)), h_(static_cast<int>(size.y)) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (renderer_) sprites_ = std::make_unique<engine::SpriteCache>(renderer_, false);
+    if (renderer_) sprites_ = std::make_unique<engine::SpriteCache>(renderer_);
   }
   ~Target() {
     sprites_.reset();
@@ -137,7 +137,7 @@ class Target {
     SDL_RenderSetClipRect(renderer_, &r);
   }
   void draw(const DrawCommand& cmd) {
-    const engine::SdlCanvas canvas{renderer_, sprites_.get(), true};
+    const engine::SdlCanvas canvas{renderer_, sprites_.get()};
     if (const auto* i = std::get_if<engine::ImageDraw>(&cmd)) engine::drawImage(canvas, *i);
     else if (const auto* s = std::get_if<engine::ShapeDraw>(&cmd)) engine::drawShape(canvas, *s);
   }

@@ -111,52 +111,118 @@ void drawSolid(SDL_Renderer* r, const ImageDraw& img, const Crop& c, Color colou
   SDL_RenderFillRectF(r, &rect);
 }
 
-void drawTextured(SDL_Renderer* r, SDL_Texture* tex, const ImageDraw& img, const Crop& c) {
-  int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-  float w = img.dest.w, h = img.dest.h;
+// The image's corners in the texture's pixels: the fill's crop, flipped with the image.
+SDL_Rect sourceOf(const SpritePicture& pic, const ImageDraw& img, const Crop& c) {
+  const float w = img.dest.w, h = img.dest.h;
   float u0 = c.x0 / w, u1 = c.x1 / w;
   if (img.flipX) {  // the visible part of the screen shows the mirrored part of the texture
-    float m0 = 1 - u1, m1 = 1 - u0;
+    const float m0 = 1 - u1, m1 = 1 - u0;
     u0 = m0;
     u1 = m1;
   }
-  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(c.y0 / h * th)), 0, 0};
-  src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
-  src.h = std::max(1, static_cast<int>(std::lround(c.y1 / h * th)) - src.y);
-  SDL_FRect dst{img.dest.x + c.x0, img.dest.y + c.y0, c.x1 - c.x0, c.y1 - c.y0};
-  SDL_Color tint = toSdl(img.color);
-  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(tex, tint.a);
-  if (img.angleDegrees == 0 && !img.flipX) {
-    // Whole pixels, the size the sprite was rasterised at: a one-to-one copy, no resampling.
-    SDL_Rect pixels{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-    SDL_RenderCopy(r, tex, &src, &pixels);
-    return;
-  }
-  // Rotation is about the centre of the whole image, even when a fill crops it.
-  SDL_FPoint pivot{w / 2 - c.x0, h / 2 - c.y0};
-  SDL_RenderCopyExF(r, tex, &src, &dst, -img.angleDegrees, &pivot,
-                    img.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-
+  SDL_Rect src{static_cast<int>(std::lround(u0 * pic.width)), static_cast<int>(std::lround(c.y0 / h * pic.height)), 0, 0};
+  src.w = std::max(1, static_cast<int>(std::lround(u1 * pic.width)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(c.y1 / h * pic.height)) - src.y);
+  return src;
 }
 
-// A turned or flipped sprite rasterised that way, copied centred on the sprite's centre.
-bool drawTurned(const SdlCanvas& canvas, const ImageDraw& img) {
-  SDL_Texture* tex = canvas.sprites->turnedTexture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
-                                                   static_cast<int>(std::lround(img.dest.h)), img.angleDegrees,
-                                                   img.flipX);
-  if (!tex) return false;
-  int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+// The crop narrowed to the picture's content (in the image's pixels), so the clear margins
+// of a sprite cost no blending.
+Crop withinContent(const SpritePicture& pic, const ImageDraw& img, Crop c) {
+  const float sx = img.dest.w / static_cast<float>(pic.width), sy = img.dest.h / static_cast<float>(pic.height);
+  float x0 = static_cast<float>(pic.content.x) * sx, x1 = static_cast<float>(pic.content.x + pic.content.w) * sx;
+  if (img.flipX) {
+    const float m0 = img.dest.w - x1, m1 = img.dest.w - x0;
+    x0 = m0;
+    x1 = m1;
+  }
+  c.x0 = std::max(c.x0, x0);
+  c.x1 = std::min(c.x1, x1);
+  c.y0 = std::max(c.y0, static_cast<float>(pic.content.y) * sy);
+  c.y1 = std::min(c.y1, static_cast<float>(pic.content.y + pic.content.h) * sy);
+  return c;
+}
+
+// A picture of one colour per row, at its own size and upright: each run of rows of one
+// colour is a filled rectangle, an opaque one written straight over what is below.
+void drawRows(SDL_Renderer* r, const SpritePicture& pic, const SDL_Rect& src, const SDL_Rect& at, SDL_Color tint) {
+  auto modulated = [&](Uint32 argb) {
+    auto channel = [](Uint32 v, Uint8 by) { return static_cast<Uint8>(v * by / 255); };
+    return SDL_Color{channel(argb >> 16 & 0xff, tint.r), channel(argb >> 8 & 0xff, tint.g), channel(argb & 0xff, tint.b),
+                     channel(argb >> 24, tint.a)};
+  };
+  auto fill = [&](int y0, int y1, SDL_Color c) {
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    const SDL_Rect rect{at.x, at.y + y0 - src.y, at.w, y1 - y0};
+    SDL_RenderFillRect(r, &rect);
+  };
+  auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  int runStart = src.y;
+  SDL_Color run = modulated(pic.rowColours[static_cast<size_t>(src.y)]);
+  for (int y = src.y + 1; y < src.y + src.h; ++y) {
+    const SDL_Color c = modulated(pic.rowColours[static_cast<size_t>(y)]);
+    if (same(c, run)) continue;
+    fill(runStart, y, run);
+    runStart = y;
+    run = c;
+  }
+  fill(runStart, src.y + src.h, run);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void drawTextured(SDL_Renderer* r, SpriteCache& cache, const SpritePicture& pic, const ImageDraw& img, const Crop& c) {
+  const SDL_Rect src = sourceOf(pic, img, c);
   SDL_Color tint = toSdl(img.color);
+  const bool oneToOne = pic.exact && img.angleDegrees == 0 && !img.flipX;
+  // Whole pixels, the size the sprite was rasterised at: a one-to-one copy, no resampling.
+  const SDL_Rect at{static_cast<int>(std::lround(img.dest.x)) + src.x, static_cast<int>(std::lround(img.dest.y)) + src.y,
+                    src.w, src.h};
+  if (oneToOne && !pic.rowColours.empty()) {
+    drawRows(r, pic, src, at, tint);
+    return;
+  }
+  SDL_Texture* tex = cache.textureOf(pic);
+  if (!tex) return;
+  if (oneToOne) {
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    SDL_RenderCopy(r, tex, &src, &at);
+    return;
+  }
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
-  float cx = img.dest.x + img.dest.w / 2, cy = img.dest.y + img.dest.h / 2;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - tw / 2.f)), static_cast<int>(std::lround(cy - th / 2.f)), tw, th};
-  SDL_RenderCopy(canvas.renderer, tex, nullptr, &dst);
-  return true;
+  SDL_FRect dst{img.dest.x + c.x0, img.dest.y + c.y0, c.x1 - c.x0, c.y1 - c.y0};
+  if (img.angleDegrees == 0 && !img.flipX) {
+    SDL_RenderCopyF(r, tex, &src, &dst);  // a bucket's picture, scaled down to the image
+    return;
+  }
+  // Turned and flipped by the renderer, about the centre of the whole image even when a fill
+  // or the picture's clear margin crops it.
+  SDL_FPoint pivot{img.dest.w / 2 - c.x0, img.dest.h / 2 - c.y0};
+  SDL_RenderCopyExF(r, tex, &src, &dst, -img.angleDegrees, &pivot, img.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// Whether any of the image can show: within the renderer's viewport and clip. What lies
+// wholly outside costs nothing (the software renderer would still turn or scale it first).
+bool mayShow(SDL_Renderer* r, const ImageDraw& img) {
+  SDL_Rect view{};
+  SDL_RenderGetViewport(r, &view);
+  SDL_Rect area{0, 0, view.w, view.h};
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return false;
+  }
+  if (area.w <= 0 || area.h <= 0) return true;  // no size known: draw it
+  float x0 = img.dest.x, y0 = img.dest.y, x1 = img.dest.x + img.dest.w, y1 = img.dest.y + img.dest.h;
+  if (img.angleDegrees != 0) {  // the circle its corners turn through
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, radius = std::hypot(img.dest.w, img.dest.h) / 2;
+    x0 = cx - radius, x1 = cx + radius, y0 = cy - radius, y1 = cy + radius;
+  }
+  return x1 >= static_cast<float>(area.x) - 1 && x0 <= static_cast<float>(area.x + area.w) + 1 &&
+         y1 >= static_cast<float>(area.y) - 1 && y0 <= static_cast<float>(area.y + area.h) + 1;
 }
 
 // Point where a ray from the centre, `phi` radians clockwise from straight up, leaves a
@@ -216,17 +282,19 @@ std::string fmt(float v) {
   return buf;
 }
 
-// Circles and rounded rectangles are white SVG shapes rasterised once per size, then tinted.
-void drawGeneratedShape(SDL_Renderer* r, SpriteCache& cache, const std::string& kind, Rect dest,
-                        const std::string& element, Color colour) {
-  int w = std::max(1, static_cast<int>(std::lround(dest.w)));
-  int h = std::max(1, static_cast<int>(std::lround(dest.h)));
-  std::string key = "\x01" + kind + '@' + std::to_string(w) + 'x' + std::to_string(h);
-  SDL_Texture* tex = cache.generated(key, w, h, [&] {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + ' ' + std::to_string(h) + "\">" +
-           element + "</svg>";
+// Circles and rounded rectangles are white SVG shapes rasterised as sprites are (once per size
+// at rest, by buckets while their size changes), then tinted. `element` is drawn in a box of the
+// shape's own size, whatever size its picture is.
+void drawGeneratedShape(SDL_Renderer* r, SpriteCache& cache, const std::string& shape, const std::string& family,
+                        Rect dest, const std::string& element, Color colour) {
+  const int w = std::max(1, static_cast<int>(std::lround(dest.w)));
+  const int h = std::max(1, static_cast<int>(std::lround(dest.h)));
+  const SpritePicture* pic = cache.generated(shape, family, w, h, [&](int pictureWidth, int pictureHeight) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pictureWidth) + "\" height=\"" +
+           std::to_string(pictureHeight) + "\" viewBox=\"0 0 " + std::to_string(w) + ' ' + std::to_string(h) +
+           "\" preserveAspectRatio=\"none\">" + element + "</svg>";
   });
+  SDL_Texture* tex = pic ? cache.textureOf(*pic) : nullptr;
   if (!tex) return;
   SDL_Color c = toSdl(colour);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -241,29 +309,27 @@ void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
   SDL_Renderer* r = canvas.renderer;
   if (img.dest.w <= 0 || img.dest.h <= 0 || img.color.a <= 0) return;
   if (img.fill != FillMode::None && img.fillAmount <= 0) return;
-  SDL_Texture* tex = nullptr;
+  if (!mayShow(r, img)) return;
+  const SpritePicture* pic = nullptr;
   Color solid = img.color;
   if (!img.sprite.empty()) {
-    tex = canvas.sprites->texture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
-                          static_cast<int>(std::lround(img.dest.h)));
-    if (!tex) solid = Color{kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, img.color.a};
+    pic = canvas.sprites->picture(img.sprite, static_cast<int>(std::lround(img.dest.w)),
+                                  static_cast<int>(std::lround(img.dest.h)));
+    if (!pic) solid = Color{kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, img.color.a};
   }
   if (img.fill == FillMode::Radial && img.fillAmount < 1) {
-    if (tex) {
-      drawRadial(r, tex, img, img.color);
+    if (pic) {
+      drawRadial(r, canvas.sprites->textureOf(*pic), img, img.color);
     } else {
       drawRadial(r, nullptr, img, solid);
     }
     return;
   }
-  if (tex && canvas.software && img.fill == FillMode::None && (img.angleDegrees != 0 || img.flipX) &&
-      drawTurned(canvas, img)) {
-    return;
-  }
   Crop crop = linearFillCrop(img);
+  if (pic) crop = withinContent(*pic, img, crop);
   if (crop.x1 <= crop.x0 || crop.y1 <= crop.y0) return;
-  if (tex) {
-    drawTextured(r, tex, img, crop);
+  if (pic) {
+    drawTextured(r, *canvas.sprites, *pic, img, crop);
   } else {
     drawSolid(r, img, crop, solid);
   }
@@ -279,7 +345,7 @@ void drawShape(const SdlCanvas& canvas, const ShapeDraw& s) {
       if (d <= 0) return;
       Rect square{s.dest.x, s.dest.y + s.dest.h / 2 - d / 2, d, d};
       int px = std::max(1, static_cast<int>(std::lround(d)));
-      drawGeneratedShape(r, cache, "circle", square,
+      drawGeneratedShape(r, cache, "circle", "circle", square,
                          "<circle cx=\"" + fmt(px / 2.f) + "\" cy=\"" + fmt(px / 2.f) + "\" r=\"" +
                              fmt(px / 2.f) + "\" fill=\"#fff\"/>",
                          s.color);
@@ -290,7 +356,9 @@ void drawShape(const SdlCanvas& canvas, const ShapeDraw& s) {
       int w = std::max(1, static_cast<int>(std::lround(s.dest.w)));
       int h = std::max(1, static_cast<int>(std::lround(s.dest.h)));
       float radius = std::clamp(s.radius, 0.f, std::min(w, h) / 2.f);
-      drawGeneratedShape(r, cache, "rrect" + fmt(radius), s.dest,
+      // Up to its scale a rounded rectangle is its proportions and its corners' share of them.
+      const float shorter = static_cast<float>(std::min(w, h));
+      drawGeneratedShape(r, cache, "rrect" + fmt(radius), "rrect" + fmt(radius / shorter) + ':' + fmt(static_cast<float>(w) / static_cast<float>(h)), s.dest,
                          "<rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
                              "\" rx=\"" + fmt(radius) + "\" ry=\"" + fmt(radius) + "\" fill=\"#fff\"/>",
                          s.color);

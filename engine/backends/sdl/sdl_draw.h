@@ -2,8 +2,9 @@
 // Drawing of single DrawList commands on an SDL_Renderer: images (sprites and solid
 // rectangles, with tint, rotation, flip and fill amounts) and shapes. Circles and rounded
 // rectangles are rasterised as SVG (anti-aliased) and cached like sprites; lines and turned
-// solid rectangles are geometry with edges feathered over one pixel; on the software renderer
-// turned sprites are rasterised turned. So everything looks smooth on every renderer.
+// solid rectangles are geometry with edges feathered over one pixel; sprites are turned,
+// flipped and scaled by the renderer, sampled smoothly. So everything looks smooth on every
+// renderer.
 
 #include "engine/platform/draw_list.h"
 
@@ -13,12 +14,10 @@ namespace engine {
 
 class SpriteCache;
 
-// Where commands are drawn: the renderer, its texture cache, and whether the renderer is
-// SDL's software one (which gets turned sprites rasterised turned, see SpriteCache).
+// Where commands are drawn: the renderer and its texture cache.
 struct SdlCanvas {
   SDL_Renderer* renderer = nullptr;
   SpriteCache* sprites = nullptr;
-  bool software = false;
 };
 
 void drawImage(const SdlCanvas& canvas, const ImageDraw& image);

@@ -60,8 +60,7 @@ class SdlPlatform : public Platform {
   SdlCanvas canvas_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<SdlAudio> audio_;
-  // Drawn again for a screenshot: a window's back buffer is gone after present, and the
-  // screenshot should not show the shortcuts a busy frame may take (see SpriteCache).
+  // Drawn again for a screenshot: a window's back buffer is gone after present.
   DrawList lastList_;
   std::deque<InputEvent> pending_;
   bool mouseDown_ = false;
@@ -94,8 +93,8 @@ bool SdlPlatform::start(const SdlOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = window_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  sprites_ = std::make_unique<SpriteCache>(renderer_, (info.flags & SDL_RENDERER_SOFTWARE) == 0);
-  canvas_ = SdlCanvas{renderer_, sprites_.get(), (info.flags & SDL_RENDERER_SOFTWARE) != 0};
+  sprites_ = std::make_unique<SpriteCache>(renderer_);
+  canvas_ = SdlCanvas{renderer_, sprites_.get()};
   text_ = std::make_unique<TextRenderer>(renderer_);
   audio_ = std::make_unique<SdlAudio>(options.audio);
   return true;
@@ -149,8 +148,15 @@ bool SdlPlatform::startWindow(const SdlOptions& o) {
   // The dummy driver has no GPU: its software renderer also gives identical images every run.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool dummy = driver && std::strcmp(driver, "dummy") == 0;
-  if (!dummy) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!dummy && !o.softwareRenderer)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    // The software renderer draws into the window's own pixels; without this SDL would show
+    // them through a GPU renderer of its own, which on a machine without a GPU is a software
+    // one too: the picture would be made twice, the second time the slow way.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     problem_ = std::string("SDL cannot create a renderer (") + SDL_GetError() + ")";
     return false;
@@ -350,7 +356,6 @@ double SdlPlatform::displayRate() const {
 }
 
 bool SdlPlatform::saveScreenshot(const std::string& path) {
-  sprites_->beginFrame(/*unlimited=*/true);
   draw(lastList_);
   SDL_RenderSetViewport(renderer_, nullptr);  // the read-back takes the whole window
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -21,6 +21,9 @@ struct SdlOptions {
   bool audio = true;
   // The window's icon, an SVG file; none when empty or unreadable.
   std::string iconSvg;
+  // A window drawn by SDL's software renderer even where a GPU one is at hand: the slowest
+  // renderer the game may get, for measuring it.
+  bool softwareRenderer = false;
 };
 
 // Touch ids the backend hands out: the mouse's left button is touch 0, fingers take the

@@ -102,12 +102,6 @@ bool readRoot(std::string_view svg, Root& root) {
   return root.box[2] > 0 && root.box[3] > 0;
 }
 
-std::string num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  return buf;
-}
-
 }  // namespace
 
 std::string stretchSvgTo(std::string_view svg, int width, int height) {
@@ -117,37 +111,6 @@ std::string stretchSvgTo(std::string_view svg, int width, int height) {
   out += "<svg" + root.kept + " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
          "\" viewBox=\"" + root.viewBox + "\" preserveAspectRatio=\"none\"";
   out += svg.substr(root.tagEnd);
-  return out;
-}
-
-std::string turnSvgTo(std::string_view svg, int width, int height, float angleDegrees, bool flipX,
-                      int& outWidth, int& outHeight) {
-  Root root;
-  if (!readRoot(svg, root)) return {};
-  std::string_view content;
-  if (svg[root.tagEnd] == '>') {
-    size_t close = svg.rfind("</svg>");
-    if (close == std::string_view::npos || close < root.tagEnd) return {};
-    content = svg.substr(root.tagEnd + 1, close - root.tagEnd - 1);
-  }
-  double a = angleDegrees * 3.14159265358979323846 / 180;
-  double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-  // The bounding box of the turned rectangle (less a hair, so 90 degrees stays exact).
-  outWidth = std::max(1, static_cast<int>(std::ceil(width * c + height * s - 1e-3)));
-  outHeight = std::max(1, static_cast<int>(std::ceil(width * s + height * c - 1e-3)));
-  // Read right to left: viewBox to pixels, centre on the origin, flip, turn (SVG's angles
-  // are clockwise on screen, ours counter-clockwise), move to the middle of the new picture.
-  std::string transform = "translate(" + num(outWidth / 2.0) + ' ' + num(outHeight / 2.0) + ") rotate(" +
-                          num(-angleDegrees) + ") scale(" + (flipX ? "-1" : "1") + " 1) translate(" +
-                          num(-width / 2.0) + ' ' + num(-height / 2.0) + ") scale(" +
-                          num(width / root.box[2]) + ' ' + num(height / root.box[3]) + ") translate(" +
-                          num(-root.box[0]) + ' ' + num(-root.box[1]) + ')';
-  std::string out(svg.substr(0, root.tagStart));
-  out += "<svg" + root.kept + " width=\"" + std::to_string(outWidth) + "\" height=\"" + std::to_string(outHeight) +
-         "\" viewBox=\"0 0 " + std::to_string(outWidth) + ' ' + std::to_string(outHeight) + "\"><g transform=\"" +
-         transform + "\">";
-  out += content;
-  out += "</g></svg>";
   return out;
 }
 

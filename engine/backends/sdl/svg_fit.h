@@ -14,11 +14,4 @@ namespace engine {
 // cannot be read is returned unchanged.
 std::string stretchSvgTo(std::string_view svg, int width, int height);
 
-// `svg` drawn width x height pixels, flipped left-right when `flipX`, then turned
-// `angleDegrees` counter-clockwise about its centre, on a picture just big enough to hold it
-// (its size goes to outWidth x outHeight). Rasterising this gives a turned sprite as smooth as
-// an upright one. Empty when the root element cannot be read.
-std::string turnSvgTo(std::string_view svg, int width, int height, float angleDegrees, bool flipX,
-                      int& outWidth, int& outHeight);
-
 }  // namespace engine

@@ -19,6 +19,7 @@ namespace {
 // enough for a blinking label, short enough that a ticking score does not pile up textures.
 constexpr uint64_t kLabelFramesKept = 60;
 constexpr size_t kMaxLabels = 1024;
+constexpr size_t kMaxFonts = 12;
 
 struct Piece {
   std::string text;
@@ -274,7 +275,7 @@ TextRenderer::~TextRenderer() {
   for (auto& [key, label] : labels_)
     if (label.texture) SDL_DestroyTexture(label.texture);
   for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -282,16 +283,19 @@ TTF_Font* TextRenderer::font(bool bold, int pixels) {
   pixels = std::clamp(pixels, 1, 512);
   auto key = std::make_pair(bold, pixels);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUsedFrame = frame_;
+    return it->second.font;
+  }
   std::string file = assets::fontDir() + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
   // At SDL_ttf's 72 dpi a point is a pixel, so the point size is the font size in pixels.
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixels);
   if (!f) {
     bool firstFailure = std::none_of(fonts_.begin(), fonts_.end(),
-                                     [&](const auto& e) { return e.first.first == bold && !e.second; });
+                                     [&](const auto& e) { return e.first.first == bold && !e.second.font; });
     if (firstFailure) log::warn("text: cannot open font " + file + " (" + TTF_GetError() + ")");
   }
-  fonts_[key] = f;
+  fonts_[key] = OpenFont{f, frame_};
   return f;
 }
 
@@ -345,6 +349,18 @@ void TextRenderer::draw(const TextDraw& t) {
 }
 
 void TextRenderer::endFrame() {
+  // Fonts beyond kMaxFonts, the least recently used first; never one this frame used. A
+  // failed one stays, so its failure is logged once.
+  while (fonts_.size() > kMaxFonts) {
+    auto oldest = fonts_.end();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->second.font && it->second.lastUsedFrame < frame_ &&
+          (oldest == fonts_.end() || it->second.lastUsedFrame < oldest->second.lastUsedFrame))
+        oldest = it;
+    if (oldest == fonts_.end()) break;
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   ++frame_;
   bool overFull = labels_.size() > kMaxLabels;
   for (auto it = labels_.begin(); it != labels_.end();) {

@@ -43,6 +43,7 @@ class TextRenderer {
   Painted paint(const TextDraw& text);
 
   size_t cachedLabels() const { return labels_.size(); }
+  size_t fontCount() const { return fonts_.size(); }
   int renders() const { return renders_; }  // labels rendered since start (for tests)
 
  private:
@@ -57,7 +58,13 @@ class TextRenderer {
 
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
-  std::map<std::pair<bool, int>, TTF_Font*> fonts_;  // null: could not open (logged once)
+  struct OpenFont {
+    TTF_Font* font = nullptr;  // null: could not open (logged once)
+    uint64_t lastUsedFrame = 0;
+  };
+  // Each size is a font of its own; a label growing or shrinking goes through many, so the
+  // least recently used are closed beyond a few (a closed one opens again when asked for).
+  std::map<std::pair<bool, int>, OpenFont> fonts_;
   std::unordered_map<std::string, Label> labels_;
   uint64_t frame_ = 0;
   int renders_ = 0;

@@ -156,7 +156,7 @@ TEST_P(SdlPlatformModes, DrawsEveryKindOfCommandWhereItBelongs) {
   circle.kind = ShapeKind::Circle;
   circle.dest = {200, 300, 100, 100};
   circle.color = {1, 1, 0, 1};
-  ImageDraw turnedWithFill = turned;  // a fill takes the renderer's own rotation instead
+  ImageDraw turnedWithFill = turned;  // turned with a fill as well
   turnedWithFill.dest.x = 400;
   turnedWithFill.fill = FillMode::Horizontal;
   TextDraw text = label("<b>Hello</b>", {20, 200, 300, 60}, 40);
@@ -272,18 +272,6 @@ TEST(SvgFit, RootIsResizedAndStretchedWithItsViewBoxKept) {
     SCOPED_TRACE(c.svg);
     EXPECT_EQ(stretchSvgTo(c.svg, 10, 20), c.expected ? c.expected : c.svg);
   }
-}
-
-TEST(SvgFit, TurnedPictureIsTheTurnedBoundingBox) {
-  const std::string svg = "<svg width='10' height='20'><rect width='10' height='20'/></svg>";
-  int w = 0, h = 0;
-  EXPECT_NE(turnSvgTo(svg, 10, 20, 90, false, w, h), "");
-  EXPECT_EQ(w, 20);
-  EXPECT_EQ(h, 10);
-  EXPECT_NE(turnSvgTo(svg, 10, 10, 45, true, w, h), "");
-  EXPECT_EQ(w, 15);  // 10 * sqrt(2), rounded up
-  EXPECT_EQ(h, 15);
-  EXPECT_EQ(turnSvgTo("<svg width='10' height='20'><rect/>", 10, 20, 30, false, w, h), "");
 }
 
 TEST_F(SdlPlatformTest, TintAndAlphaBlendOverWhatIsBelow) {
@@ -434,7 +422,7 @@ TEST_F(SdlPlatformTest, PreparedPicturesAreFoundWhenDrawnAndLookTheSame) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
   ASSERT_TRUE(renderer);
   {
-    SpriteCache cache(renderer, false);
+    SpriteCache cache(renderer);
     cache.prepare({{"coin", 40, 40}, {"dot", 30, 20}, {"coin", 40, 40}, {"flat_green", 8, 8}, {"nothing_here", 10, 10},
                    {"nothing_here", 12, 12}});
     EXPECT_EQ(cache.size(), 3u);
@@ -485,6 +473,32 @@ TEST_F(SdlPlatformTest, LabelIsRenderedOnceWhileItStaysTheSame) {
     EXPECT_EQ(text.renders(), 2);
     for (int frame = 0; frame < 200; ++frame) text.endFrame();
     EXPECT_EQ(text.cachedLabels(), 0u);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+// A label popping in goes through a font per pixel size; the fonts kept stay few, and one
+// closed is opened again when a label needs it.
+TEST_F(SdlPlatformTest, AGrowingLabelLeavesFewFontsOpen) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer);
+  {
+    TextRenderer text(renderer);
+    ASSERT_TRUE(text.ready());
+    size_t most = 0;
+    for (int size = 10; size < 90; ++size) {
+      text.draw(label("New best!", {0, 0, 300, 200}, static_cast<float>(size)));
+      text.endFrame();
+      most = std::max(most, text.fontCount());
+    }
+    EXPECT_LT(most, 20u);
+    // The first size again: its font was closed, and the label still comes out.
+    TextDraw first = label("New best!", {0, 0, 300, 200}, 10);
+    const TextRenderer::Painted painted = text.paint(first);
+    ASSERT_NE(painted.surface, nullptr);
+    SDL_FreeSurface(painted.surface);
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);

@@ -9,8 +9,10 @@
 //   course itself), stepped the same two steps, in the same run. `ratio` is engine frame / bare
 //   frame: what the engine's objects, scripts, tweens and body syncing cost on top of the
 //   simulation itself.
-// BM_SpawnObstacle/N: the builder placing one more obstacle (with its coins) when N are alive;
-//   the time is per obstacle.
+// BM_SpawnObstacle/N: the builder placing one more obstacle (with its coins) when N are alive,
+//   with the bodies, fixtures and contacts the next step would make for it; each is taken away
+//   again, untimed, so the course stays at N. The time is per obstacle; `vs_smallest` sets it
+//   against the time at the smallest N (constant in the course size: about 1).
 // BM_LiveObjectsAfter1000Units: the objects a 1,000-unit climb leaves alive.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,16 +283,58 @@ void BM_CourseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseFrame)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The time of one spawn at each course size measured so far, to set the larger against the
+// smallest (the sizes run in rising order).
+std::map<int64_t, double>& spawnSeconds() {
+  static std::map<int64_t, double> seconds;
+  return seconds;
+}
+
 void BM_SpawnObstacle(benchmark::State& state) {
   Course course(static_cast<int>(state.range(0)));
   engine::World& w = course.tw.world();
   game::EndlessManager& b = *game::EndlessManager::Instance;
-  const size_t before = w.objectCount();
-  for (auto _ : state) b._GenrateObstacle(500);  // one item: an obstacle with its coins, now and then a power-up
-  state.counters["objects_per_item"] =
-      static_cast<double>(w.objectCount() - before) / static_cast<double>(state.iterations());
+  b2World& simulation = engine::physics_detail::box2dWorld(w.physics().state());
+  const size_t objectsBefore = w.objectCount();
+  const int obstaclesBefore = course.obstacles();
+  const float height = b.m_safedistance;
+  std::vector<engine::SceneObject*> spawned;
+  uint64_t mark = w.rootsAfter(0, spawned);
+  double seconds = 0, objects = 0;
+  // One spawn and its undoing, the spawn timed.
+  auto spawnOnce = [&] {
+    const auto t0 = Clock::now();
+    b._GenrateObstacle(500);  // one item: an obstacle with its coins, now and then a power-up
+    // ...with the bodies and fixtures it makes, and their contacts, which the next step would
+    // otherwise make before it simulates.
+    w.physics().buildPending(w);
+    const_cast<b2ContactManager&>(simulation.GetContactManager()).FindNewContacts();
+    const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double made = static_cast<double>(w.objectCount() - objectsBefore);
+    // The item goes again, and the course stays the size it is measured at.
+    mark = w.rootsAfter(mark, spawned);
+    for (engine::SceneObject* r : spawned) w.destroy(r);
+    w.beginFrame();
+    w.endOfFrame();
+    b.m_safedistance = height;
+    return std::pair{spent, made};
+  };
+  for (int i = 0; i < 200; ++i) spawnOnce();  // the memory a spawn touches made warm, as in play
+  for (auto _ : state) {
+    const auto [spent, made] = spawnOnce();
+    seconds += spent;
+    objects += made;
+    state.SetIterationTime(spent);
+  }
+  const double perSpawn = seconds / static_cast<double>(state.iterations());
+  spawnSeconds()[state.range(0)] = perSpawn;
+  state.counters["objects_per_item"] = objects / static_cast<double>(state.iterations());
+  state.counters["live_obstacles"] = course.obstacles();
+  state.counters["vs_smallest"] = perSpawn / spawnSeconds().begin()->second;
+  if (course.obstacles() != obstaclesBefore || w.objectCount() != objectsBefore)
+    state.SkipWithError("the course changed size while it was measured");
 }
-BENCHMARK(BM_SpawnObstacle)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnObstacle)->ArgName("obstacles")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The course of a 1,000-unit climb: how many objects it leaves alive (markers removed as the
 // view's marker remover would, everything else kept).

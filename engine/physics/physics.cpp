@@ -298,6 +298,7 @@ void Collider::onWake() { onEnable(); }
 // ---- PhysicsWorld ----
 
 void PhysicsWorld::step(float scaledDt, World& world) { physics_detail::stepWorld(*state_, scaledDt, world); }
+void PhysicsWorld::buildPending(World& world) { physics_detail::buildPending(*state_, world); }
 
 Vec2 PhysicsWorld::gravity() const {
   const b2Vec2 g = physics_detail::box2dWorld(*state_).GetGravity();

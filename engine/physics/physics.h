@@ -223,6 +223,10 @@ class PhysicsWorld {
   // Advances the simulation by fixed steps of scaled time, then dispatches contacts. `world`
   // is the world whose bodies these are: its moved objects are taken before each step.
   void step(float scaledDt, World& world);
+  // Builds now what the next step would build before it simulates: the bodies and fixtures of
+  // the objects made, moved or changed since the last step. No time passes. What making an
+  // object costs, all of it, can be measured this way.
+  void buildPending(World& world);
   Vec2 gravity() const;  // default (0, -9.81)
   void setGravity(Vec2 g);
 

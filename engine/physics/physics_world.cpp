@@ -247,6 +247,10 @@ void prepareBodies(PhysicsState& s, uint64_t told) {
     r->shapesMoved = false;
     if (r->massDirty) applyMass(*r);
   }
+}
+
+// Where the moving bodies stand before the step, to tell which ones it moved.
+void notePosesBeforeStep(PhysicsState& s) {
   for (BodyRecord* r : s.movers)
     if (r->body) r->poseBeforeStep = r->body->GetTransform();
 }
@@ -336,15 +340,20 @@ void setToldMoves(PhysicsState& s) {
   list.clear();
 }
 
-void runOneStep(PhysicsState& s, World& world) {
-  // The bodies and colliders of what moved since the last step, and of everything below it
-  // (children move with their parents), queue themselves to be looked at (onMoved).
-  // Nothing between the notices and the step moves an object: the poses worked out as they
-  // were told are the ones the bodies take.
+// The bodies and colliders of what moved since the last step, and of everything below it
+// (children move with their parents), queue themselves to be looked at (onMoved), and are
+// brought up to date. Nothing between the notices and the step moves an object: the poses
+// worked out as they were told are the ones the bodies take.
+void prepareStep(PhysicsState& s, World& world) {
   world.tellMoves();
   setToldMoves(s);
   prepareColliders(s, world.movesTold());
   prepareBodies(s, world.movesTold());
+}
+
+void runOneStep(PhysicsState& s, World& world) {
+  prepareStep(s, world);
+  notePosesBeforeStep(s);
   s.world.Step(PhysicsWorld::kFixedStep, kVelocityIterations, kPositionIterations);
   writeBack(s);
   dispatchContacts(s);
@@ -353,6 +362,8 @@ void runOneStep(PhysicsState& s, World& world) {
 }  // namespace
 
 b2World& box2dWorld(PhysicsState& state) { return state.world; }
+
+void buildPending(PhysicsState& state, World& world) { prepareStep(state, world); }
 
 void queueCollider(Collider::Impl& rec) {
   if (rec.physics) enqueue<Collider::Impl, &Collider::Impl::pendingSlot>(rec.physics->pendingColliders, rec);

@@ -142,6 +142,7 @@ void detachCollider(Collider::Impl& rec);
 void markCollidersBelowDirty(SceneObject& root);
 
 void stepWorld(PhysicsState& state, float scaledDt, World& world);
+void buildPending(PhysicsState& state, World& world);  // see PhysicsWorld::buildPending
 
 }  // namespace physics_detail
 }  // namespace engine

@@ -264,6 +264,31 @@ TEST_F(PhysicsTest, ABodyGoneBetweenItsMoveNoticeAndTheStepLeavesNoPoseBehind) {
   EXPECT_EQ(simulation.GetBodyList()->GetPosition().y, 2);
 }
 
+// What the next step would build can be built ahead of it, with no time passing: the new
+// objects' bodies and fixtures are there, where their objects are, and nothing has moved.
+TEST_F(PhysicsTest, PendingBodiesAreBuiltAheadOfTheStepWithNoTimePassing) {
+  SceneObject* post = object("post", {-3, 2});
+  circle(post);  // on a static body of its own
+  SceneObject* ball = object("ball", {4, 7});
+  body(ball, BodyType::Dynamic);
+  circle(ball);
+  b2World& simulation = engine::physics_detail::box2dWorld(tw.world().physics().state());
+  ASSERT_LT(simulation.GetBodyCount(), 2) << "the post's body waits for the step";
+  tw.world().physics().buildPending(tw.world());
+  ASSERT_EQ(simulation.GetBodyCount(), 2);
+  for (b2Body* b = simulation.GetBodyList(); b; b = b->GetNext()) {
+    EXPECT_NE(b->GetFixtureList(), nullptr);
+    const bool isBall = b->GetType() == b2_dynamicBody;
+    EXPECT_EQ(b->GetPosition().x, isBall ? 4 : -3);
+    EXPECT_EQ(b->GetPosition().y, isBall ? 7 : 2);
+  }
+  EXPECT_EQ(ball->position().y, 7);
+  tw.step();  // the step builds nothing twice, and falls from where it was
+  EXPECT_EQ(simulation.GetBodyCount(), 2);
+  EXPECT_LT(ball->position().y, 7);
+  EXPECT_GT(ball->position().y, 6.9f);
+}
+
 TEST_F(PhysicsTest, DestroyingObjectsDuringDispatchIsSafe) {
   SceneObject* pit = tw.world().createObject("pit");
   auto* shredder = pit->add<Shredder>();

@@ -90,29 +90,37 @@ TEST(CourseSleeper, TheShippedDepthIsBeyondAnythingEveryItemCanReachAboveItsRoot
         for (const json& t : c["m_powerups"]) items.push_back(t.get<std::string>());
       }
   ASSERT_GT(items.size(), 30u);
+  // All of them at once, far apart, over 8 s of their motion.
+  testing_support::TestWorld tw;
+  game::AdsScript::_ForceNoAds(true);
+  ASSERT_TRUE(tw.world().loadSceneNow("Main"));  // the play field, the camera's edge
+  tw.step();
+  std::vector<engine::Ref<SceneObject>> placed;
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto t = tw.world().templates().load(items[i]);
+    ASSERT_TRUE(t) << items[i];
+    SceneObject* item = tw.world().spawn(*t, {static_cast<float>(i) * 100, 1000, 0});
+    item->setActive(true);
+    placed.emplace_back(item);
+  }
+  std::vector<float> reach(items.size(), 0), coinReach(items.size(), -1e9f);
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    tw.step();
+    for (size_t i = 0; i < items.size(); ++i) {
+      ASSERT_TRUE(placed[i]) << items[i] << " went";
+      const SceneObject& item = *placed[i];
+      reach[i] = std::max(reach[i], topOf(item) - item.position().y);
+      coinReach[i] = std::max(coinReach[i], highestCoin(item) - item.position().y);
+    }
+  }
   float worst = 0;
   std::string worstItem;
-  for (const std::string& name : items) {
-    SCOPED_TRACE(name);
-    testing_support::TestWorld tw;
-    game::AdsScript::_ForceNoAds(true);
-    ASSERT_TRUE(tw.world().loadSceneNow("Main"));  // the play field, the camera's edge
-    tw.step();
-    auto t = tw.world().templates().load(name);
-    ASSERT_TRUE(t);
-    SceneObject* item = tw.world().spawn(*t, {0, 1000, 0});
-    item->setActive(true);
-    float reach = 0, coinReach = -1e9f;
-    for (int frame = 0; frame < 8 * 60; ++frame) {  // 8 s of its motion
-      tw.step();
-      reach = std::max(reach, topOf(*item) - item->position().y);
-      coinReach = std::max(coinReach, highestCoin(*item) - item->position().y);
-    }
-    const float needs = std::max(reach, coinReach + 4);
-    EXPECT_LT(needs, depth) << "reaches " << reach << " above its root, a coin " << coinReach;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const float needs = std::max(reach[i], coinReach[i] + 4);
+    EXPECT_LT(needs, depth) << items[i] << " reaches " << reach[i] << " above its root, a coin " << coinReach[i];
     if (needs > worst) {
       worst = needs;
-      worstItem = name;
+      worstItem = items[i];
     }
   }
   RecordProperty("furthest_reach", std::to_string(worst) + " (" + worstItem + ")");

@@ -12,13 +12,17 @@
 // BM_SpawnObstacle/N: the builder placing one more obstacle (with its coins) when N are alive,
 //   with the bodies, fixtures and contacts the next step would make for it; each is taken away
 //   again, untimed, so the course stays at N. The time is per obstacle; `vs_smallest` sets it
-//   against the time at the smallest N (constant in the course size: about 1).
+//   against the time at the smallest N (constant in the course size: about 1), both medians.
+//   Times are the thread's processor time.
 // BM_LiveObjectsAfter1000Units: the objects a 1,000-unit climb leaves alive.
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -283,6 +287,14 @@ void BM_CourseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseFrame)->ArgName("obstacles")->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The processor time of this thread, in seconds: a spawn is short, and on a busy machine the
+// time the system gives another process would be most of a wall clock's reading.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The time of one spawn at each course size measured so far, to set the larger against the
 // smallest (the sizes run in rising order).
 std::map<int64_t, double>& spawnSeconds() {
@@ -300,16 +312,16 @@ void BM_SpawnObstacle(benchmark::State& state) {
   const float height = b.m_safedistance;
   std::vector<engine::SceneObject*> spawned;
   uint64_t mark = w.rootsAfter(0, spawned);
-  double seconds = 0, objects = 0;
+  double objects = 0;
   // One spawn and its undoing, the spawn timed.
   auto spawnOnce = [&] {
-    const auto t0 = Clock::now();
+    const double t0 = threadSeconds();
     b._GenrateObstacle(500);  // one item: an obstacle with its coins, now and then a power-up
     // ...with the bodies and fixtures it makes, and their contacts, which the next step would
     // otherwise make before it simulates.
     w.physics().buildPending(w);
     const_cast<b2ContactManager&>(simulation.GetContactManager()).FindNewContacts();
-    const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double spent = threadSeconds() - t0;
     const double made = static_cast<double>(w.objectCount() - objectsBefore);
     // The item goes again, and the course stays the size it is measured at.
     mark = w.rootsAfter(mark, spawned);
@@ -320,13 +332,17 @@ void BM_SpawnObstacle(benchmark::State& state) {
     return std::pair{spent, made};
   };
   for (int i = 0; i < 200; ++i) spawnOnce();  // the memory a spawn touches made warm, as in play
+  std::vector<double> spawns;
   for (auto _ : state) {
     const auto [spent, made] = spawnOnce();
-    seconds += spent;
     objects += made;
+    spawns.push_back(spent);
     state.SetIterationTime(spent);
   }
-  const double perSpawn = seconds / static_cast<double>(state.iterations());
+  // The median: on a busy machine a few spawns meet a cache another process has emptied.
+  std::sort(spawns.begin(), spawns.end());
+  const double perSpawn = spawns[spawns.size() / 2];
+  state.counters["median_us"] = perSpawn * 1e6;
   spawnSeconds()[state.range(0)] = perSpawn;
   state.counters["objects_per_item"] = objects / static_cast<double>(state.iterations());
   state.counters["live_obstacles"] = course.obstacles();

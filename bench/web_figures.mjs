@@ -11,7 +11,8 @@
 //     and in the run the share of frames later than 1.5 display intervals and the tasks over
 //     50 ms in play.
 // Prints the figures and one JSON line. Needs ./web --build-only first.
-//   node bench/web_figures.mjs [--seconds 30] [--loads 5] [--slowdown 4]
+//   node bench/web_figures.mjs [--seconds 30] [--loads 5] [--slowdown 4] [--dist DIR]
+// (--dist: another build's dist/, to measure two builds side by side under the same load)
 import {execFileSync} from 'node:child_process';
 import {cpus, loadavg} from 'node:os';
 import {readdirSync} from 'node:fs';
@@ -22,11 +23,11 @@ import {serve} from '../tools/web/serve.mjs';
 import {CHROMIUM_ARGS, PHONE, findChromium} from '../tools/web/chromium.mjs';
 
 const root = resolve(fileURLToPath(import.meta.url), '../..');
-const dist = join(root, 'build-web/dist');
-const option = (name, fallback) => {
+const option = (name, fallback, as = Number) => {
   const i = process.argv.indexOf(name);
-  return i > 0 ? Number(process.argv[i + 1]) : fallback;
+  return i > 0 ? as(process.argv[i + 1]) : fallback;
 };
+const dist = resolve(option('--dist', join(root, 'build-web/dist'), String));
 const seconds = option('--seconds', 30);
 const loads = option('--loads', 5);
 const slowdown = option('--slowdown', 4);

@@ -153,6 +153,28 @@ test('in play, sprites that grow, turn or change colour are rasterised from thei
   }
 });
 
+test('the morning sky is painted by the canvas\'s own fills: blue at the top of the view, warm at the bottom', async () => {
+  const sky = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const cx = copy.getContext('2d');
+    cx.drawImage(c, 0, 0);
+    const at = (fy) => Array.from(cx.getImageData(1, Math.round(c.height * fy), 1, 1).data.slice(0, 3));
+    return {top: at(0.02), bottom: at(0.98), fills: window.updraftPage.plainFills, frames: window.updraftPage.framesDrawn};
+  });
+  await load(`${server.url}?seed=1`);
+  const from = await sky();
+  await page.waitForTimeout(500);
+  const to = await sky();
+  // The base and the fade over it: two fills a frame, no bitmap of the whole sky.
+  assert.ok(to.fills - from.fills >= 2 * (to.frames - from.frames), `${to.fills - from.fills} fills in ${to.frames - from.frames} frames`);
+  const [tr, , tb] = to.top, [br, , bb] = to.bottom;
+  assert.ok(tb - tr > 60, `the top of the sky is blue (${to.top})`);
+  assert.ok(br - bb > 30 && br > 230, `the bottom of the sky is the warm morning light (${to.bottom})`);
+});
+
 test('a tap on the play button starts a run', async () => {
   await press('EndlessModeButton');
   await until('endless mode chosen', async () => (await pref('m_gamemode')) === 1);

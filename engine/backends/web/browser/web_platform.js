@@ -10,6 +10,7 @@
 // wakeLock ({wanted, held}: the game's wish to keep the screen on, and the browser's lock),
 // shade (the colour over the page beside the canvas, '' for none),
 // storagePersisted (once the browser has answered), svgRasters (sprites' SVG rasterised so far),
+// plainFills (plain and gradient pictures painted by the canvas's own fill, so far),
 // firstFrameMissing (images of the first drawn frame drawn without their picture: a sprite
 // still decoding or not yet rasterised).
 
@@ -70,7 +71,7 @@ mergeInto(LibraryManager.library, {
       if (!window.updraftPage) {
         window.updraftPage = {framesDrawn: 0, firstFrameAt: -1, drawTimes: [], vibrations: 0, audioState: 'locked',
                               soundsStarted: 0, wakeLock: {wanted: false, held: false}, shade: '',
-                              svgRasters: 0, firstFrameMissing: -1};
+                              svgRasters: 0, plainFills: 0, firstFrameMissing: -1};
       }
       return window.updraftPage;
     },
@@ -217,6 +218,13 @@ mergeInto(LibraryManager.library, {
         UP.log('sprite ' + entry.path + ' cannot be read (' + e + '); it is not drawn');
         return;
       }
+      // A picture that is one plain or gradient rectangle is painted by the canvas's own fill
+      // each frame: nothing to decode or rasterise, and no full-screen bitmap to copy.
+      entry.fill = UP.plainFill(text);
+      if (entry.fill) {
+        entry.state = 'ready';
+        return;
+      }
       entry.img.src = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
       entry.img.decode().then(function () { entry.state = 'ready'; }, function () {
         entry.state = 'failed';
@@ -302,6 +310,108 @@ mergeInto(LibraryManager.library, {
       return text.slice(0, root.index) + tag + text.slice(root.index + root[0].length);
     },
 
+    // The fill of an SVG that is a single rectangle over its whole box, in a plain colour or a
+    // top-to-bottom linear gradient: {stops: [{at, r, g, b, a}], from, to} (colours 0..255,
+    // the gradient's ends as fractions of the height), or null for any other picture.
+    plainFill: function (text) {
+      const body = text.replace(/<\?xml[^>]*>|<!--[\s\S]*?-->/g, '').trim();
+      const root = /^<svg\b[^>]*>([\s\S]*)<\/svg>$/.exec(body);
+      if (!root) return null;
+      const attrs = function (tag) {
+        const out = {};
+        const re = /([\w:-]+)\s*=\s*"([^"]*)"/g;
+        for (let m; (m = re.exec(tag));) out[m[1]] = m[2];
+        return out;
+      };
+      const only = function (a, names) { return Object.keys(a).every(function (k) { return names.includes(k); }); };
+      const box = attrs(/^<svg\b[^>]*>/.exec(body)[0]);
+      const n = (box.viewBox || ('0 0 ' + box.width + ' ' + box.height)).split(/[\s,]+/).map(Number);
+      if (n.length !== 4 || !(n[2] > 0 && n[3] > 0)) return null;
+      const colour = function (hex, opacity) {
+        const m = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(hex || '');
+        const o = opacity === undefined ? 1 : Number(opacity);
+        if (!m || !(o >= 0 && o <= 1)) return null;
+        const h = m[1].length === 3 ? m[1].replace(/./g, '$&$&') : m[1];
+        return {r: parseInt(h.slice(0, 2), 16), g: parseInt(h.slice(2, 4), 16), b: parseInt(h.slice(4, 6), 16), a: o};
+      };
+      const fraction = function (v, fallback) {
+        if (v === undefined) return fallback;
+        const x = /%$/.test(v) ? parseFloat(v) / 100 : Number(v);
+        return Number.isFinite(x) ? x : NaN;
+      };
+      let content = root[1];
+      let gradient = null;
+      const defs = /<defs>\s*<linearGradient\b([^>]*)>([\s\S]*?)<\/linearGradient>\s*<\/defs>/.exec(content);
+      if (defs) {
+        const g = attrs(defs[1]);
+        if (!only(g, ['id', 'x1', 'y1', 'x2', 'y2'])) return null;
+        if (fraction(g.x1, 0) !== 0 || fraction(g.x2, 1) !== 0) return null;  // top to bottom only
+        const stops = [];
+        const stopText = defs[2].replace(/<stop\b([^>]*)\/>/g, function (all, a) {
+          const s = attrs(a);
+          const c = only(s, ['offset', 'stop-color', 'stop-opacity']) ? colour(s['stop-color'], s['stop-opacity']) : null;
+          const at = fraction(s.offset, 0);
+          stops.push(c && at >= 0 && at <= 1 ? Object.assign(c, {at: Math.max(at, stops.length ? stops[stops.length - 1].at : 0)}) : null);
+          return '';
+        });
+        if (stopText.trim() || !stops.length || stops.includes(null)) return null;
+        gradient = {id: g.id, stops: stops, from: fraction(g.y1, 0), to: fraction(g.y2, 0)};
+        if (!(gradient.to > gradient.from)) return null;
+        content = content.slice(0, defs.index) + content.slice(defs.index + defs[0].length);
+      }
+      const rect = /^\s*<rect\b([^>]*)\/>\s*$/.exec(content);
+      if (!rect) return null;
+      const r = attrs(rect[1]);
+      if (!only(r, ['x', 'y', 'width', 'height', 'fill'])) return null;
+      const full = function (v, size) { return v === '100%' || Number(v) === size; };
+      if (Number(r.x || 0) !== n[0] || Number(r.y || 0) !== n[1] || !full(r.width, n[2]) || !full(r.height, n[3])) return null;
+      if (gradient) return r.fill === 'url(#' + gradient.id + ')' ? gradient : null;
+      const plain = colour(r.fill);
+      return plain ? {stops: [Object.assign(plain, {at: 0})], from: 0, to: 1} : null;
+    },
+
+    // Paints a plain fill into the w x h box centred on the origin, its colours multiplied by
+    // the tint (the frame's alpha is already set); only the part where it is not clear. A plain
+    // colour is a fill of the canvas; a gradient is painted into a picture of its own, kept
+    // while its size and tint stay (the tint in steps of 4/255, as large rasters), so a frame
+    // copies it rather than working out the gradient at every pixel.
+    paintFill: function (fill, w, h, r, g, b) {
+      const ctx = UP.ctx, stops = fill.stops;
+      ++UP.page().plainFills;
+      const level = function (v) { return Math.min(255, 4 * Math.round(Math.min(1, v) * 255 / 4)); };
+      const tr = level(r), tg = level(g), tb = level(b);
+      const tint = function (s) {
+        return 'rgba(' + Math.round(s.r * tr / 255) + ',' + Math.round(s.g * tg / 255) + ',' + Math.round(s.b * tb / 255) + ',' + s.a + ')';
+      };
+      if (stops.length === 1) {
+        if (stops[0].a <= 0) return;
+        ctx.fillStyle = tint(stops[0]);
+        ctx.fillRect(-w / 2, -h / 2, w, h);
+        return;
+      }
+      // Beyond a clear first or last stop the gradient paints nothing.
+      const y0 = fill.from * h, y1 = fill.to * h;
+      const first = stops[0], last = stops[stops.length - 1];
+      const top = Math.round(first.a <= 0 ? Math.max(0, y0 + first.at * (y1 - y0)) : 0);
+      const bottom = Math.round(last.a <= 0 ? Math.min(h, y0 + last.at * (y1 - y0)) : h);
+      const pw = Math.max(1, Math.round(w));
+      if (bottom <= top) return;
+      const key = pw + 'x' + Math.round(h) + '|' + tr + ',' + tg + ',' + tb;
+      if (!fill.picture || fill.key !== key) {
+        const canvas = fill.picture || document.createElement('canvas');
+        canvas.width = pw;
+        canvas.height = bottom - top;
+        const cx = canvas.getContext('2d');
+        const gradient = cx.createLinearGradient(0, y0 - top, 0, y1 - top);
+        for (const s of stops) gradient.addColorStop(s.at, tint(s));
+        cx.fillStyle = gradient;
+        cx.fillRect(0, 0, pw, bottom - top);
+        fill.picture = canvas;
+        fill.key = key;
+      }
+      ctx.drawImage(fill.picture, -w / 2, -h / 2 + top, w, bottom - top);
+    },
+
     // The size a changing sprite is rasterised at: the step at or above `v` pixels.
     sizeStep: function (v) {
       const k = Math.ceil(Math.log2(Math.max(1, v)) * UP.SIZE_STEPS_PER_OCTAVE - 1e-6);
@@ -316,6 +426,7 @@ mergeInto(LibraryManager.library, {
     raster: function (id, w, h, r, g, b, upright, force, exactSize) {
       const sprite = UP.readySprite(id);
       if (!sprite) return null;
+      if (sprite.fill) return sprite.fill;  // painted by the canvas itself: nothing to rasterise
       const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
       const pw = Math.max(1, Math.round(w)), ph = Math.max(1, Math.round(h));
       // A large picture's tint in steps of 4/255 (a sky that changes colour as the run climbs
@@ -672,7 +783,9 @@ mergeInto(LibraryManager.library, {
       } else {
         const picture = UP.raster(sprite, dw, dh, r, g, b, upright, false);
         const known = UP.sprites.get(UP.spriteNames[sprite]);
-        if (picture) {
+        if (picture && picture.stops) {
+          UP.paintFill(picture, dw, dh, r, g, b);
+        } else if (picture) {
           ctx.drawImage(picture, -dw / 2, -dh / 2, dw, dh);
         } else if (!known) {
           ctx.fillStyle = '#f0f';  // a sprite the game names but the assets lack

@@ -1,7 +1,7 @@
 // libFuzzer target: a sprite's SVG on its way to pixels, as the SDL backend takes it: text
 // without an <svg element is turned away, the rest is fitted to a size (stretchSvgTo) and
-// turned (turnSvgTo), then rasterised by SDL_image. The rewritten text keeps its root
-// element, and a turned picture is just big enough to hold the sprite.
+// rasterised by SDL_image, at a wide and a tall shape. (A turning sprite is turned by the
+// renderer from the same raster, so no turned SVG text is ever made.)
 #include <SDL.h>
 
 #include <cstddef>
@@ -29,11 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.find("<svg") == std::string::npos) return 0;  // the cache never rasterises it
   constexpr int kSide = 24;
   rasterise(engine::stretchSvgTo(text, kSide, kSide / 2), kSide, kSide / 2);
-  int width = 0, height = 0;
-  const std::string turned = engine::turnSvgTo(text, kSide, kSide, 30, true, width, height);
-  if (turned.empty()) return 0;
-  if (width < kSide || height < kSide || width > 2 * kSide || height > 2 * kSide)
-    fuzz::fail("a turned picture of " + std::to_string(width) + " x " + std::to_string(height));
-  rasterise(turned, width, height);
+  rasterise(engine::stretchSvgTo(text, kSide / 3, kSide), kSide / 3, kSide);
   return 0;
 }

@@ -326,7 +326,9 @@ void drawImage(const SdlCanvas& canvas, const ImageDraw& img) {
     return;
   }
   Crop crop = linearFillCrop(img);
-  if (pic) crop = withinContent(*pic, img, crop);
+  // At its own size only: a scaled copy of a part would land a fraction of a pixel away from
+  // where the whole would.
+  if (pic && pic->exact) crop = withinContent(*pic, img, crop);
   if (crop.x1 <= crop.x0 || crop.y1 <= crop.y0) return;
   if (pic) {
     drawTextured(r, *canvas.sprites, *pic, img, crop);

@@ -212,6 +212,7 @@ TEST_F(SpriteCacheTest, QuickWaysOfDrawingShowWhatAPlainCopyShows) {
     float angle;
     bool flip;
     SDL_Color tint;
+    bool changing = false;  // its size changing: drawn from a bucket's picture, scaled
   };
   const Case cases[] = {
       {"fade", {40, 100, 160, 320}, 0, false, {255, 255, 255, 255}},   // rows: opaque, graded, clear
@@ -224,12 +225,17 @@ TEST_F(SpriteCacheTest, QuickWaysOfDrawingShowWhatAPlainCopyShows) {
       {"speck", {-120, 760, 200, 200}, 45, false, {255, 255, 255, 255}},  // its centre out of the view
       {"probe", {-60, 400, 40, 200}, 90, false, {255, 255, 255, 255}},  // upright it lies wholly outside
       {"coin", {100, 600, 96, 96}, 0, false, {255, 255, 255, 255}},
+      {"speck", {300.4f, 40.7f, 181, 181}, 0, false, {255, 255, 255, 255}, true},
+      {"speck", {300.4f, 40.7f, 181, 181}, 0, true, {255, 255, 255, 255}, true},
+      {"speck", {300, 300, 181, 181}, 30, false, {255, 255, 255, 255}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sprite) + " at " + std::to_string(c.dest.x) + "," + std::to_string(c.dest.y) +
                  " turned " + std::to_string(c.angle));
     SpriteCache cache(renderer_);
     const SdlCanvas canvas{renderer_, &cache};
+    if (c.changing)  // its first sizes were others
+      for (int size : {150, 160}) cache.picture(c.sprite, size, size);
     ImageDraw d = image(c.sprite, c.dest, c.angle);
     d.flipX = c.flip;
     d.color = {c.tint.r / 255.f, c.tint.g / 255.f, c.tint.b / 255.f, c.tint.a / 255.f};
@@ -241,13 +247,15 @@ TEST_F(SpriteCacheTest, QuickWaysOfDrawingShowWhatAPlainCopyShows) {
     const SpritePicture* pic = cache.picture(c.sprite, static_cast<int>(std::lround(c.dest.w)),
                                              static_cast<int>(std::lround(c.dest.h)));
     ASSERT_NE(pic, nullptr);
-    ASSERT_TRUE(pic->exact);
+    ASSERT_EQ(pic->exact, !c.changing);
     SDL_Texture* whole = cache.textureOf(*pic);  // for a picture of rows, made from them
     ASSERT_NE(whole, nullptr);
     SDL_SetTextureColorMod(whole, c.tint.r, c.tint.g, c.tint.b);
     SDL_SetTextureAlphaMod(whole, c.tint.a);
     const SDL_FRect dest{c.dest.x, c.dest.y, c.dest.w, c.dest.h};
-    if (c.angle == 0 && !c.flip) {
+    if (c.changing && c.angle == 0 && !c.flip) {
+      SDL_RenderCopyF(renderer_, whole, nullptr, &dest);
+    } else if (c.angle == 0 && !c.flip) {
       const SDL_Rect pixels{static_cast<int>(std::lround(c.dest.x)), static_cast<int>(std::lround(c.dest.y)), pic->width,
                             pic->height};
       SDL_RenderCopy(renderer_, whole, nullptr, &pixels);
@@ -265,9 +273,9 @@ TEST_F(SpriteCacheTest, QuickWaysOfDrawingShowWhatAPlainCopyShows) {
       drawn += channelGap(plain[i], 0x285a3c) > 2;
     }
     EXPECT_GT(drawn, 200) << "the case draws something";
-    // SDL's own copy and its fills round a blend a step apart; turned copies of a part of
-    // the picture resample a hair apart.
-    if (c.angle == 0) {
+    // SDL's own copy and its fills round a blend a step apart; turned or scaled copies of a
+    // part of the picture resample a hair apart.
+    if (c.angle == 0 && !c.changing) {
       EXPECT_LE(worst, 2);
     } else {
       EXPECT_LE(differing, drawn / 50);

@@ -6,7 +6,9 @@
 // mobile run (simulated 4x CPU slowdown and slow 4G: the scores), and once with the throttling
 // applied for real (devtools: the first frame as the page itself saw it, on a slowed CPU and
 // link). Then one JSON line. Needs ./web --build-only first.
-//   node bench/lighthouse.mjs [--runs N]      (the median run of N by performance; default 1)
+//   node bench/lighthouse.mjs [--runs N] [--dist DIR]
+// (--runs: the median run of N by performance, default 1; --dist: another build's dist/, to
+// measure two builds side by side under the same load)
 import {execFileSync} from 'node:child_process';
 import {cpus, loadavg} from 'node:os';
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
@@ -16,12 +18,12 @@ import {serve} from '../tools/web/serve.mjs';
 import {CHROMIUM_ARGS, findChromium} from '../tools/web/chromium.mjs';
 
 const root = resolve(fileURLToPath(import.meta.url), '../..');
-const dist = join(root, 'build-web/dist');
 const here = join(root, 'bench/lighthouse');
-const option = (name, fallback) => {
+const option = (name, fallback, as = Number) => {
   const i = process.argv.indexOf(name);
-  return i > 0 ? Number(process.argv[i + 1]) : fallback;
+  return i > 0 ? as(process.argv[i + 1]) : fallback;
 };
+const dist = resolve(option('--dist', join(root, 'build-web/dist'), String));
 const runs = Math.max(1, option('--runs', 1));
 
 // The pinned Lighthouse, installed exactly as locked (npm checks every package's integrity).

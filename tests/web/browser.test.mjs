@@ -192,16 +192,24 @@ test('a tap on the play button starts a run', async () => {
 
 test('taps on the right and left halves throw the character that way', async () => {
   const start = (await probe()).player;
+  // Waits for the throw rather than for a fixed time: a busy machine may take a while to run
+  // the frames that carry it out.
+  let right = start;
   await tapHalf(0.75);
-  await page.waitForTimeout(250);
-  const right = (await probe()).player;
+  await until('a throw to the right', async () => {
+    right = (await probe()).player;
+    return right.x > start.x + 0.2 && right.y > start.y + 0.2;
+  }, 3000).catch(() => {});
   assert.ok(right.x > start.x + 0.2, `thrown right: x ${start.x} -> ${right.x}`);
   assert.ok(right.y > start.y + 0.2, `and up: y ${start.y} -> ${right.y}`);
   await page.screenshot({path: join(shots, 'run.png')});
   assert.ok(await canvasColours() > 20, 'the run is drawn, not a blank canvas');
+  let left = right;
   await tapHalf(0.25);
-  await page.waitForTimeout(250);
-  const left = (await probe()).player;
+  await until('a throw to the left', async () => {
+    left = (await probe()).player;
+    return left.x < right.x - 0.2 && left.y > right.y;
+  }, 3000).catch(() => {});
   assert.ok(left.x < right.x - 0.2, `thrown left: x ${right.x} -> ${left.x}`);
   assert.ok(left.y > right.y, `and up again: y ${right.y} -> ${left.y}`);
   assert.ok(await page.evaluate(() => window.updraftPage.soundsStarted) > 0, 'the taps were heard');

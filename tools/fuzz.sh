@@ -5,7 +5,8 @@
 # objects, a chain of 3,000 template files, names of megabytes). Inputs up to 1 MiB.
 #
 #   tools/fuzz.sh --runs N        a check of fixed cost, target after target (./test uses it):
-#                                 every seed once, then N inputs made from the small seeds
+#                                 every seed once, then N inputs of up to 4 KiB made from the
+#                                 small seeds in a fresh corpus
 #   tools/fuzz.sh --seconds S     the targets side by side, each for S seconds (an hour:
 #                                 --seconds 3600), each growing its corpus in
 #                                 build-fuzz/corpus/<target>/ from one run to the next
@@ -45,34 +46,29 @@ python3 fuzz/make_seeds.py "$out/seeds"
 mkdir -p "$out/findings"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
-# One target: the first folder is the working corpus (what the run adds goes there), the
-# others seed it. Says how it went in a line, or the end of its log.
-fuzz() {
-  local t=$1 corpus=$2
-  shift 2
-  mkdir -p "$corpus"
-  if ! "$out/fuzz_$t" "$@" -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 \
-       -artifact_prefix="$out/findings/$t-" "$corpus" "fuzz/corpus/$t" "$out/seeds/$t" \
-       >"$out/fuzz_$t.log" 2>&1; then
-    tail -n 40 "$out/fuzz_$t.log"
-    echo "== fuzz_$t FOUND something: $out/fuzz_$t.log, $out/findings/"
-    return 1
-  fi
-  echo "== fuzz_$t $*: $(grep -E '^stat::number_of_executed_units|^Done' "$out/fuzz_$t.log" | tr '\n' ' ')"
-}
-
-# The check: every seed once as it stands (the large hostile ones too, whatever their size),
-# then N inputs made from the small seeds, kept small so that each takes milliseconds.
-check() {
+# Every seed of a target once as it stands: our small ones and the large hostile ones,
+# whatever their size.
+replay() {
   local t=$1
   if ! "$out/fuzz_$t" -rss_limit_mb=4096 -timeout=30 fuzz/corpus/"$t"/* "$out/seeds/$t"/* >"$out/replay_$t.log" 2>&1; then
     tail -n 40 "$out/replay_$t.log"
     echo "== fuzz_$t FAILS on a seed: $out/replay_$t.log"
     return 1
   fi
-  mkdir -p "$scratch/$t"
-  if ! "$out/fuzz_$t" -runs="$runs" -max_len=4096 -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 \
-       -artifact_prefix="$out/findings/$t-" "$scratch/$t" "fuzz/corpus/$t" >"$out/fuzz_$t.log" 2>&1; then
+}
+
+# A target's seeds, then made inputs grown from the small seeds into the working corpus
+# (the first folder: what the run adds goes there). The large seeds are left out of the
+# growing: inputs made from half a megabyte take a second each, where small ones take
+# microseconds and grow toward the length limit on their own. Says how it went in a line, or
+# the end of its log.
+fuzz() {
+  local t=$1 corpus=$2
+  shift 2
+  replay "$t" || return 1
+  mkdir -p "$corpus"
+  if ! "$out/fuzz_$t" "$@" -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 \
+       -artifact_prefix="$out/findings/$t-" "$corpus" "fuzz/corpus/$t" >"$out/fuzz_$t.log" 2>&1; then
     tail -n 40 "$out/fuzz_$t.log"
     echo "== fuzz_$t FOUND something: $out/fuzz_$t.log, $out/findings/"
     return 1
@@ -84,7 +80,8 @@ status=0
 if [ "$mode" = --runs ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  for t in "${targets[@]}"; do check "$t" || status=1; done
+  # A fixed seed: the check makes the same inputs every time, so it passes or fails for good.
+  for t in "${targets[@]}"; do fuzz "$t" "$scratch/$t" -runs="$runs" -max_len=4096 -seed=1 || status=1; done
 else
   pids=()
   for t in "${targets[@]}"; do

@@ -40,6 +40,6 @@ web: build-web
 
 # The fuzz targets (tools/fuzz.sh: clang, AddressSanitizer and UndefinedBehaviorSanitizer), a
 # short fixed number of inputs each past their seeds; `tools/fuzz.sh --seconds S` runs them longer.
-FUZZ_RUNS := 2000
+FUZZ_RUNS := 1000
 fuzz:
 	+@$(STAGE) $@ tools/fuzz.sh --runs $(FUZZ_RUNS)

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/save/prefs.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "game/core/VariableNames.h"
 #include "game/ui/UiManager.h"
@@ -278,6 +279,38 @@ TEST_F(PlayerMovementTest, TutorialJumpFreezesTheCharacterHalfASecondLater) {
   EXPECT_TRUE(rb->simulated());
   EXPECT_TRUE(p.m_inputenable);
   EXPECT_FALSE(p.m_taped);
+}
+
+// The run's first tap leaves a ring where the character was: it grows to 1.2 times its size
+// in a second, fades out over two and is gone at two. Later taps make no ring.
+TEST_F(PlayerMovementTest, TheFirstTapLeavesARingThatGrowsFadesAndGoes) {
+  std::string err;
+  auto ring = tw.world().templates().make("test_ring", nlohmann::json::parse(R"({"name": "Ring",
+      "components": [{"type": "Sprite"}]})"), &err);
+  ASSERT_TRUE(ring) << err;
+  auto& p = spawnPlayer({1.5f, 2, 0});
+  p.m_outline = engine::TemplateRef{"test_ring", ring};
+  tapAndStep(rightHalf());
+  engine::SceneObject* made = tw.world().findObject("Ring");
+  ASSERT_NE(made, nullptr);
+  EXPECT_NEAR(made->position().x, 1.5f, 1e-4f);
+  EXPECT_NEAR(made->position().y, 2, 1e-4f);
+
+  tw.stepSeconds(1);
+  EXPECT_NEAR(made->localScale().x, 1.2f, 0.01f);
+  const float alpha = made->find<engine::Sprite>()->color.a;
+  EXPECT_GT(alpha, 0.05f) << "still fading at one second of two";
+  EXPECT_LT(alpha, 0.95f);
+  tapAndStep(leftHalf());
+  int rings = 0;
+  for (engine::SceneObject* o : tw.world().roots()) rings += o->name() == "Ring";
+  EXPECT_EQ(rings, 1) << "a later tap makes no ring";
+
+  tw.stepSeconds(0.85);
+  ASSERT_NE(tw.world().findObject("Ring"), nullptr);
+  EXPECT_LT(made->find<engine::Sprite>()->color.a, 0.05f) << "all but transparent as it goes";
+  tw.stepSeconds(0.2 + 2 * kFrame);
+  EXPECT_EQ(tw.world().findObject("Ring"), nullptr) << "gone two seconds after the tap";
 }
 
 }  // namespace

@@ -309,7 +309,7 @@ std::optional<StagedObjects> SceneLoader::loadSceneJson(const json& scene, const
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
       throw LoadError(file + ": expected { \"objects\": [ ... ] }");
     for (auto it = scene.begin(); it != scene.end(); ++it)
-      if (it.key() != "objects") throw LoadError(file + ": unknown key `" + it.key() + "`");
+      if (it.key() != "objects") throw LoadError(file + ": unknown key `" + text::shownName(it.key()) + "`");
     Builder b(world_, file);
     for (const json& o : scene["objects"]) b.roots.push_back(b.build(o, nullptr, objectName(o)));
     b.resolve();

@@ -290,6 +290,12 @@ TEST_F(SceneLoaderTest, ANameOfAnyLengthIsABadValueQuotedShortly) {
       {"a 10 MB object name", one({{"name", huge}, {"colour", 1}}), "(10485760 bytes)`: unknown key `colour`"},
       {"a 10 MB child's name", one({{"name", "A"}, {"children", json::array({json{{"name", huge}, {"colour", 1}}})}}),
        "object `A/nnn"},
+      // Control characters are quoted as escapes: a name never breaks a message into lines.
+      {"a key with a line break", one({{"name", "A"}, {"compo\nnents", 1}}), "object `A`: unknown key `compo\\nnents`"},
+      {"a type name with a tab and an escape", withComponent({{"type", "Spr\tite\x1b[2J"}}),
+       "`Spr\\tite\\x1b[2J`: unknown component type"},
+      {"a scene's own key with a line break", json{{"objects", json::array()}, {"ob\njects", 1}},
+       "unknown key `ob\\njects`"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,6 +303,7 @@ TEST_F(SceneLoaderTest, ANameOfAnyLengthIsABadValueQuotedShortly) {
     ASSERT_NO_THROW(err = load(c.scene));
     EXPECT_NE(err.find(c.expected), std::string::npos) << err.substr(0, 400);
     EXPECT_LT(err.size(), 400u) << err.substr(0, 400);
+    EXPECT_EQ(err.find('\n'), std::string::npos) << "one line: " << err.substr(0, 400);
     EXPECT_EQ(tw.world().objectCount(), 0u);
   }
 }

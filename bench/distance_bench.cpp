@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/endless_climb.h"
 #include "bench/frame_timer.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
@@ -53,29 +54,7 @@ AtDistance measureAt(float distance) {
     game::AdsScript::_ForceNoAds(true);
     if (!w.loadSceneNow("Main")) return out;
     tw.stepSeconds(0.7);  // the run has started and the builder has placed its first four
-    game::EndlessManager* builder = game::EndlessManager::Instance.get();
-    game::PlayerController* player = game::PlayerController::Instance.get();
-    if (!builder || !player) return out;
-    // The climb, item by item: each request with the distance the character has climbed when
-    // it touches the marker of the item four below the newest, the character and the camera
-    // moved up with it, a frame between requests, so what passes below the view goes as it
-    // would in a run (its pictures, bodies and motion made while it is near, then let go).
-    engine::Camera* camera = engine::Camera::findPrimary(w);
-    if (!camera) return out;
-    std::vector<float> gaps{0};  // open air below each obstacle, in order
-    float hover = 0;
-    while (hover == 0) {
-      const float climbed = gaps[gaps.size() > 4 ? gaps.size() - 4 : 0];
-      builder->_GenrateObstacle(climbed);
-      if (builder->m_tempgo && builder->m_obstacle)
-        gaps.push_back(builder->m_tempgo->position().y - builder->m_obstacle->m_mysafedistance + 1.2f);
-      if (builder->m_safedistance >= distance) hover = gaps.back();
-      const float at = hover != 0 ? hover : climbed;
-      player->object().setPosition({0, at, 0});
-      const engine::Vec3 c = camera->object().position();
-      camera->object().setPosition({c.x, at + 1, c.z});
-      tw.step();
-    }
+    if (bench::climbEndlessCourse(w, distance, [&] { tw.step(); }) == 0) return out;
     tw.step(90);  // the camera settles on the hovering character
     std::vector<double> frames;
     bench::FrameTimer timer;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/app_hooks.h"
+#include "bench/endless_climb.h"
 #include "bench/frame_timer.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/log.h"
@@ -55,24 +56,8 @@ constexpr double kBudgetMs = 4;
 bool climbTo(engine::Engine& eng, float distance) {
   engine::World& w = eng.world();
   for (int i = 0; i < 30; ++i) eng.runFrame();  // the run starts; the builder places its first four
-  game::EndlessManager* builder = game::EndlessManager::Instance.get();
+  if (bench::climbEndlessCourse(w, distance, [&] { eng.runFrame(); }) == 0) return false;
   game::PlayerController* player = game::PlayerController::Instance.get();
-  engine::Camera* camera = engine::Camera::findPrimary(w);
-  if (!builder || !player || !camera) return false;
-  std::vector<float> gaps{0};
-  float hover = 0;
-  while (hover == 0) {
-    const float climbed = gaps[gaps.size() > 4 ? gaps.size() - 4 : 0];
-    builder->_GenrateObstacle(climbed);
-    if (builder->m_tempgo && builder->m_obstacle)
-      gaps.push_back(builder->m_tempgo->position().y - builder->m_obstacle->m_mysafedistance + 1.2f);
-    if (builder->m_safedistance >= distance) hover = gaps.back();
-    const float at = hover != 0 ? hover : climbed;
-    player->object().setPosition({0, at, 0});
-    const engine::Vec3 c = camera->object().position();
-    camera->object().setPosition({c.x, at + 1, c.z});
-    eng.runFrame();
-  }
   for (int i = 0; i < 60; ++i) eng.runFrame();  // the view settles; the pictures are made
   return player->object().isActiveInTree();
 }
